@@ -1,0 +1,50 @@
+# The two commands of the README: `make play` and `make test`.
+# In CI (CI=true) warnings are errors.
+
+JOBS ?= $(shell nproc)
+PRESET := $(if $(filter true,$(CI)),ci,dev)
+BIN := build/$(PRESET)/rampwright
+
+.PHONY: all deps build play demo test test-main test-asan bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build build/$(PRESET) -j $(JOBS)
+
+# The window needs a display; without one, say so and run the headless demo.
+play: build
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "make play: no display here (DISPLAY is unset); running the headless demo instead."; \
+	  $(MAKE) --no-print-directory demo; \
+	elif ! $(BIN) --help >/dev/null 2>&1 || ! ldd $(BIN) | grep -q libSDL2; then \
+	  echo "make play: this build has no window yet; running the headless demo instead."; \
+	  $(MAKE) --no-print-directory demo; \
+	else \
+	  $(BIN); \
+	fi
+
+demo: build
+	@scripts/demo $(BIN)
+
+test: test-main test-asan
+
+test-main: build
+	@ctest --preset $(PRESET) -j $(JOBS)
+
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build build/asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+
+bench: deps
+	@cmake --preset dev >/dev/null
+	@cmake --build build/dev -j $(JOBS) --target rw_bench
+	@build/dev/rw_bench
+
+clean:
+	rm -rf build

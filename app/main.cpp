@@ -1,0 +1,70 @@
+// rampwright: the game. Opens a window, or runs headless under the line
+// driver when asked to.
+
+#include <cstdio>
+
+#include "app/options.h"
+#include "app/register_game.h"
+#include "engine/class_info.h"
+#include "engine/driver/driver.h"
+#include "engine/engine.h"
+
+#ifdef RW_HAVE_WINDOW
+#include "engine/window/window_runner.h"
+#endif
+
+int main(int argc, char** argv) {
+    AppOptions opts;
+    std::string err = parseOptions(argc, argv, opts);
+    if (!err.empty()) {
+        std::fprintf(stderr, "rampwright: %s\n\n%s", err.c_str(), usageText());
+        return 2;
+    }
+    if (opts.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (opts.version) {
+        std::printf("rampwright %s\n", RW_VERSION);
+        return 0;
+    }
+    if (opts.engine.assetsDir.empty()) opts.engine.assetsDir = RW_DEFAULT_ASSETS;
+    opts.engine.headless = opts.headless;
+
+#ifndef RW_HAVE_WINDOW
+    if (!opts.headless) {
+        std::fprintf(stderr,
+                     "rampwright: this build has no window support; run `rampwright --headless` "
+                     "or `make demo`\n");
+        return 3;
+    }
+#endif
+
+    rw::ClassRegistry classes;
+    registerAllComponents(classes);
+    rw::Engine engine(opts.engine, classes);
+    std::string loadErr = engine.loadSceneNow(opts.firstScene);
+    if (!loadErr.empty()) {
+        std::fprintf(stderr, "rampwright: %s\n", loadErr.c_str());
+        return 2;
+    }
+
+    if (opts.headless) {
+        std::FILE* in = stdin;
+        if (!opts.script.empty()) {
+            in = std::fopen(opts.script.c_str(), "r");
+            if (!in) {
+                std::fprintf(stderr, "rampwright: cannot read script %s\n", opts.script.c_str());
+                return 2;
+            }
+        }
+        int code = rw::runDriver(engine, opts.frameDt, in, stdout);
+        if (in != stdin) std::fclose(in);
+        return code;
+    }
+#ifdef RW_HAVE_WINDOW
+    return rw::runWindow(engine);
+#else
+    return 3;
+#endif
+}

@@ -1,0 +1,82 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool parseDouble(const char* s, double& out) {
+    auto [p, ec] = std::from_chars(s, s + std::strlen(s), out);
+    return ec == std::errc() && *p == '\0' && std::isfinite(out);
+}
+
+bool parseU64(const char* s, uint64_t& out) {
+    auto [p, ec] = std::from_chars(s, s + std::strlen(s), out);
+    return ec == std::errc() && *p == '\0';
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "usage: rampwright [options]\n"
+           "\n"
+           "Rampwright, a stunt-driving game. Without --headless it opens a window.\n"
+           "\n"
+           "  --headless          run without a window, driven by commands on stdin\n"
+           "  --script FILE       read driver commands from FILE instead of stdin\n"
+           "  --data-dir DIR      where the saved progress lives\n"
+           "                      (default $XDG_DATA_HOME/rampwright or ~/.local/share/rampwright)\n"
+           "  --assets DIR        where the scenes are (default: the source tree's assets/)\n"
+           "  --platform NAME     android or desktop (default desktop)\n"
+           "  --offline           report the internet as unreachable\n"
+           "  --seed N            seed of the game's random numbers (default 0)\n"
+           "  --frame-dt S        real seconds per headless frame (default 1/60)\n"
+           "  --scene NAME        the first scene (default GUI)\n"
+           "  --log-stderr        mirror the game's log to stderr\n"
+           "  --help, --version\n";
+}
+
+std::string parseOptions(int argc, char** argv, AppOptions& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)name;
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--offline") {
+            o.engine.online = false;
+        } else if (a == "--log-stderr") {
+            o.engine.logToStderr = true;
+        } else if (a == "--script" || a == "--data-dir" || a == "--assets" || a == "--platform" ||
+                   a == "--seed" || a == "--frame-dt" || a == "--scene") {
+            const char* v = value(a.c_str());
+            if (!v) return a + " needs a value";
+            if (a == "--script") o.script = v;
+            else if (a == "--data-dir") o.engine.dataDir = v;
+            else if (a == "--assets") o.engine.assetsDir = v;
+            else if (a == "--scene") o.firstScene = v;
+            else if (a == "--platform") {
+                std::string p = v;
+                if (p == "android") o.engine.platform = rw::PlatformKind::Android;
+                else if (p == "desktop") o.engine.platform = rw::PlatformKind::Desktop;
+                else return "--platform takes android or desktop, not " + p;
+            } else if (a == "--seed") {
+                if (!parseU64(v, o.engine.seed)) return std::string("--seed takes a whole number, not ") + v;
+            } else if (a == "--frame-dt") {
+                if (!parseDouble(v, o.frameDt) || o.frameDt <= 0 || o.frameDt > 1)
+                    return std::string("--frame-dt takes seconds in (0, 1], not ") + v;
+            }
+        } else {
+            return "unknown option " + a;
+        }
+    }
+    return {};
+}

@@ -1,0 +1,119 @@
+// The frame, in order:
+//   1. the clock advances by the frame's real time times the time scale;
+//   2. components due their first-frame step run it;
+//   3. fixed physics steps of 0.02 s of game time, as many as the scaled
+//      time accumulated allows: each runs the components' physics steps,
+//      then the physics world's step, which delivers trigger enter/leave;
+//   4. per-frame steps;
+//   5. delayed routines whose wait is over resume;
+//   6. late steps;
+//   7. objects destroyed during the frame are freed;
+//   8. a scene load requested during the frame takes effect.
+// Drawing, when there is a window, happens after all of that.
+
+#include "engine/engine.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/ads_sdk/ad_networks.h"
+#include "engine/class_info.h"
+#include "engine/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/preference_store.h"
+#include "engine/random.h"
+#include "engine/routine_scheduler.h"
+#include "engine/scene.h"
+#include "engine/scene_loader.h"
+#include "engine/scene_object.h"
+#include "engine/visual/camera_view.h"
+
+namespace rw {
+
+Engine::Engine(EngineOptions options, const ClassRegistry& classes)
+    : options_(std::move(options)), classes_(classes) {
+    log_ = std::make_unique<Log>();
+    log_->setMirrorToStderr(options_.logToStderr);
+    if (options_.inMemoryStore) {
+        prefs_ = PreferenceStore::inMemory();
+    } else {
+        Log* log = log_.get();
+        prefs_ = PreferenceStore::open(defaultDataDir(options_.dataDir), [log](const std::string& m) {
+            std::fprintf(stderr, "rampwright: %s\n", m.c_str());
+            log->write(m);
+        });
+    }
+    random_ = std::make_unique<Random>(options_.seed);
+    platform_ = std::make_unique<Platform>(options_.platform, options_.online, options_.headless, *log_);
+    scene_ = std::make_unique<Scene>(*this);
+    routines_ = std::make_unique<RoutineScheduler>(clock_);
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    ads_ = std::make_unique<AdNetworks>(*this);
+}
+
+Engine::~Engine() {
+    // Routines hold pointers into components: end them first.
+    routines_.reset();
+    scene_.reset();
+}
+
+void Engine::loadScene(std::string name) { pendingLoad_ = std::move(name); }
+
+std::string Engine::loadSceneNow(const std::string& name) {
+    std::filesystem::path file = std::filesystem::path(options_.assetsDir) / "scenes" / (name + ".json");
+    StagedScene staged = stageSceneFile(*scene_, classes_, file.string());
+    if (!staged.error.empty()) return staged.error;
+    scene_->leave();
+    routines_->dropOrphans();
+    sceneName_ = name;
+    scene_->bringToLife(staged.roots);
+    return {};
+}
+
+void Engine::runFrame(double realDt) {
+    if (realDt < 0) realDt = 0;
+    clock_.realDt_ = float(realDt);
+    clock_.dt_ = float(realDt * clock_.timeScale_);
+    clock_.time_ += double(clock_.dt_);
+    clock_.realTime_ += realDt;
+    ++clock_.frames_;
+
+    ads_->frame(realDt);
+    scene_->runPendingStarts();
+
+    clock_.physicsAccum_ += double(clock_.dt_);
+    const double step = GameClock::kPhysicsStep;
+    while (clock_.physicsAccum_ + 1e-9 >= step) {
+        clock_.physicsAccum_ -= step;
+        clock_.inPhysics_ = true;
+        scene_->runPendingStarts();
+        scene_->physicsPass();
+        physics_->step(GameClock::kPhysicsStep);
+        clock_.inPhysics_ = false;
+    }
+    if (clock_.physicsAccum_ < 0) clock_.physicsAccum_ = 0;
+
+    scene_->runPendingStarts();
+    scene_->framePass();
+    routines_->resumeDue();
+    scene_->latePass();
+    scene_->flushDestroyed();
+    routines_->dropOrphans();
+
+    if (!pendingLoad_.empty()) {
+        std::string name = std::move(pendingLoad_);
+        pendingLoad_.clear();
+        std::string err = loadSceneNow(name);
+        if (!err.empty()) fatal_ = err;
+    }
+}
+
+CameraView* Engine::mainCamera() {
+    for (Component* c : scene_->instancesOf(CameraView::kClassName)) {
+        auto* cam = static_cast<CameraView*>(c);
+        if (cam->running() && cam->main) return cam;
+    }
+    return nullptr;
+}
+
+}  // namespace rw

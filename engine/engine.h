@@ -1,0 +1,102 @@
+#pragma once
+// The engine: owns the scene, the clock, the log, the preference store and
+// the other services, and runs frames. Components reach it through
+// Component::engine(); nothing here is global.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/platform.h"
+
+namespace rw {
+
+class AdNetworks;
+class CameraView;
+class ClassRegistry;
+class Log;
+class PhysicsWorld;
+class PreferenceStore;
+class Random;
+class RoutineScheduler;
+class Scene;
+
+struct EngineOptions {
+    std::string dataDir;        // "" = the default data directory
+    std::string assetsDir;      // holds scenes/NAME.json
+    PlatformKind platform = PlatformKind::Desktop;
+    bool online = true;
+    bool headless = true;
+    bool inMemoryStore = false; // tests
+    bool logToStderr = false;
+    uint64_t seed = 0;
+};
+
+class Engine {
+public:
+    Engine(EngineOptions options, const ClassRegistry& classes);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Scene& scene() { return *scene_; }
+    GameClock& clock() { return clock_; }
+    const GameClock& clock() const { return clock_; }
+    Log& log() { return *log_; }
+    PreferenceStore& prefs() { return *prefs_; }
+    Random& random() { return *random_; }
+    Platform& platform() { return *platform_; }
+    RoutineScheduler& routines() { return *routines_; }
+    PhysicsWorld& physics() { return *physics_; }
+    AdNetworks& ads() { return *ads_; }
+    const ClassRegistry& classes() const { return classes_; }
+    const EngineOptions& options() const { return options_; }
+
+    // Scene loading by name. The load takes effect at the end of the frame.
+    void loadScene(std::string name);
+    // Loads at once (start-up and tests). Returns an error message, or "".
+    std::string loadSceneNow(const std::string& name);
+    const std::string& sceneName() const { return sceneName_; }
+    bool loadPending() const { return !pendingLoad_.empty(); }
+    // A bad scene file met during a frame: the runner reports it and exits.
+    const std::string& fatalError() const { return fatal_; }
+
+    // One frame of `realDt` seconds: physics steps (each followed by its
+    // trigger events), per-frame steps, delayed routines, late steps,
+    // deferred destruction, then a pending scene load.
+    void runFrame(double realDt);
+
+    // Render-facing state the game sets.
+    float listenerVolume() const { return volume_; }
+    void setListenerVolume(float v) { volume_ = v; }
+    const std::string& skyMaterial() const { return sky_; }
+    void setSkyMaterial(std::string name) { sky_ = std::move(name); }
+    // The first running camera marked main, in scene order.
+    CameraView* mainCamera();
+
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+private:
+    EngineOptions options_;
+    const ClassRegistry& classes_;
+    GameClock clock_;
+    std::unique_ptr<Log> log_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<AdNetworks> ads_;
+    std::string sceneName_;
+    std::string pendingLoad_;
+    std::string fatal_;
+    std::string sky_;
+    float volume_ = 1;
+    bool quit_ = false;
+};
+
+}  // namespace rw

@@ -1,0 +1,120 @@
+#include "engine/math.h"
+
+#include <algorithm>
+#include <numbers>
+
+namespace rw {
+
+namespace {
+constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
+
+float wrapDegrees(float d) {
+    float r = std::fmod(d, 360.0f);
+    if (r < 0) r += 360.0f;
+    if (r >= 360.0f - 1e-4f) r = 0;
+    return r;
+}
+}  // namespace
+
+float clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+
+Vec3 Vec3::normalized() const {
+    float l = length();
+    return l > 1e-12f ? *this / l : Vec3{};
+}
+
+Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    t = clamp01(t);
+    return a + (b - a) * t;
+}
+
+float lerp(float a, float b, float t) {
+    t = clamp01(t);
+    return a + (b - a) * t;
+}
+
+Quat Quat::operator*(Quat o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y,
+            w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w,
+            w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+Vec3 Quat::operator*(Vec3 v) const {
+    Vec3 q{x, y, z};
+    Vec3 t = cross(q, v) * 2.0f;
+    return v + t * w + cross(q, t);
+}
+
+Quat Quat::normalized() const {
+    float l = std::sqrt(x * x + y * y + z * z + w * w);
+    if (l < 1e-12f) return {};
+    return {x / l, y / l, z / l, w / l};
+}
+
+Quat Quat::axisAngle(Vec3 axis, float degrees) {
+    Vec3 a = axis.normalized();
+    float h = degrees * kDeg * 0.5f;
+    float s = std::sin(h);
+    return {a.x * s, a.y * s, a.z * s, std::cos(h)};
+}
+
+Quat Quat::euler(Vec3 d) {
+    return axisAngle(Vec3::up(), d.y) * axisAngle(Vec3::right(), d.x) *
+           axisAngle(Vec3::forward(), d.z);
+}
+
+Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
+    Vec3 f = forward.normalized();
+    if (f.length() < 0.5f) return {};
+    Vec3 r = cross(up, f);
+    if (r.length() < 1e-6f) {
+        // Looking straight along `up`: any right axis will do.
+        r = cross(Vec3::forward(), f);
+        if (r.length() < 1e-6f) r = Vec3::right();
+    }
+    r = r.normalized();
+    Vec3 u = cross(f, r);
+    // Columns of the rotation matrix are r, u, f.
+    float m00 = r.x, m01 = u.x, m02 = f.x;
+    float m10 = r.y, m11 = u.y, m12 = f.y;
+    float m20 = r.z, m21 = u.z, m22 = f.z;
+    float trace = m00 + m11 + m22;
+    Quat q;
+    if (trace > 0) {
+        float s = std::sqrt(trace + 1.0f) * 2;
+        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+    } else if (m00 > m11 && m00 > m22) {
+        float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
+        q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    } else if (m11 > m22) {
+        float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
+        q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+    } else {
+        float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
+        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+    }
+    return q.normalized();
+}
+
+Vec3 Quat::toEuler() const {
+    // Inverse of euler(): R = Ry * Rx * Rz.
+    Quat q = normalized();
+    Vec3 f = q * Vec3::forward();
+    Vec3 u = q * Vec3::up();
+    Vec3 r = q * Vec3::right();
+    float sx = std::clamp(-f.y, -1.0f, 1.0f);
+    float ex = std::asin(sx);
+    float ey, ez;
+    if (std::fabs(sx) < 0.9999f) {
+        ey = std::atan2(f.x, f.z);
+        ez = std::atan2(r.y, u.y);
+    } else {
+        // Gimbal lock: fold the roll into yaw.
+        ey = std::atan2(-r.z, r.x);
+        ez = 0;
+    }
+    return {wrapDegrees(ex / kDeg), wrapDegrees(ey / kDeg), wrapDegrees(ez / kDeg)};
+}
+
+}  // namespace rw

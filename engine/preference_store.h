@@ -1,0 +1,37 @@
+#pragma once
+// The persistent preference store: 32-bit signed integers by exact key.
+// An absent key reads 0. A write is on disk when setInt returns, so it
+// survives a restart or a kill right after it.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace rw {
+
+class PreferenceStore {
+public:
+    using Warn = std::function<void(const std::string&)>;
+
+    // Opens (or creates) the store file in `dir`, creating the directory.
+    // A corrupted or unreadable file is never fatal and never silently
+    // dropped: it is moved aside with a timestamp, `warn` is told, and the
+    // store starts empty.
+    static std::unique_ptr<PreferenceStore> open(const std::string& dir, const Warn& warn);
+    // A store that keeps nothing on disk (tests, or when no file can be made).
+    static std::unique_ptr<PreferenceStore> inMemory();
+
+    virtual ~PreferenceStore() = default;
+    virtual int32_t getInt(std::string_view key) const = 0;
+    virtual void setInt(std::string_view key, int32_t value) = 0;
+    // Where the data lives ("" for an in-memory store).
+    virtual std::string location() const = 0;
+};
+
+// The data directory: `override` if given, else $XDG_DATA_HOME/rampwright,
+// else ~/.local/share/rampwright.
+std::string defaultDataDir(const std::string& override);
+
+}  // namespace rw

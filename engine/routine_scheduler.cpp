@@ -1,0 +1,73 @@
+#include "engine/routine_scheduler.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/clock.h"
+#include "engine/component.h"
+
+namespace rw {
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    // Game routines do not throw; one that does is a programmer error.
+    std::fprintf(stderr, "rampwright: a delayed routine threw an exception\n");
+    std::abort();
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    for (Entry& e : entries_) e.handle.destroy();
+}
+
+double RoutineScheduler::now(bool unscaled) const {
+    return unscaled ? clock_.realTime() : clock_.time();
+}
+
+void RoutineScheduler::adopt(Component& owner, Routine r) {
+    if (r.done()) return;  // finished without waiting; Routine frees it
+    Routine::Handle h = r.release();
+    bool unscaled = h.promise().unscaled;
+    entries_.push_back({h, owner.ref(), now(unscaled) + h.promise().waitSeconds, unscaled});
+}
+
+void RoutineScheduler::resumeDue() {
+    // Routines adopted while this pass runs are appended past `count` and
+    // wait for the next pass.
+    size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Entry e = entries_[i];
+        if (!e.handle) continue;
+        if (!e.owner.get()) {
+            e.handle.destroy();
+            entries_[i].handle = {};
+            continue;
+        }
+        if (now(e.unscaled) < e.resumeAt) continue;
+        entries_[i].handle = {};
+        e.handle.resume();
+        if (e.handle.done()) {
+            e.handle.destroy();
+        } else {
+            auto& p = e.handle.promise();
+            entries_.push_back({e.handle, e.owner, now(p.unscaled) + p.waitSeconds, p.unscaled});
+        }
+    }
+    // Compact, keeping the order in which routines began waiting.
+    size_t w = 0;
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].handle) entries_[w++] = entries_[i];
+    entries_.resize(w);
+}
+
+void RoutineScheduler::dropOrphans() {
+    size_t w = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].owner.get()) {
+            entries_[i].handle.destroy();
+            continue;
+        }
+        entries_[w++] = entries_[i];
+    }
+    entries_.resize(w);
+}
+
+}  // namespace rw

@@ -1,0 +1,380 @@
+#include "engine/scene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+
+#include "engine/class_info.h"
+#include "engine/component.h"
+#include "engine/engine.h"
+#include "engine/scene_object.h"
+
+namespace rw {
+
+// ---- handles ---------------------------------------------------------------
+
+SceneObject* ObjectRef::get() const {
+    if (!reg_ || id_.gen == 0) return nullptr;
+    SceneObject* o = reg_->object(id_);
+    return o && !o->destroyed() ? o : nullptr;
+}
+
+SceneObject* ObjectRef::operator->() const {
+    SceneObject* o = get();
+    assert(o && "dereferenced an empty object handle");
+    return o;
+}
+
+Component* AnyCompRef::get() const {
+    if (!reg_ || id_.gen == 0) return nullptr;
+    Component* c = reg_->component(id_);
+    return c && !c->object().destroyed() ? c : nullptr;
+}
+
+// ---- registry --------------------------------------------------------------
+
+SlotId Registry::addObject(std::unique_ptr<SceneObject> obj) {
+    uint32_t i;
+    if (!freeObjects_.empty()) {
+        i = freeObjects_.back();
+        freeObjects_.pop_back();
+    } else {
+        i = uint32_t(objects_.size());
+        objects_.emplace_back();
+    }
+    objects_[i].obj = std::move(obj);
+    return {i, objects_[i].gen};
+}
+
+SceneObject* Registry::object(SlotId id) const {
+    if (id.index >= objects_.size()) return nullptr;
+    const ObjSlot& s = objects_[id.index];
+    return s.gen == id.gen ? s.obj.get() : nullptr;
+}
+
+std::unique_ptr<SceneObject> Registry::takeObject(SlotId id) {
+    ObjSlot& s = objects_[id.index];
+    assert(s.gen == id.gen);
+    ++s.gen;
+    if (s.gen == 0) s.gen = 1;
+    freeObjects_.push_back(id.index);
+    return std::move(s.obj);
+}
+
+SlotId Registry::addComponent(Component* c) {
+    uint32_t i;
+    if (!freeComps_.empty()) {
+        i = freeComps_.back();
+        freeComps_.pop_back();
+    } else {
+        i = uint32_t(comps_.size());
+        comps_.emplace_back();
+    }
+    comps_[i].comp = c;
+    return {i, comps_[i].gen};
+}
+
+Component* Registry::component(SlotId id) const {
+    if (id.index >= comps_.size()) return nullptr;
+    const CompSlot& s = comps_[id.index];
+    return s.gen == id.gen ? s.comp : nullptr;
+}
+
+void Registry::freeComponent(SlotId id) {
+    CompSlot& s = comps_[id.index];
+    if (s.gen != id.gen) return;
+    s.comp = nullptr;
+    ++s.gen;
+    if (s.gen == 0) s.gen = 1;
+    freeComps_.push_back(id.index);
+}
+
+// ---- scene -----------------------------------------------------------------
+
+Scene::Scene(Engine& engine) : engine_(engine) {}
+
+Scene::~Scene() {
+    // Free everything without running game hooks: the engine is going away.
+    for (SceneObject* r : std::vector<SceneObject*>(roots_)) freeTree(r);
+    for (SceneObject* r : std::vector<SceneObject*>(destroyQueue_))
+        if (registry_.object(r->slot_)) freeTree(r);
+}
+
+SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
+    auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& ref = *obj;
+    ref.seq_ = nextSeq_++;
+    ref.slot_ = registry_.addObject(std::move(obj));
+    if (parent) {
+        ref.parent_ = parent;
+        parent->children_.push_back(&ref);
+        ref.live_ = parent->live_;
+        if (ref.live_) {
+            ++liveObjects_;
+            ref.refreshActive(parent->activeInHierarchy_);
+        }
+    }
+    return ref;
+}
+
+Component& Scene::addComponent(SceneObject& obj, const ClassInfo& cls) {
+    assert(cls.make && "cannot create an abstract component class");
+    auto c = cls.make();
+    c->info_ = &cls;
+    Component& ref = *c;
+    obj.adopt(std::move(c));
+    return ref;
+}
+
+void Scene::bringToLife(const std::vector<SceneObject*>& roots) {
+    std::vector<SceneObject*> order;
+    std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
+        o->live_ = true;
+        ++liveObjects_;
+        order.push_back(o);
+        for (SceneObject* c : o->children_) collect(c);
+    };
+    for (SceneObject* r : roots) {
+        collect(r);
+        roots_.push_back(r);
+    }
+    // Work out activation for the whole set before anything runs, so that
+    // "on creation" sees a consistent scene.
+    std::function<void(SceneObject*, bool)> mark = [&](SceneObject* o, bool parentActive) {
+        o->activeInHierarchy_ = parentActive && o->active_;
+        for (SceneObject* c : o->children_) mark(c, o->activeInHierarchy_);
+    };
+    for (SceneObject* r : roots) mark(r, true);
+    for (SceneObject* o : order) {
+        if (!o->activeInHierarchy_ || o->destroyed_) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (!c->createdDone_) {
+                c->createdDone_ = true;
+                c->created();
+            }
+        }
+    }
+    for (SceneObject* o : order)
+        for (auto& c : o->components_) refreshRunning(*c);
+}
+
+void Scene::discardStaged(const std::vector<SceneObject*>& roots) {
+    for (SceneObject* r : roots) freeTree(r);
+}
+
+void Scene::destroy(SceneObject& obj) {
+    if (obj.destroyed_) return;
+    markDestroyed(obj);
+    destroyQueue_.push_back(&obj);
+}
+
+void Scene::markDestroyed(SceneObject& obj) {
+    obj.destroyed_ = true;
+    for (auto& c : obj.components_) refreshRunning(*c);
+    for (SceneObject* ch : obj.children_) markDestroyed(*ch);
+}
+
+void Scene::leave() {
+    std::vector<SceneObject*> gone;
+    for (SceneObject* r : roots_)
+        if (!r->survives_) gone.push_back(r);
+    for (SceneObject* r : gone) destroy(*r);
+    flushDestroyed();
+}
+
+void Scene::flushDestroyed() {
+    while (!destroyQueue_.empty()) {
+        std::vector<SceneObject*> queue;
+        queue.swap(destroyQueue_);
+        for (SceneObject* o : queue) {
+            if (!registry_.object(o->slot_)) continue;  // freed with a parent
+            std::function<void(SceneObject*)> endAll = [&](SceneObject* x) {
+                for (auto& c : x->components_)
+                    if (c->createdDone_) c->ending();
+                for (SceneObject* ch : x->children_) endAll(ch);
+            };
+            endAll(o);
+        }
+        for (SceneObject* o : queue) {
+            if (!registry_.object(o->slot_)) continue;
+            freeTree(o);
+        }
+    }
+}
+
+void Scene::freeTree(SceneObject* obj) {
+    for (SceneObject* ch : std::vector<SceneObject*>(obj->children_)) freeTree(ch);
+    for (auto& c : obj->components_) {
+        for (int l = 0; l < kListCount; ++l) removeFrom(List(l), c.get());
+        pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c.get()),
+                            pendingStart_.end());
+        registry_.freeComponent(c->slot_);
+    }
+    if (obj->parent_) {
+        auto& sib = obj->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
+    } else {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end());
+    }
+    if (obj->live_) --liveObjects_;
+    registry_.takeObject(obj->slot_);  // deletes it
+}
+
+void Scene::refreshRunning(Component& c) {
+    bool now = c.running();
+    if (now == c.wasRunning_) return;
+    c.wasRunning_ = now;
+    if (now) {
+        if (!(c.missing_ & Component::kFrameHook)) addTo(kFrame, &c);
+        if (!(c.missing_ & Component::kLateHook)) addTo(kLate, &c);
+        if (!(c.missing_ & Component::kPhysicsHook)) addTo(kPhysics, &c);
+        if (!c.started_) pendingStart_.push_back(&c);
+        c.activated();
+    } else {
+        for (int l = 0; l < kListCount; ++l) removeFrom(List(l), &c);
+        c.deactivated();
+    }
+}
+
+void Scene::addTo(List l, Component* c) {
+    auto& v = lists_[l];
+    auto it = std::lower_bound(v.begin(), v.end(), c,
+                               [](Component* a, Component* b) { return a->seq_ < b->seq_; });
+    if (it == v.end() || *it != c) v.insert(it, c);
+}
+
+void Scene::removeFrom(List l, Component* c) {
+    auto& v = lists_[l];
+    auto it = std::lower_bound(v.begin(), v.end(), c,
+                               [](Component* a, Component* b) { return a->seq_ < b->seq_; });
+    if (it != v.end() && *it == c) v.erase(it);
+}
+
+void Scene::runPendingStarts() {
+    while (!pendingStart_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(pendingStart_);
+        for (Component* c : batch) {
+            if (c->started_ || !c->running()) continue;
+            c->started_ = true;
+            c->beforeFirstFrame();
+        }
+    }
+}
+
+void Scene::runPass(List l) {
+    const uint8_t bit = l == kFrame ? Component::kFrameHook
+                        : l == kLate ? Component::kLateHook
+                                     : Component::kPhysicsHook;
+    std::vector<Component*> snapshot = lists_[l];
+    for (Component* c : snapshot) {
+        // A component freed during the pass cannot be here: freeing waits
+        // for the end of the frame. One that stopped running is skipped.
+        if (!c->running() || !c->started_) continue;
+        switch (l) {
+            case kFrame: c->frameStep(); break;
+            case kLate: c->lateStep(); break;
+            default: c->physicsStep(); break;
+        }
+        if (c->missing_ & bit) removeFrom(l, c);
+    }
+}
+
+void Scene::physicsPass() { runPass(kPhysics); }
+void Scene::framePass() { runPass(kFrame); }
+void Scene::latePass() { runPass(kLate); }
+
+// ---- finds -----------------------------------------------------------------
+
+void Scene::forEachInOrder(const std::function<void(SceneObject&)>& fn) const {
+    std::function<void(SceneObject*)> walk = [&](SceneObject* o) {
+        if (o->destroyed_) return;
+        fn(*o);
+        for (SceneObject* c : o->children_) walk(c);
+    };
+    for (SceneObject* r : roots_) walk(r);
+}
+
+namespace {
+// Depth-first search that stops at the first match.
+template <class Pred>
+SceneObject* firstInOrder(const std::vector<SceneObject*>& roots, Pred pred) {
+    std::vector<SceneObject*> stack(roots.rbegin(), roots.rend());
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (o->destroyed()) continue;
+        if (pred(*o)) return o;
+        const auto& ch = o->children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
+    }
+    return nullptr;
+}
+}  // namespace
+
+SceneObject* Scene::findWithTag(std::string_view tag) const {
+    return firstInOrder(roots_, [&](SceneObject& o) { return o.activeInHierarchy() && o.tag() == tag; });
+}
+
+std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    forEachInOrder([&](SceneObject& o) {
+        if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+SceneObject* Scene::findNamed(std::string_view name) const {
+    return firstInOrder(roots_,
+                        [&](SceneObject& o) { return o.activeInHierarchy() && o.name() == name; });
+}
+
+SceneObject* Scene::findAnyWithTag(std::string_view tag) const {
+    return firstInOrder(roots_, [&](SceneObject& o) { return o.tag() == tag; });
+}
+
+SceneObject* Scene::findPath(std::string_view path) const {
+    if (path.empty() || path[0] != '/') return nullptr;
+    path.remove_prefix(1);
+    const std::vector<SceneObject*>* level = &roots_;
+    SceneObject* cur = nullptr;
+    while (true) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        SceneObject* next = nullptr;
+        for (SceneObject* o : *level)
+            if (!o->destroyed() && o->name() == part) {
+                next = o;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) return cur;
+        path.remove_prefix(slash + 1);
+        level = &cur->children();
+    }
+}
+
+std::vector<Component*> Scene::instancesOf(std::string_view className) const {
+    std::vector<Component*> out;
+    forEachInOrder([&](SceneObject& o) {
+        for (auto& c : o.components()) {
+            const ClassInfo* ci = c->classInfo();
+            bool match = c->className() == className;
+            if (ci && !match)
+                match = std::find(ci->kinds.begin(), ci->kinds.end(), className) != ci->kinds.end();
+            if (match) out.push_back(c.get());
+        }
+    });
+    return out;
+}
+
+Component* Scene::latestOf(std::string_view className) const {
+    Component* best = nullptr;
+    for (Component* c : instancesOf(className))
+        if (!best || c->sequence() > best->sequence()) best = c;
+    return best;
+}
+
+}  // namespace rw

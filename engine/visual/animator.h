@@ -1,0 +1,34 @@
+#pragma once
+// An animator: a current state and named boolean parameters. What a state
+// looks like is the renderer's business; the game only switches them.
+
+#include <map>
+#include <string>
+
+#include "engine/class_info.h"
+#include "engine/component.h"
+
+namespace rw {
+
+class Animator : public Component {
+    RW_COMPONENT(Animator)
+public:
+    std::string state;  // the state playing now ("" = the default)
+
+    void play(const std::string& s) { state = s; ++plays_; }
+    void setBool(const std::string& name, bool v) { params_[name] = v; }
+    bool getBool(const std::string& name) const {
+        auto it = params_.find(name);
+        return it != params_.end() && it->second;
+    }
+    const std::map<std::string, bool>& params() const { return params_; }
+    int plays() const { return plays_; }
+
+    static void declare(ClassBuilder<Animator>& c) { c.field("state", &Animator::state); }
+
+private:
+    std::map<std::string, bool> params_;
+    int plays_ = 0;
+};
+
+}  // namespace rw

@@ -1,0 +1,32 @@
+#pragma once
+// A particle effect: played on demand, emitting while its emission is on.
+
+#include "engine/class_info.h"
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace rw {
+
+class ParticleEffect : public Component {
+    RW_COMPONENT(ParticleEffect)
+public:
+    bool playing = false;
+    bool emitting = true;
+    Vec3 color{1, 0.8f, 0.2f};
+
+    void play() { playing = true; ++plays_; }
+    void stop() { playing = false; }
+    void setEmission(bool on) { emitting = on; }
+    int plays() const { return plays_; }
+
+    static void declare(ClassBuilder<ParticleEffect>& c) {
+        c.field("playing", &ParticleEffect::playing)
+            .field("emitting", &ParticleEffect::emitting)
+            .field("color", &ParticleEffect::color);
+    }
+
+private:
+    int plays_ = 0;
+};
+
+}  // namespace rw

@@ -1,0 +1,53 @@
+#include "engine/widgets/button.h"
+
+#include "engine/scene_object.h"
+
+namespace rw {
+
+bool Button::press() {
+    if (!running() || !interactable) return false;
+    // Copy: a handler may change the bindings or leave the scene.
+    std::vector<ButtonBinding> calls = bindings;
+    for (const ButtonBinding& b : calls) {
+        Component* target = b.target.get();
+        if (!target || !target->classInfo()) continue;
+        if (const OpInfo* op = target->classInfo()->op(b.op)) op->call(*target, b.arg);
+    }
+    return true;
+}
+
+void Button::declare(ClassBuilder<Button>& c) {
+    c.field("interactable", &Button::interactable);
+    // Bindings travel as [target component, op name, arg or null]; the
+    // loader has checked that the op exists and takes the argument given.
+    c.custom(FieldInfo{
+        "onTap", FieldKind::Bindings, {},
+        [](const Component& self) {
+            ValueList out;
+            for (auto& b : static_cast<const Button&>(self).bindings)
+                out.push_back(ValueList{Value(b.target), Value(b.op),
+                                        b.hasArg ? Value(int64_t(b.arg)) : Value()});
+            return Value(std::move(out));
+        },
+        [](Component& self, const Value& v) -> std::string {
+            auto* list = v.as<ValueList>();
+            if (!list) return "expected an array of bindings";
+            std::vector<ButtonBinding> out;
+            for (auto& e : *list) {
+                auto* t = e.as<ValueList>();
+                if (!t || t->size() != 3) return "malformed binding";
+                ButtonBinding b;
+                if (auto* r = (*t)[0].as<AnyCompRef>()) b.target = *r;
+                if (auto* s = (*t)[1].as<std::string>()) b.op = *s;
+                if (auto* i = (*t)[2].as<int64_t>()) {
+                    b.hasArg = true;
+                    b.arg = int32_t(*i);
+                }
+                out.push_back(std::move(b));
+            }
+            static_cast<Button&>(self).bindings = std::move(out);
+            return {};
+        }});
+}
+
+}  // namespace rw

@@ -1,0 +1,23 @@
+#pragma once
+// The one registry of the keys the game keeps in the preference store.
+// Every value is a 32-bit signed integer that reads 0 when absent; each
+// change is a read followed at once by a write, with no cached copy.
+
+#include <string>
+#include <string_view>
+
+namespace progress {
+
+inline constexpr std::string_view kCashin = "cashin";              // coin balance
+inline constexpr std::string_view kCompare = "compare";            // highest unlocked level
+inline constexpr std::string_view kLevelNumber = "level_number";   // level to lay out next
+inline constexpr std::string_view kMNum = "MNum";                  // car model driven, 0..9
+inline constexpr std::string_view kEnableDelayForbuttonsOnDialogs = "EnableDelayForbuttonsOnDialogs";
+
+inline constexpr int kLevelCount = 15;  // levels 0..14
+inline constexpr int kCarCount = 10;    // car models 0..9
+
+// Ownership of car model k (1..9): "car1".."car9". Model 0 has no key.
+std::string carKey(int k);
+
+}  // namespace progress

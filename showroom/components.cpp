@@ -1,0 +1,4 @@
+#include "app/register_game.h"
+#include "engine/class_info.h"
+
+void registerShowroomComponents(rw::ClassRegistry&) {}
