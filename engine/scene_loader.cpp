@@ -216,11 +216,24 @@ private:
             for (auto& [k, x] : b.items())
                 if (k != "target" && k != "op" && k != "arg")
                     fail(where, field, "unknown binding key \"" + k + "\"");
-            Value target = componentRef(b["target"], "", where, field);
-            auto* ref = target.as<AnyCompRef>();
-            if (!ref) fail(where, field, "a binding needs a target component");
             std::string op = b["op"].get<std::string>();
-            Component* c = ref->get();
+            if (!b["target"].is_string()) fail(where, field, "a binding's target must be a path");
+            std::string tp = b["target"].get<std::string>();
+            Value target;
+            if (tp.find(':') != std::string::npos) {
+                target = componentRef(b["target"], "", where, field);
+            } else {
+                // No class named: the first component on the object with that operation.
+                SceneObject* o = resolvePath(tp);
+                if (!o) fail(where, field, "reference to nothing: \"" + tp + "\"");
+                for (auto& c : o->components())
+                    if (c->classInfo() && c->classInfo()->op(op)) {
+                        target = Value(c->ref());
+                        break;
+                    }
+                if (target.isNull()) fail(where, field, "no operation \"" + op + "\" on any component of \"" + tp + "\"");
+            }
+            Component* c = target.as<AnyCompRef>()->get();
             const OpInfo* info = c && c->classInfo() ? c->classInfo()->op(op) : nullptr;
             if (!info) fail(where, field, "no operation \"" + op + "\" on " + std::string(c->className()));
             Value arg;

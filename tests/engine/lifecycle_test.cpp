@@ -1,0 +1,127 @@
+// The lifecycle order within a frame and across activation.
+
+#include <algorithm>
+
+#include "tests/engine/test_world.h"
+
+namespace {
+
+const char* kTwoObjects = R"({"objects": [
+  {"name": "A", "components": [{"class": "Probe"}]},
+  {"name": "B", "components": [{"class": "Probe"}],
+   "children": [{"name": "Hidden", "active": false, "components": [{"class": "Probe"}]}]}
+]})";
+
+struct Hider : rw::Component {
+    RW_COMPONENT(Hider)
+    rw::SceneObject* target = nullptr;
+    static void declare(rw::ClassBuilder<Hider>&) {}
+    void frameStep() override { target->setActive(false); }
+};
+
+}  // namespace
+
+TEST(Lifecycle, CreationForAllBeforeAnyFirstFrameThenStepOrder) {
+    TestWorld w;
+    ASSERT_EQ(w.load(kTwoObjects), "");
+    // On creation ran for every active object at load; the inactive child waits.
+    EXPECT_EQ(journal(), (std::vector<std::string>{"A:created", "B:created"}));
+    journal().clear();
+    w.step(1, 0.02);  // exactly one physics step
+    EXPECT_EQ(journal(), (std::vector<std::string>{"A:first", "B:first", "A:physics", "B:physics",
+                                                   "A:frame", "B:frame", "A:late", "B:late"}));
+}
+
+TEST(Lifecycle, InactiveObjectIsCreatedWhenFirstActivatedAndStartsBeforeItsFirstStep) {
+    TestWorld w;
+    ASSERT_EQ(w.load(kTwoObjects), "");
+    w.step();
+    journal().clear();
+    w.at("/B/Hidden")->setActive(true);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Hidden:created"}));
+    journal().clear();
+    w.step(1, 0.001);  // no physics step this frame
+    auto& j = journal();
+    auto first = std::find(j.begin(), j.end(), "Hidden:first");
+    auto frame = std::find(j.begin(), j.end(), "Hidden:frame");
+    ASSERT_NE(first, j.end());
+    EXPECT_LT(first, frame);
+    // Deactivating the parent stops the child; reactivating does not create again.
+    w.at("/B")->setActive(false);
+    EXPECT_FALSE(w.at("/B/Hidden")->activeInHierarchy());
+    journal().clear();
+    w.step();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "Hidden:frame"), 0);
+    w.at("/B")->setActive(true);
+    w.step();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "Hidden:created"), 0);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "Hidden:first"), 0);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "Hidden:frame"), 1);
+}
+
+TEST(Lifecycle, DisabledComponentRunsNoStepsAndEnablingResumes) {
+    TestWorld w;
+    ASSERT_EQ(w.load(R"({"objects": [{"name": "A", "components": [{"class": "Probe", "enabled": false}]}]})"), "");
+    w.step(3, 0.02);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"A:created"}));
+    w.comp<Probe>("/A")->setEnabled(true);
+    journal().clear();
+    w.step(1, 0.001);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"A:first", "A:frame", "A:late"}));
+}
+
+TEST(Lifecycle, DeactivationDuringAPassSkipsTheRestOfThatPass) {
+    TestWorld w;
+    ASSERT_EQ(w.load(kTwoObjects), "");
+    w.step();
+    journal().clear();
+    // A component that hides B from inside its own step: B's step must not run.
+    auto& h = w.at("/A")->add(std::make_unique<Hider>());
+    h.target = w.at("/B");
+    w.step(2);
+    // B's probe steps before the Hider in the frame pass, then is hidden:
+    // its late step in that frame and everything after is skipped.
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "B:frame"), 1);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "B:late"), 0);
+}
+
+TEST(Lifecycle, DestructionIsDeferredAndHandlesReadEmpty) {
+    TestWorld w;
+    ASSERT_EQ(w.load(kTwoObjects), "");
+    rw::SceneObject* b = w.at("/B");
+    rw::ObjectRef ref = b->ref();
+    rw::ObjectRef child = w.at("/B/Hidden")->ref();
+    rw::CompRef<Probe> comp = b->component<Probe>()->refAs<Probe>();
+    ASSERT_TRUE(ref && comp);
+    w.scene().destroy(*b);
+    // Empty at once, for the object, its children and its components.
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(child);
+    EXPECT_FALSE(comp);
+    EXPECT_EQ(w.at("/B"), nullptr);
+    journal().clear();
+    w.step();
+    EXPECT_NE(std::find(journal().begin(), journal().end(), "B:ending"), journal().end());
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "B:frame"), 0);
+    EXPECT_EQ(w.scene().objectCount(), 1u);
+    // The freed slot is reused by a new object; the old handle stays empty.
+    rw::SceneObject& fresh = w.scene().createObject("C");
+    w.scene().bringToLife({&fresh});
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(fresh.ref());
+}
+
+TEST(Lifecycle, FindsReturnActiveObjectsFirstInSceneOrder) {
+    TestWorld w;
+    ASSERT_EQ(w.load(R"({"objects": [
+      {"name": "X", "tag": "T", "active": false},
+      {"name": "Y", "children": [{"name": "Z", "tag": "T"}]},
+      {"name": "W", "tag": "T"}
+    ]})"), "");
+    EXPECT_EQ(w.scene().findWithTag("T")->path(), "/Y/Z");
+    EXPECT_EQ(w.scene().findAnyWithTag("T")->path(), "/X");
+    EXPECT_EQ(w.scene().findAllWithTag("T").size(), 2u);
+    EXPECT_EQ(w.scene().findNamed("X"), nullptr);
+    EXPECT_EQ(w.scene().findNamed("W")->path(), "/W");
+    EXPECT_EQ(w.scene().findWithTag("t"), nullptr);  // tags are case-sensitive
+}
