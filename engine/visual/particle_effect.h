@@ -22,7 +22,9 @@ public:
     static void declare(ClassBuilder<ParticleEffect>& c) {
         c.field("playing", &ParticleEffect::playing)
             .field("emitting", &ParticleEffect::emitting)
-            .field("color", &ParticleEffect::color);
+            .field("color", &ParticleEffect::color)
+            .op("play", &ParticleEffect::play)
+            .op("stop", &ParticleEffect::stop);
     }
 
 private:

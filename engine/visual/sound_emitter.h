@@ -19,7 +19,10 @@ public:
     int plays() const { return plays_; }
 
     static void declare(ClassBuilder<SoundEmitter>& c) {
-        c.field("clip", &SoundEmitter::clip).field("playing", &SoundEmitter::playing);
+        c.field("clip", &SoundEmitter::clip)
+            .field("playing", &SoundEmitter::playing)
+            .op("playFromStart", &SoundEmitter::playFromStart)
+            .op("stop", &SoundEmitter::stop);
     }
 
 private:
