@@ -161,6 +161,7 @@ void Scene::bringToLife(const std::vector<SceneObject*>& roots) {
 
 void Scene::discardStaged(const std::vector<SceneObject*>& roots) {
     for (SceneObject* r : roots) freeTree(r);
+    compactRoots();
 }
 
 void Scene::destroy(SceneObject& obj) {
@@ -200,22 +201,31 @@ void Scene::flushDestroyed() {
             if (!registry_.object(o->slot_)) continue;
             freeTree(o);
         }
+        compactRoots();
     }
+}
+
+void Scene::compactRoots() {
+    if (removedRoots_.empty()) return;
+    // Pointers are only compared here: the objects are already freed.
+    roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
+                                [&](SceneObject* r) { return removedRoots_.count(r) != 0; }),
+                 roots_.end());
+    removedRoots_.clear();
 }
 
 void Scene::freeTree(SceneObject* obj) {
     for (SceneObject* ch : std::vector<SceneObject*>(obj->children_)) freeTree(ch);
     for (auto& c : obj->components_) {
         for (int l = 0; l < kListCount; ++l) removeFrom(List(l), c.get());
-        pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c.get()),
-                            pendingStart_.end());
         registry_.freeComponent(c->slot_);
     }
     if (obj->parent_) {
         auto& sib = obj->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
     } else {
-        roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end());
+        // Roots leave the list once per batch (compactRoots), not one by one.
+        removedRoots_.insert(obj);
     }
     if (obj->live_) --liveObjects_;
     registry_.takeObject(obj->slot_);  // deletes it
@@ -229,7 +239,7 @@ void Scene::refreshRunning(Component& c) {
         if (!(c.missing_ & Component::kFrameHook)) addTo(kFrame, &c);
         if (!(c.missing_ & Component::kLateHook)) addTo(kLate, &c);
         if (!(c.missing_ & Component::kPhysicsHook)) addTo(kPhysics, &c);
-        if (!c.started_) pendingStart_.push_back(&c);
+        if (!c.started_) pendingStart_.push_back(c.ref());
         c.activated();
     } else {
         for (int l = 0; l < kListCount; ++l) removeFrom(List(l), &c);
@@ -237,26 +247,44 @@ void Scene::refreshRunning(Component& c) {
     }
 }
 
+// Step lists are kept sorted by sequence. Removal leaves a tombstone, so
+// tearing down a big scene is linear; passes compact the list.
 void Scene::addTo(List l, Component* c) {
     auto& v = lists_[l];
-    auto it = std::lower_bound(v.begin(), v.end(), c,
-                               [](Component* a, Component* b) { return a->seq_ < b->seq_; });
-    if (it == v.end() || *it != c) v.insert(it, c);
+    auto it = std::lower_bound(v.begin(), v.end(), c->seq_,
+                               [](const Listed& a, uint64_t seq) { return a.seq < seq; });
+    if (it != v.end() && it->seq == c->seq_) {
+        if (!it->comp) --tombstones_[l];
+        it->comp = c;
+        return;
+    }
+    v.insert(it, Listed{c->seq_, c});
 }
 
 void Scene::removeFrom(List l, Component* c) {
     auto& v = lists_[l];
-    auto it = std::lower_bound(v.begin(), v.end(), c,
-                               [](Component* a, Component* b) { return a->seq_ < b->seq_; });
-    if (it != v.end() && *it == c) v.erase(it);
+    auto it = std::lower_bound(v.begin(), v.end(), c->seq_,
+                               [](const Listed& a, uint64_t seq) { return a.seq < seq; });
+    if (it != v.end() && it->comp == c) {
+        it->comp = nullptr;
+        ++tombstones_[l];
+    }
+}
+
+void Scene::compact(List l) {
+    if (tombstones_[l] == 0) return;
+    auto& v = lists_[l];
+    v.erase(std::remove_if(v.begin(), v.end(), [](const Listed& e) { return !e.comp; }), v.end());
+    tombstones_[l] = 0;
 }
 
 void Scene::runPendingStarts() {
     while (!pendingStart_.empty()) {
-        std::vector<Component*> batch;
+        std::vector<AnyCompRef> batch;
         batch.swap(pendingStart_);
-        for (Component* c : batch) {
-            if (c->started_ || !c->running()) continue;
+        for (AnyCompRef ref : batch) {
+            Component* c = ref.get();
+            if (!c || c->started_ || !c->running()) continue;
             c->started_ = true;
             c->beforeFirstFrame();
         }
@@ -267,8 +295,10 @@ void Scene::runPass(List l) {
     const uint8_t bit = l == kFrame ? Component::kFrameHook
                         : l == kLate ? Component::kLateHook
                                      : Component::kPhysicsHook;
-    std::vector<Component*> snapshot = lists_[l];
-    for (Component* c : snapshot) {
+    compact(l);
+    snapshot_.clear();
+    for (const Listed& e : lists_[l]) snapshot_.push_back(e.comp);
+    for (Component* c : snapshot_) {
         // A component freed during the pass cannot be here: freeing waits
         // for the end of the frame. One that stopped running is skipped.
         if (!c->running() || !c->started_) continue;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/handle.h"
@@ -104,15 +105,24 @@ private:
     void runPass(List l);
     void markDestroyed(SceneObject& obj);
     void freeTree(SceneObject* obj);
+    void compactRoots();
 
     Engine& engine_;
     Registry registry_;
     std::vector<SceneObject*> roots_;
-    std::vector<Component*> lists_[kListCount];
-    std::vector<Component*> pendingStart_;
+    struct Listed {
+        uint64_t seq;
+        Component* comp;  // nullptr: removed, awaiting compaction
+    };
+    void compact(List l);
+    std::vector<Listed> lists_[kListCount];
+    size_t tombstones_[kListCount] = {};
+    std::vector<Component*> snapshot_;
+    std::vector<AnyCompRef> pendingStart_;  // handles: entries may be freed before they start
     std::vector<SceneObject*> destroyQueue_;
     uint64_t nextSeq_ = 1;
     size_t liveObjects_ = 0;
+    std::unordered_set<SceneObject*> removedRoots_;
 };
 
 }  // namespace rw
