@@ -1,4 +1,13 @@
+#include "ads/ads_manager_c.h"
+#include "ads/ads_manager_n.h"
+#include "ads/ads_manager_two.h"
+#include "ads/ads_two_test_buttons.h"
 #include "app/register_game.h"
 #include "engine/class_info.h"
 
-void registerAdsComponents(rw::ClassRegistry&) {}
+void registerAdsComponents(rw::ClassRegistry& classes) {
+    classes.add<AdsManagerTwo>();
+    classes.add<AdsManagerN>();
+    classes.add<AdsManagerC>();
+    classes.add<AdsTwoTestButtons>();
+}

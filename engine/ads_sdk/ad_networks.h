@@ -1,5 +1,16 @@
 #pragma once
-// The simulated SDKs of the three ad networks. (Placeholder.)
+// The simulated SDKs of the three ad networks, owned by the engine and
+// advanced at the start of every frame. They stand in for the vendors'
+// SDKs: each offers what its SDK offers, records every call the game makes
+// (the driver's `ads calls`), and lets the driver and tests control what
+// the network does (fill, latency, readiness, results, events).
+
+#include <vector>
+
+#include "engine/ads_sdk/ad_call.h"
+#include "engine/ads_sdk/network_a.h"
+#include "engine/ads_sdk/network_b.h"
+#include "engine/ads_sdk/network_c.h"
 
 namespace rw {
 
@@ -9,11 +20,25 @@ class AdNetworks {
 public:
     explicit AdNetworks(Engine& engine);
     ~AdNetworks();
-    // Advances the networks' own clocks (load latency, auto-close).
+    AdNetworks(const AdNetworks&) = delete;
+    AdNetworks& operator=(const AdNetworks&) = delete;
+
+    NetworkA& a() { return a_; }
+    NetworkB& b() { return b_; }
+    NetworkC& c() { return c_; }
+
+    // Every SDK call since the last take, in order.
+    std::vector<AdCall> takeCalls() { return calls_.take(); }
+
+    // Advances the networks' own clocks (load latency, auto-close) and
+    // delivers what became due; called at the start of every frame.
     void frame(double realDt);
 
 private:
-    Engine& engine_;
+    AdCallLog calls_;
+    NetworkA a_;
+    NetworkB b_;
+    NetworkC c_;
 };
 
 }  // namespace rw

@@ -1,0 +1,132 @@
+// Each placement makes its calls on the managers' Instance, in order. A
+// manager without an instance is skipped; the rest still runs.
+
+#include "ads/ad_placements.h"
+
+#include "ads/ads_manager_n.h"
+#include "ads/ads_manager_two.h"
+#include "engine/ads_sdk/ad_networks.h"
+#include "engine/engine.h"
+
+namespace placements {
+
+namespace {
+
+bool android(rw::Engine& e) { return e.platform().isAndroid(); }
+
+template <class Op>
+void onA(Op op) {
+    if (AdsManagerTwo* a = AdsManagerTwo::Instance.get()) (a->*op)();
+}
+template <class Op>
+void onB(Op op) {
+    if (AdsManagerN* b = AdsManagerN::Instance.get()) (b->*op)();
+}
+
+}  // namespace
+
+void menuStart(rw::Engine& e) {
+    if (!android(e)) return;
+    onB(&AdsManagerN::HideVeltoBanner);
+    onA(&AdsManagerTwo::LoadBanner);
+}
+
+void menuPlay(rw::Engine& e) {
+    if (android(e)) onB(&AdsManagerN::showVeltoInterstitial);
+}
+
+void menuMissions(rw::Engine& e) {
+    if (android(e)) onB(&AdsManagerN::showVeltoInterstitial2);
+}
+
+void menuGameMode(rw::Engine& e) {
+    if (android(e)) onA(&AdsManagerTwo::ShowInterstitial2);
+}
+
+void menuPlayerMode(rw::Engine& e) {
+    if (android(e)) onB(&AdsManagerN::showVeltoInterstitial);
+}
+
+void menuQuit(rw::Engine& e) {
+    if (android(e)) onB(&AdsManagerN::showVelto);
+}
+
+void levelChosenFirst(rw::Engine& e) {
+    if (android(e)) onA(&AdsManagerTwo::ShowInterstitial);
+}
+
+void levelChosenSecond(rw::Engine&) {
+    onA(&AdsManagerTwo::HideBanner);
+    onA(&AdsManagerTwo::LoadBanner2);
+}
+
+void missionStart(rw::Engine& e) {
+    if (!android(e)) return;
+    onB(&AdsManagerN::showVeltoBanner);
+    onA(&AdsManagerTwo::HideBanner2);
+    onA(&AdsManagerTwo::HideBanner);
+}
+
+void carSelected(rw::Engine& e) {
+    if (android(e)) onB(&AdsManagerN::showVeltoBanner);
+}
+
+void pause(rw::Engine& e) {
+    if (!android(e)) return;
+    onB(&AdsManagerN::HideVeltoBanner);
+    onA(&AdsManagerTwo::LoadBanner);
+    onA(&AdsManagerTwo::ShowInterstitial);
+}
+
+void resume(rw::Engine&) {
+    onB(&AdsManagerN::showVeltoBanner);
+    onA(&AdsManagerTwo::HideBanner);
+}
+
+void restart(rw::Engine& e) {
+    if (android(e)) onB(&AdsManagerN::showVeltoInterstitial2);
+}
+
+void restartAfterCompletion(rw::Engine& e) {
+    if (android(e)) onB(&AdsManagerN::showVeltoInterstitial2);
+}
+
+void home(rw::Engine& e) {
+    if (android(e)) onB(&AdsManagerN::showVeltoInterstitial2);
+}
+
+void next(rw::Engine& e) {
+    if (android(e)) onB(&AdsManagerN::showVeltoInterstitial2);
+}
+
+void levelComplete(rw::Engine& e) {
+    if (!android(e)) return;
+    onB(&AdsManagerN::HideVeltoBanner);
+    onA(&AdsManagerTwo::LoadBanner);
+    onB(&AdsManagerN::showVeltoInterstitial);
+}
+
+void levelFailed(rw::Engine& e) {
+    if (!android(e)) return;
+    onB(&AdsManagerN::HideVeltoBanner);
+    onA(&AdsManagerTwo::LoadBanner);
+    onA(&AdsManagerTwo::ShowInterstitial);
+}
+
+void rewardedCoins(rw::Engine& e) {
+    if (!android(e)) return;
+    // Network B is asked directly whether its rewarded video is ready.
+    if (e.ads().b().isReady("rewardedVideo"))
+        onB(&AdsManagerN::ShowRewardedVeltoADS);
+    else
+        onA(&AdsManagerTwo::ShowRewardedVideo);
+}
+
+void rewardedAlternate(rw::Engine&, int pressNumber) {
+    if (pressNumber % 2 != 0)
+        onA(&AdsManagerTwo::ShowRewardedVideo);
+    else
+        onB(&AdsManagerN::ShowRewardedVeltoADS);
+}
+
+}  // namespace placements

@@ -1,0 +1,47 @@
+#pragma once
+// AdsManagerC drives ad network C: a banner, an interstitial and a
+// rewarded interstitial. It initialises the network once per process and
+// then reacts to the network's events, which arrive as short texts on the
+// scene object named "AdsManagerC". No game flow calls it: its three
+// operations are for buttons and act only on Android. It grants nothing; a
+// reward the network approves is only logged. It ends with its scene.
+
+#include <string>
+
+#include "engine/ads_sdk/ad_event_receiver.h"
+#include "engine/class_info.h"
+#include "engine/component.h"
+
+class AdsManagerC : public rw::Component, public rw::AdEventReceiver {
+    RW_COMPONENT(AdsManagerC)
+public:
+    static rw::CompRef<AdsManagerC> Instance;
+
+    void ShowBanner();
+    void ShowInterstitial();
+    void PreloadOrShowRewardedInterstitial();
+
+    bool preloadingRewardedVideo() const { return IsPreloadingRewardedVideo; }
+    static void resetClassState();
+
+    static void declare(rw::ClassBuilder<AdsManagerC>& c);
+    ~AdsManagerC() override;
+
+protected:
+    void created() override;
+    void beforeFirstFrame() override;
+
+private:
+    void adEventReceived(const std::string& event) override { onQuillonEventReceived(event); }
+    void Log(const std::string& text);
+    void onQuillonEventReceived(const std::string& event);
+
+    // The SDK key is a setting of the build (assets/settings.json); it is
+    // handed to the network and nowhere else.
+    std::string SDK_KEY() const;
+    static constexpr const char* REWARDED_VIDEO_BUTTON_TITLE_PRELOAD = "Preload Rewarded Video";
+    static constexpr const char* REWARDED_VIDEO_BUTTON_TITLE_LOADING = "Show Rewarded Video";
+    static constexpr const char* REWARDED_VIDEO_BUTTON_TITLE_SHOW = "Show Rewarded Video";
+    static bool initializeOnce;
+    bool IsPreloadingRewardedVideo = false;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// AdsManagerN drives ad network B, a placement-based network: each
+// operation asks whether its placement is ready and shows it if so; the
+// game never asks the network to load anything. It initialises the
+// network once, logs the outcome of a rewarded video, grants nothing, and
+// survives scene loads (marked on creation).
+
+#include <string>
+
+#include "engine/ads_sdk/network_b.h"
+#include "engine/class_info.h"
+#include "engine/component.h"
+
+class AdsManagerN : public rw::Component {
+    RW_COMPONENT(AdsManagerN)
+public:
+    static rw::CompRef<AdsManagerN> Instance;
+    std::string _veltoid;  // the network's game id
+
+    // Write-only; nothing in the game reads it.
+    static void OutputMessage(const std::string& message) { outputMessage = message; }
+
+    void showVeltoBanner();
+    void HideVeltoBanner();
+    void showVeltoInterstitial();
+    void showVeltoInterstitial2();
+    void showVelto();
+    void ShowRewardedVeltoADS();
+    void ShowVeltoADS();
+
+    float smoothedDeltaTime() const { return deltaTime; }
+    static void resetClassState();
+
+    static void declare(rw::ClassBuilder<AdsManagerN>& c);
+    ~AdsManagerN() override;
+
+protected:
+    void created() override;
+    void beforeFirstFrame() override;
+    void frameStep() override;
+
+private:
+    rw::NetworkB& sdk();
+    // Shows a placement when the network has it ready.
+    void showIfReady(const char* placement);
+    void HandleShowResult(rw::ShowResultB result);
+
+    float deltaTime = 0;
+    static std::string outputMessage;
+    static bool initializeOnce;
+};
