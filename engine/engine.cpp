@@ -74,14 +74,15 @@ void Engine::runFrame(double realDt) {
     if (realDt < 0) realDt = 0;
     clock_.realDt_ = float(realDt);
     clock_.dt_ = float(realDt * clock_.timeScale_);
-    clock_.time_ += double(clock_.dt_);
+    const double scaled = realDt * double(clock_.timeScale_);
+    clock_.time_ += scaled;
     clock_.realTime_ += realDt;
     ++clock_.frames_;
 
     ads_->frame(realDt);
     scene_->runPendingStarts();
 
-    clock_.physicsAccum_ += double(clock_.dt_);
+    clock_.physicsAccum_ += scaled;
     const double step = GameClock::kPhysicsStep;
     while (clock_.physicsAccum_ + 1e-9 >= step) {
         clock_.physicsAccum_ -= step;

@@ -41,7 +41,9 @@ void RoutineScheduler::resumeDue() {
             entries_[i].handle = {};
             continue;
         }
-        if (now(e.unscaled) < e.resumeAt) continue;
+        // A nanosecond of slack: a wait that ends exactly on a frame boundary
+        // must not slip a frame through rounding of the summed frame times.
+        if (now(e.unscaled) + 1e-9 < e.resumeAt) continue;
         entries_[i].handle = {};
         e.handle.resume();
         if (e.handle.done()) {

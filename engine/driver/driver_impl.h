@@ -38,7 +38,7 @@ struct CommandLine {
     std::string rest;               // everything after the first argument, verbatim
 };
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;  // keeps "ok" first in answers
 
 struct Driver::Impl {
     Engine& engine;
