@@ -1,4 +1,9 @@
 #include "app/register_game.h"
 #include "engine/class_info.h"
+#include "menu/main_menu.h"
+#include "menu/mark_icon.h"
 
-void registerMenuComponents(rw::ClassRegistry&) {}
+void registerMenuComponents(rw::ClassRegistry& classes) {
+    classes.add<MainMenu>();
+    classes.add<MarkIcon>();
+}

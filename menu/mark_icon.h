@@ -1,0 +1,19 @@
+#pragma once
+// A cross-promotion icon: one button opens the promoted application's
+// store page, another closes the icon.
+
+#include <string>
+
+#include "engine/class_info.h"
+#include "engine/component.h"
+
+class MarkIcon : public rw::Component {
+    RW_COMPONENT(MarkIcon)
+public:
+    std::string IconID1;  // the promoted application's store package identifier
+
+    void clickonIcon();
+    void closethisIcon();
+
+    static void declare(rw::ClassBuilder<MarkIcon>& c);
+};

@@ -1,0 +1,247 @@
+// The main menu as a player meets it: the set-up on entry (balance, level
+// unlocks, time scale and volume), the quit dialog, the level pages, the
+// store and privacy links and the cross-promotion icon.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/widgets/text.h"
+#include "menu/game_settings.h"
+#include "menu/main_menu.h"
+#include "tests/menu/menu_test_support.h"
+#include "tests/support/driver_process.h"
+
+namespace {
+
+using Screens = std::vector<std::string>;
+
+bool logged(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(MainMenuSetUp, FreshStoreShowsZeroAndUnlocksOnlyTheFirstLevel) {
+    MenuGame g;
+    g.start();
+    auto* cash = g.h().at<rw::Text>("/Canvas/Balance/Amount");
+    ASSERT_NE(cash, nullptr);
+    EXPECT_EQ(cash->text, "0");
+    EXPECT_TRUE(g.unlocked(0));
+    for (int i = 1; i < 15; ++i) EXPECT_FALSE(g.unlocked(i)) << "level " << i;
+    EXPECT_EQ(g.shownScreens(), Screens{"MainPanel"});
+    // The menu writes no progress.
+    EXPECT_EQ(g.prefs("level_number"), 0);
+    EXPECT_EQ(g.engine().clock().targetFrameRate(), 60);
+}
+
+TEST(MainMenuSetUp, CompareUnlocksUpToItsLevelAndNoFurther) {
+    struct Case {
+        int compare;
+        int unlockedCount;
+    };
+    // 15 means every level done; 40 is past the last button; a negative
+    // value unlocks nothing, not even level 0.
+    const Case cases[] = {{0, 1}, {6, 7}, {13, 14}, {14, 15}, {15, 15}, {40, 15}, {2147483647, 15}, {-1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("compare " + std::to_string(c.compare));
+        MenuGame g;
+        g.engine().prefs().setInt("compare", c.compare);
+        g.start();
+        for (int i = 0; i < 15; ++i) EXPECT_EQ(g.unlocked(i), i < c.unlockedCount) << "level " << i;
+    }
+}
+
+TEST(MainMenuSetUp, BalanceIsAPlainNumber) {
+    for (int cash : {1250, 1000000, -5}) {
+        MenuGame g;
+        g.engine().prefs().setInt("cashin", cash);
+        g.start();
+        EXPECT_EQ(g.h().at<rw::Text>("/Canvas/Balance/Amount")->text, std::to_string(cash));
+    }
+}
+
+TEST(MainMenuSetUp, ComingBackFromAPausedOrFailedRunRestoresTimeAndSound) {
+    MenuGame g;
+    g.engine().clock().setTimeScale(0.0001f);
+    g.engine().setListenerVolume(0);
+    g.start();
+    EXPECT_EQ(g.engine().clock().timeScale(), 1.0f);
+    EXPECT_EQ(g.engine().listenerVolume(), 1.0f);
+}
+
+TEST(MainMenuSetUp, EachVisitStartsOver) {
+    MenuGame g;
+    g.start();
+    g.press("/Canvas/MainPanel/PlayerModeButton");
+    g.engine().prefs().setInt("compare", 3);
+    g.engine().prefs().setInt("cashin", 77);
+    ASSERT_EQ(g.engine().loadSceneNow("GUI"), "");
+    g.h().step(1);
+    EXPECT_EQ(g.shownScreens(), Screens{"MainPanel"});
+    EXPECT_EQ(g.h().at<rw::Text>("/Canvas/Balance/Amount")->text, "77");
+    EXPECT_TRUE(g.unlocked(3));
+    EXPECT_FALSE(g.unlocked(4));
+    ASSERT_NE(MainMenu::inst.get(), nullptr);
+    EXPECT_EQ(&MainMenu::inst.get()->object(), g.h().path("/Menu"));
+}
+
+TEST(QuitDialog, NoBringsBackExactlyTheMainPanelAndYesQuits) {
+    MenuGame g;
+    g.start();
+    g.h().takeLog();
+    g.press("/Canvas/MainPanel/QuitButton");
+    EXPECT_EQ(g.shownScreens(), Screens{"QuitPanel"});
+    EXPECT_TRUE(logged(g.h().takeLog(), "SBB exit"));
+
+    g.press("/Canvas/QuitPanel/NoButton");
+    EXPECT_EQ(g.shownScreens(), Screens{"MainPanel"});
+    EXPECT_TRUE(logged(g.h().takeLog(), "HBB exit"));
+    EXPECT_FALSE(g.engine().quitRequested());
+
+    g.press("/Canvas/MainPanel/QuitButton");
+    g.press("/Canvas/QuitPanel/YesButton");
+    EXPECT_TRUE(g.engine().quitRequested());
+    EXPECT_EQ(g.shownScreens(), Screens{"QuitPanel"});  // no further dialog
+}
+
+TEST(LevelPages, NavigationShowsOnePageWithItsBackdrop) {
+    struct Step {
+        const char* button;
+        Screens after;
+    };
+    const Step steps[] = {
+        {"/Canvas/MainPanel/PlayerModeButton", {"levels", "LevelPanal"}},
+        {"/Canvas/LevelPanal/NextPageButton", {"levels", "LevelPanel2"}},
+        {"/Canvas/LevelPanel2/NextPageButton", {"levels", "levelPanel3"}},
+        {"/Canvas/levelPanel3/PrevPageButton", {"levels", "LevelPanel2"}},
+        {"/Canvas/LevelPanel2/PrevPageButton", {"levels", "LevelPanal"}},
+        {"/Canvas/LevelPanal/BackButton", {"MainPanel"}},
+        {"/Canvas/MainPanel/PlayerModeButton", {"levels", "LevelPanal"}},
+    };
+    MenuGame g;
+    g.start();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.button);
+        g.press(s.button);
+        EXPECT_EQ(g.shownScreens(), s.after);
+        g.h().step(1);
+    }
+}
+
+TEST(LevelPages, PlayMissionsAndGameModeSwitchNothing) {
+    MenuGame g;
+    g.start();
+    for (const char* b : {"/Canvas/MainPanel/PlayButton", "/Canvas/MainPanel/MissionsButton",
+                          "/Canvas/MainPanel/GameModeButton"}) {
+        g.press(b);
+        EXPECT_EQ(g.shownScreens(), Screens{"MainPanel"}) << b;
+    }
+}
+
+TEST(LevelPages, TheLevelButtonsPassTheirOwnLevelNumbers) {
+    MenuGame g;
+    g.engine().prefs().setInt("compare", 14);
+    g.start();
+    auto* menu = MainMenu::inst.get();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->LevelNum.size(), 15u);
+    for (int i = 0; i < 15; ++i) {
+        rw::Button* b = g.h().at<rw::Button>(levelButton(i));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(menu->LevelNum[size_t(i)].get(), b) << "LevelNum[" << i << "]";
+        ASSERT_EQ(b->bindings.size(), 1u);
+        EXPECT_EQ(b->bindings[0].op, "LevelSelection");
+        EXPECT_TRUE(b->bindings[0].hasArg);
+        EXPECT_EQ(b->bindings[0].arg, i);
+        EXPECT_EQ(b->object().child(1)->name(), "Lock");
+    }
+}
+
+TEST(LevelPages, ALockedLevelCannotBeTapped) {
+    MenuGame g;
+    g.start();
+    g.press("/Canvas/MainPanel/PlayerModeButton");
+    EXPECT_FALSE(g.h().press(levelButton(1)));
+    EXPECT_FALSE(g.h().press(levelButton(5)));  // also on a hidden page
+    EXPECT_FALSE(MainMenu::inst->loading());
+}
+
+class StoreLinks : public ::testing::Test {
+protected:
+    const std::vector<std::string>& opened() { return g.engine().platform().openedUrls(); }
+    MenuGame g;
+};
+
+TEST_F(StoreLinks, RateMoreGamesAndPrivacyOpenTheirSettingsAddresses) {
+    g.start();
+    const std::string bundle = settings::read(g.engine(), settings::kBundleIdentifier);
+    const std::string publisher = settings::read(g.engine(), settings::kPublisherAccount);
+    const std::string privacy = settings::read(g.engine(), settings::kPrivacyPolicyUrl);
+    ASSERT_FALSE(bundle.empty());
+    ASSERT_FALSE(publisher.empty());
+    ASSERT_EQ(privacy.rfind("https://", 0), 0u);
+    EXPECT_EQ(MainMenu::BundleIdentifier, bundle);
+
+    g.press("/Canvas/MainPanel/RateButton");
+    g.press("/Canvas/MainPanel/MoreGamesButton");
+    g.press("/Canvas/MainPanel/PrivacyButton");
+    EXPECT_EQ(opened(), (std::vector<std::string>{"market://details?id=" + bundle,
+                                                  "market://search?q=pub:" + publisher, privacy}));
+    EXPECT_EQ(g.shownScreens(), Screens{"MainPanel"});
+}
+
+TEST_F(StoreLinks, PromoIconOpensItsAppAndClosesOnlyItself) {
+    g.start();
+    g.press("/Canvas/MainPanel/PromoIcon/Icon");
+    ASSERT_EQ(opened().size(), 1u);
+    EXPECT_EQ(opened()[0], "market://details?id=dev.rampwright.trials");
+
+    g.press("/Canvas/MainPanel/PromoIcon/Close");
+    EXPECT_FALSE(g.shown("/Canvas/MainPanel/PromoIcon"));
+    EXPECT_FALSE(g.h().path("/Canvas/MainPanel/PromoIcon/Icon")->activeInHierarchy());
+    EXPECT_EQ(g.shownScreens(), Screens{"MainPanel"});
+    EXPECT_TRUE(g.h().path("/Canvas/MainPanel/PlayButton")->activeInHierarchy());
+}
+
+// Settings with odd texts: a store identifier with spaces and shell
+// characters stays one address; a privacy address that is not a secure web
+// address is not opened at all.
+TEST(StoreLinksFromData, OddSettingsStayHarmless) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path + "/scenes");
+    std::filesystem::copy_file(std::string(RW_ASSETS_DIR) + "/scenes/GUI.json", dir.path + "/scenes/GUI.json");
+    {
+        std::ofstream f(dir.path + "/settings.json");
+        f << R"({"bundleIdentifier": "a b; $(touch x) `id`", "publisherAccount": "",
+                 "privacyPolicyUrl": "--help http://example.invalid"})";
+    }
+    HarnessOptions o;
+    o.assetsDir = dir.path;
+    MenuGame g(o);
+    g.start();
+    g.press("/Canvas/MainPanel/RateButton");
+    g.press("/Canvas/MainPanel/MoreGamesButton");
+    g.press("/Canvas/MainPanel/PrivacyButton");
+    EXPECT_EQ(g.engine().platform().openedUrls(),
+              (std::vector<std::string>{"market://details?id=a b; $(touch x) `id`", "market://search?q=pub:"}));
+}
+
+TEST(StoreLinksFromData, MissingSettingsFileLeavesTheMenuWorking) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path + "/scenes");
+    std::filesystem::copy_file(std::string(RW_ASSETS_DIR) + "/scenes/GUI.json", dir.path + "/scenes/GUI.json");
+    HarnessOptions o;
+    o.assetsDir = dir.path;
+    MenuGame g(o);
+    g.start();
+    g.press("/Canvas/MainPanel/PrivacyButton");
+    g.press("/Canvas/MainPanel/RateButton");
+    EXPECT_EQ(g.engine().platform().openedUrls(), (std::vector<std::string>{"market://details?id="}));
+    EXPECT_TRUE(g.unlocked(0));
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/GUI.json, the menu scene.
+
+The menu has 15 level buttons over three pages and a dozen other buttons,
+each with a rectangle, an image and a label; writing them by hand invites
+slips in the bindings, so this script lays them out. Run it after a change
+and commit both files:  python3 tools/make_gui_scene.py
+"""
+
+import json
+import os
+
+LEVELS = 15
+PAGES = [range(0, 5), range(5, 10), range(10, 15)]  # LevelPanal, LevelPanel2, levelPanel3
+PAGE_NAMES = ["LevelPanal", "LevelPanel2", "levelPanel3"]
+MENU = "/Menu:MainMenu"
+
+# Colours (r, g, b in 0..1).
+INK = [1.0, 1.0, 1.0]
+DARK = [0.08, 0.09, 0.12]
+PANEL = [0.13, 0.15, 0.2]
+ACCENT = [0.95, 0.55, 0.1]
+BUTTON = [0.2, 0.45, 0.85]
+MUTED = [0.35, 0.38, 0.45]
+
+
+def rect(x, y, w, h):
+    return {"class": "UiRect", "position": [x, y, 0], "size": [w, h, 0]}
+
+
+def image(sprite, color, alpha=1.0):
+    return {"class": "Image", "sprite": sprite, "color": color, "alpha": alpha}
+
+
+def text(t, size=24, color=INK):
+    return {"class": "Text", "text": t, "fontSize": size, "color": color}
+
+
+def label(t, size=24):
+    return {"name": "Label", "components": [rect(0, 0, 1, 1), text(t, size)]}
+
+
+def button(name, x, y, w, h, op, caption, arg=None, color=BUTTON, sprite="button",
+           interactable=True, children=None, target=MENU):
+    bind = {"target": target, "op": op}
+    if arg is not None:
+        bind["arg"] = arg
+    b = {"class": "Button", "onTap": [bind]}
+    if not interactable:
+        b["interactable"] = False
+    kids = [label(caption)] if caption is not None else []
+    return {"name": name,
+            "components": [rect(x, y, w, h), image(sprite, color), b],
+            "children": kids + (children or [])}
+
+
+def level_button(i, slot):
+    # Child 0 is the number, child 1 the lock icon: the menu unlocks a level
+    # by hiding child 1. Every level is authored locked.
+    x = 0.08 + slot * 0.175
+    return {"name": "Level%d" % i,
+            "components": [rect(x, 0.35, 0.14, 0.22), image("level_tile", BUTTON),
+                           {"class": "Button", "interactable": False,
+                            "onTap": [{"target": MENU, "op": "LevelSelection", "arg": i}]}],
+            "children": [
+                {"name": "Number", "components": [rect(0, 0, 1, 0.6), text(str(i + 1), 36)]},
+                {"name": "Lock", "components": [rect(0.3, 0.55, 0.4, 0.4), image("lock", MUTED)]},
+            ]}
+
+
+def page(index):
+    name = PAGE_NAMES[index]
+    kids = [{"name": "Title", "components": [rect(0.3, 0.12, 0.4, 0.1),
+                                            text("Levels %d-%d" % (PAGES[index][0] + 1, PAGES[index][-1] + 1), 40)]}]
+    kids += [level_button(i, slot) for slot, i in enumerate(PAGES[index])]
+    if index == 0:
+        kids.append(button("NextPageButton", 0.78, 0.72, 0.14, 0.1, "levelp2", "Next"))
+        kids.append(button("BackButton", 0.08, 0.72, 0.14, 0.1, "LevelBackbtn", "Back", color=MUTED))
+    elif index == 1:
+        kids.append(button("PrevPageButton", 0.08, 0.72, 0.14, 0.1, "levelp1", "Prev", color=MUTED))
+        kids.append(button("NextPageButton", 0.78, 0.72, 0.14, 0.1, "levelp3", "Next"))
+    else:
+        kids.append(button("PrevPageButton", 0.08, 0.72, 0.14, 0.1, "levelp3back", "Prev", color=MUTED))
+    return {"name": name, "active": False, "components": [rect(0, 0, 1, 1)], "children": kids}
+
+
+def main_panel():
+    col = [("PlayButton", "OnPlay", "Play"),
+           ("MissionsButton", "miSSionS", "Missions"),
+           ("GameModeButton", "GameModeS", "Game mode"),
+           ("PlayerModeButton", "PlayerModeS", "Player mode")]
+    row = [("RateButton", "rateUs", "Rate us"),
+           ("MoreGamesButton", "moreApps", "More games"),
+           ("PrivacyButton", "Ppolicy", "Privacy"),
+           ("QuitButton", "OnQuit", "Quit")]
+    kids = [{"name": "Title", "components": [rect(0.25, 0.06, 0.5, 0.14), text("Rampwright", 64, ACCENT)]}]
+    for k, (name, op, caption) in enumerate(col):
+        kids.append(button(name, 0.38, 0.26 + k * 0.12, 0.24, 0.1, op, caption))
+    for k, (name, op, caption) in enumerate(row):
+        kids.append(button(name, 0.14 + k * 0.19, 0.8, 0.15, 0.09, op, caption, color=MUTED))
+    kids.append({"name": "PromoIcon",
+                 "components": [rect(0.82, 0.26, 0.12, 0.2), {"class": "MarkIcon", "IconID1": "dev.rampwright.trials"}],
+                 "children": [
+                     button("Icon", 0, 0.15, 1, 0.85, "clickonIcon", None, color=INK, sprite="promo_icon",
+                            target="/Canvas/MainPanel/PromoIcon:MarkIcon"),
+                     button("Close", 0.75, 0, 0.25, 0.15, "closethisIcon", "x", color=MUTED,
+                            target="/Canvas/MainPanel/PromoIcon:MarkIcon"),
+                 ]})
+    return {"name": "MainPanel", "components": [rect(0, 0, 1, 1)], "children": kids}
+
+
+def quit_panel():
+    return {"name": "QuitPanel", "active": False,
+            "components": [rect(0.3, 0.3, 0.4, 0.4), image("dialog", PANEL)],
+            "children": [
+                {"name": "Message", "components": [rect(0.1, 0.1, 0.8, 0.3), text("Quit the game?", 36)]},
+                button("YesButton", 0.1, 0.6, 0.35, 0.25, "OnQuitYes", "Yes", color=ACCENT),
+                button("NoButton", 0.55, 0.6, 0.35, 0.25, "OnQuitNo", "No"),
+            ]}
+
+
+def loading_panel():
+    return {"name": "LoadingPanel", "active": False,
+            "components": [rect(0, 0, 1, 1), image("loading_screen", DARK)],
+            "children": [
+                {"name": "Label", "components": [rect(0.3, 0.4, 0.4, 0.1), text("Loading...", 40)]},
+                # 0..20: the menu fills it at 4 units a second of game time.
+                {"name": "Bar", "components": [rect(0.2, 0.6, 0.6, 0.05), image("bar", ACCENT),
+                                              {"class": "Slider", "minValue": 0, "maxValue": 20, "value": 0}]},
+            ]}
+
+
+def scene():
+    level_refs = []
+    for p, levels in enumerate(PAGES):
+        level_refs += ["/Canvas/%s/Level%d:Button" % (PAGE_NAMES[p], i) for i in levels]
+    assert len(level_refs) == LEVELS
+    menu = {"class": "MainMenu",
+            "MainPanel": "/Canvas/MainPanel",
+            "LevelPanal": "/Canvas/LevelPanal",
+            "LevelPanel2": "/Canvas/LevelPanel2",
+            "levelPanel3": "/Canvas/levelPanel3",
+            "levels": "/Canvas/levels",
+            "LoadingPanel": "/Canvas/LoadingPanel",
+            "QuitPanel": "/Canvas/QuitPanel",
+            "loadingbar": "/Canvas/LoadingPanel/Bar:Slider",
+            "LevelNum": level_refs,
+            "Cashin": "/Canvas/Balance/Amount:Text"}
+    objects = [
+        {"name": "Main Camera", "components": [{"class": "CameraView", "main": True}]},
+        # The ad managers come first and on roots of their own: they must
+        # be set up before the menu's first frame, and the two that survive
+        # scene loads take their whole hierarchy with them.
+        {"name": "AdsManagerTwo", "components": [{"class": "AdsManagerTwo",
+                                                   "Banner_ID": "rw-a-banner-50",
+                                                   "Banner_ID2": "rw-a-banner-90",
+                                                   "Interstitial_ID": "rw-a-interstitial-1",
+                                                   "Interstitial_ID2": "rw-a-interstitial-2",
+                                                   "Rewarded_ID": "rw-a-rewarded"}]},
+        {"name": "AdsManagerN", "components": [{"class": "AdsManagerN", "_veltoid": "rw-b-game"}]},
+        # Network C delivers its events to the object of this name.
+        {"name": "AdsManagerC", "components": [{"class": "AdsManagerC"}]},
+        {"name": "Menu", "components": [menu]},
+        {"name": "Canvas", "components": [rect(0, 0, 1, 1)],
+         "children": [
+             {"name": "Background", "components": [rect(0, 0, 1, 1), image("menu_background", DARK)]},
+             main_panel(),
+             quit_panel(),
+             # The backdrop sits behind the level pages.
+             {"name": "levels", "active": False, "components": [rect(0, 0, 1, 1), image("levels_backdrop", PANEL)]},
+             page(0), page(1), page(2),
+             {"name": "Balance", "components": [rect(0.78, 0.02, 0.2, 0.07), image("coin_panel", PANEL)],
+              "children": [
+                  {"name": "CoinIcon", "components": [rect(0, 0, 0.3, 1), image("coin", ACCENT)]},
+                  {"name": "Amount", "components": [rect(0.35, 0, 0.65, 1), text("0", 28)]},
+              ]},
+             loading_panel(),
+         ]},
+    ]
+    return {"objects": objects}
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    out = os.path.join(root, "assets", "scenes", "GUI.json")
+    with open(out, "w") as f:
+        json.dump(scene(), f, indent=1)
+        f.write("\n")
+    print("wrote", out)
+
+
+if __name__ == "__main__":
+    main()
