@@ -28,6 +28,7 @@ struct TriggerContact {
     SceneObject* other = nullptr;      // the other collider's scene object
     Collider* otherCollider = nullptr;
     SceneObject* self = nullptr;       // the object of this side's collider
+    Collider* selfCollider = nullptr;  // this side's collider
 };
 
 class Component {

@@ -1,19 +1,85 @@
 #pragma once
-// The physics world. (Placeholder until rigid bodies arrive.)
+// The physics world: our thin layer over the rigid-body library, which only
+// engine/physics/*.cpp sees. Game components use the engine's vocabulary
+// (RigidBody, Collider, WheelCollider, TriggerContact).
+//
+// One step, once per fixed physics step of game time, after the
+// components' physics steps:
+//   1. bodies and colliders that started or stopped running are added or
+//      removed; poses written by game code since the last step (teleports,
+//      moved level pieces) are taken over;
+//   2. added forces are applied, the wheels' inputs handed over, and the
+//      simulation advances by the step;
+//   3. bodies write their poses back to their objects, wheels their ground
+//      contact;
+//   4. trigger overlaps are compared with the last step's, both sorted by
+//      the colliders' creation order, and the leaves, then the enters, are
+//      delivered in that order.
+// A collider that stops running (deactivated, disabled, destroyed) gets
+// its leave events at once; during event delivery they follow the event
+// being delivered. Same inputs and steps give the same results, bit for bit.
+//
+// Who hears a trigger event: the running components of each collider's
+// object; and, for a collider on a body held by another object, the body's
+// object, once per body: when the body's first collider begins to overlap
+// and when its last one stops. Each is told the other collider, its object
+// and its own side's collider.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/math.h"
 
 namespace rw {
 
+class Collider;
 class Engine;
+class RigidBody;
+class SceneObject;
+class WheelCollider;
+
+struct RayHit {
+    Vec3 point{};
+    Vec3 normal{};
+    float distance = 0;
+    Collider* collider = nullptr;
+    SceneObject* object = nullptr;
+};
 
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
     // Advances the world by one fixed step and delivers trigger events.
     void step(float dt);
 
+    Vec3 gravity() const;
+    // The first solid (non-trigger) collider along the ray, if any.
+    bool raycast(Vec3 from, Vec3 direction, float maxDistance, RayHit* hit = nullptr);
+
+    uint64_t stepCount() const;
+    size_t bodyCount() const;
+    size_t colliderCount() const;
+    size_t overlapCount() const;  // trigger overlaps of the last step
+
+    // Called by the physics components.
+    void bodyActivated(RigidBody& rb);
+    void bodyDeactivated(RigidBody& rb);
+    void bodyPropertiesChanged(RigidBody& rb);  // mass, kinematic, damping
+    void bodyVelocityWritten(RigidBody& rb);
+    void colliderActivated(Collider& c);
+    void colliderDeactivated(Collider& c);
+    void wheelActivated(WheelCollider& w);
+    void wheelDeactivated(WheelCollider& w);
+
+    struct Impl;
+
 private:
-    Engine& engine_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace rw

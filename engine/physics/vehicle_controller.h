@@ -1,0 +1,102 @@
+#pragma once
+// The vehicle controller: one per car, on the object with the car's rigid
+// body. It turns throttle, brake, steering, handbrake and nitro input into
+// wheel forces: an engine force through a simple automatic gearbox up to a
+// top speed (and a slower reverse), brakes, speed-sensitive steering, an
+// anti-roll bar per axle and a little air control so jumps land upright.
+//
+// Input comes from code (the fields below), the driver's `drive` command or
+// the window's keyboard and gamepad. A game may derive from this class; the
+// protected virtual hooks mark the points of the cycle where its additions
+// run.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/class_info.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+
+namespace rw {
+
+class ChaseCamera;
+class RigidBody;
+class WheelCollider;
+
+enum class WheelSlot { FrontLeft, FrontRight, RearLeft, RearRight };
+
+class VehicleController : public Component {
+    RW_COMPONENT(VehicleController)
+public:
+    CompRef<WheelCollider> wheelFL, wheelFR, wheelRL, wheelRR;
+
+    // Tuning.
+    float maxEngineForce = 9000;      // newtons at the driven wheels, first gear
+    float maxBrakeForce = 5000;       // per wheel
+    float handbrakeForce = 9000;      // per rear wheel
+    float maxSteerAngle = 30;         // degrees, at standstill
+    float highSpeedSteerAngle = 8;    // degrees, at top speed
+    float steerRate = 4;              // full steering travels per second
+    float topSpeed = 160;             // km/h
+    float reverseSpeed = 40;          // km/h
+    int32_t gears = 5;
+    std::string driveWheels = "rear"; // "rear", "front" or "all"
+    float antiRoll = 9000;            // newtons per unit of travel difference
+    float nitroForce = 9000;          // newtons along the car's forward
+    float nitroTopSpeed = 200;        // km/h while nitro is on
+    float airUpright = 6;             // turn rate towards upright in the air
+    float airSpinDamping = 1.5f;      // damping of spin in the air, per second
+    // Name of the object that carries the car's chase camera.
+    std::string cameraObject = "DriveCam";
+
+    // Input.
+    float throttle = 0;  // -1 (reverse) to 1
+    float steer = 0;     // -1 (left) to 1 (right)
+    float brake = 0;     // 0 to 1
+    bool handbrake = false;
+    bool nitro = false;
+
+    static void declare(ClassBuilder<VehicleController>& c);
+
+    // Sets all input at once, clamped to its range.
+    void setInput(float throttle, float steer, float brake, bool nitro, bool handbrake = false);
+    // The speed as this controller measures it (km/h for a plain car).
+    float speed() const { return speed_; }
+    int32_t gear() const { return gear_; }  // 0 = reverse, 1.. forward
+    float steerAngle() const { return steerNow_ * currentMaxSteer(); }
+    WheelCollider* wheel(WheelSlot s) const;
+    RigidBody* body() const;
+    // The chase camera on the object named `cameraObject`, if any.
+    ChaseCamera* chaseCamera() const;
+
+protected:
+    void beforeFirstFrame() override;
+    void frameStep() override;
+    void physicsStep() override;
+    void triggerEntered(const TriggerContact& c) override;
+
+    // Hooks for a game's additions.
+    // When the controller starts, before its first frame.
+    virtual void startLookups() {}
+    // Start of the per-frame update, before input handling.
+    virtual void frameBegin() {}
+    // The speed used by the engine, gearbox and displays, from the body's
+    // speed in metres per second.
+    virtual float measureSpeed(float metresPerSecond) { return metresPerSecond * 3.6f; }
+    // The anti-roll computation asks each wheel for ground contact, in the
+    // order front-left, front-right, rear-left, rear-right.
+    virtual void wheelGroundQueried(WheelSlot, bool) {}
+    // A collider of the car entered a trigger volume.
+    virtual void carTriggerEntered(const TriggerContact&) {}
+
+private:
+    float currentMaxSteer() const;
+    void applyAntiRoll(RigidBody& rb, WheelSlot left, WheelSlot right, bool& anyGrounded);
+
+    float speed_ = 0;
+    float steerNow_ = 0;
+    int32_t gear_ = 1;
+};
+
+}  // namespace rw

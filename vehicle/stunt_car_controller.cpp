@@ -1,0 +1,95 @@
+#include "vehicle/stunt_car_controller.h"
+
+#include "engine/engine.h"
+#include "engine/physics/chase_camera.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "vehicle/handle_tyre.h"
+
+namespace {
+constexpr float kPullInRate = 7;      // follow distance per second of game time
+constexpr float kPullInStop = 17;     // the pull-in ends at or below this
+}
+
+void StuntCarController::declare(rw::ClassBuilder<StuntCarController>& c) {
+    c.base<rw::VehicleController>();
+    c.field("Bostshashka", &StuntCarController::Bostshashka)
+        .field("Carshadow", &StuntCarController::Carshadow)
+        .field("showshadow", &StuntCarController::showshadow)
+        .field("camreverser", &StuntCarController::camreverser)
+        .field("speedMult", &StuntCarController::speedMult)
+        .field("groundedRL", &StuntCarController::groundedRL)
+        .field("groundedFL", &StuntCarController::groundedFL)
+        .field("groundedRR", &StuntCarController::groundedRR)
+        .field("groundedFR", &StuntCarController::groundedFR)
+        .op("camreturn", &StuntCarController::camreturn);
+}
+
+void StuntCarController::camreturn() { camreverser = true; }
+
+void StuntCarController::startLookups() {
+    rw::Scene& scene = engine().scene();
+    rw::SceneObject* boost = scene.findWithTag("booost");
+    Bostshashka = boost ? boost->ref() : rw::ObjectRef();
+    rw::SceneObject* shade = scene.findWithTag("shadow");
+    Carshadow = shade ? shade->ref() : rw::ObjectRef();
+}
+
+void StuntCarController::frameBegin() {
+    if (camreverser) pullIn();
+    shadowStep();
+}
+
+void StuntCarController::pullIn() {
+    rw::SceneObject* boost = Bostshashka.get();
+    rw::SceneObject* effect = boost ? boost->child(0) : nullptr;
+    rw::SceneObject* rig = engine().scene().findNamed(cameraObject);
+    auto* cam = rig ? rig->component<rw::ChaseCamera>() : nullptr;
+    // Missing pieces: nothing this frame, and the request stays.
+    if (!effect || !cam) return;
+    effect->setActive(false);
+    cam->distance -= kPullInRate * engine().clock().deltaTime();
+    rig = engine().scene().findNamed(cameraObject);
+    cam = rig ? rig->component<rw::ChaseCamera>() : nullptr;
+    if (cam && cam->distance <= kPullInStop) camreverser = false;
+}
+
+void StuntCarController::shadowStep() {
+    rw::WheelCollider* rl = wheel(rw::WheelSlot::RearLeft);
+    rw::WheelCollider* rr = wheel(rw::WheelSlot::RearRight);
+    const bool leftDown = rl && rl->isGrounded();
+    const bool rightDown = rr && rr->isGrounded();
+    rw::SceneObject* shade = Carshadow.get();
+    if (!leftDown && !rightDown) {
+        if (shade) shade->setActive(false);
+        showshadow = true;
+    } else if (showshadow && leftDown) {
+        // Only the rear-left wheel brings the shadow back.
+        if (shade) shade->setActive(true);
+    }
+}
+
+float StuntCarController::measureSpeed(float metresPerSecond) {
+    return metresPerSecond * 3.6f * float(speedMult);
+}
+
+void StuntCarController::wheelGroundQueried(rw::WheelSlot slot, bool hit) {
+    switch (slot) {
+        case rw::WheelSlot::FrontLeft: groundedFL = hit; break;
+        case rw::WheelSlot::FrontRight: groundedFR = hit; break;
+        case rw::WheelSlot::RearLeft: groundedRL = hit; break;
+        case rw::WheelSlot::RearRight: groundedRR = hit; break;
+    }
+}
+
+void StuntCarController::carTriggerEntered(const rw::TriggerContact& c) {
+    if (!c.other || !c.otherCollider || !c.otherCollider->trigger) return;
+    auto* tyre = object().component<HandleTyre>();
+    if (!tyre) return;
+    if (c.other->tag() == "DownForce")
+        tyre->setEnabled(true);
+    else if (c.other->tag() == "UpForce")
+        tyre->setEnabled(false);
+}

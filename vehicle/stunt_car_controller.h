@@ -1,0 +1,52 @@
+#pragma once
+// The stunt car's controller: the engine's vehicle controller plus what this
+// game adds to it. The additions run at the controller's hook points:
+//   - start: find the boost effect (tag "booost") and the car's shadow
+//     (tag "shadow");
+//   - start of each frame: the camera pull-in while `camreverser` is set
+//     (the chase camera's follow distance falls by 7 per second of game
+//     time until it is 17 or less), then the shadow, hidden while both rear
+//     wheels are off the ground;
+//   - physics step: the speed times `speedMult`, and the four ground flags
+//     taken from the anti-roll ground query;
+//   - trigger entry: "DownForce" volumes switch the car's HandleTyre on,
+//     "UpForce" volumes switch it off.
+
+#include <cstdint>
+
+#include "engine/handle.h"
+#include "engine/physics/vehicle_controller.h"
+
+class StuntCarController : public rw::VehicleController {
+    RW_COMPONENT(StuntCarController)
+public:
+    bool camreverser = false;
+    int32_t speedMult = 1;
+    bool groundedRL = false;
+    bool groundedFL = false;
+    bool groundedRR = false;
+    bool groundedFR = false;
+
+    static void declare(rw::ClassBuilder<StuntCarController>& c);
+
+    void camreturn();
+
+    rw::SceneObject* boostEffect() const { return Bostshashka.get(); }
+    rw::SceneObject* shadow() const { return Carshadow.get(); }
+    bool shadowWasHidden() const { return showshadow; }
+
+protected:
+    void startLookups() override;
+    void frameBegin() override;
+    float measureSpeed(float metresPerSecond) override;
+    void wheelGroundQueried(rw::WheelSlot slot, bool hit) override;
+    void carTriggerEntered(const rw::TriggerContact& c) override;
+
+private:
+    void pullIn();
+    void shadowStep();
+
+    rw::ObjectRef Bostshashka;
+    rw::ObjectRef Carshadow;
+    bool showshadow = false;
+};
