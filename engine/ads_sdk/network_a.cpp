@@ -70,7 +70,7 @@ void NetworkA::show(AdIdA id, BannerPositionA position, float offsetY) {
         bool first = s->state == AdSlotStateA::Loaded;
         s->state = AdSlotStateA::Shown;
         s->place = {position, offsetY};
-        if (first) deliver(id.slot, id.serial, &AdEventsA::impression);
+        if (first) impressions_.push_back(id);
         return;
     }
     // A full-screen ad shows once, and only when nothing else of this
@@ -79,7 +79,7 @@ void NetworkA::show(AdIdA id, BannerPositionA position, float offsetY) {
     s->state = AdSlotStateA::Shown;
     fullScreen_ = id.slot;
     fullScreenLeft_ = kFullScreenSeconds;
-    deliver(id.slot, id.serial, &AdEventsA::impression);
+    impressions_.push_back(id);
 }
 
 void NetworkA::setPosition(AdIdA id, BannerPositionA position, float offsetY) {
@@ -126,6 +126,10 @@ void NetworkA::deliver(AdSlotA slot, uint32_t serial, std::function<void()> AdEv
 }
 
 void NetworkA::frame(double realDt) {
+    // Impressions of the ads shown since the last frame.
+    std::vector<AdIdA> due;
+    due.swap(impressions_);
+    for (AdIdA id : due) deliver(id.slot, id.serial, &AdEventsA::impression);
     for (int i = 0; i < kAdSlotCountA; ++i) {
         Slot& s = slots_[i];
         if (s.state != AdSlotStateA::Requested) continue;

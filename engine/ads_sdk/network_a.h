@@ -6,6 +6,9 @@
 // the handlers through the scene object the ad was registered with, and
 // only while that object exists and the ad object has not been released.
 // A full-screen ad stays on screen until closed, or for 2 s of real time.
+// Like the vendor's SDK, the network answers on later frames: arrivals,
+// failures and impressions are never reported inside the call that caused
+// them.
 
 #include <cstdint>
 #include <functional>
@@ -106,6 +109,7 @@ private:
     double latency_ = 1.0;
     std::optional<AdSlotA> fullScreen_;
     double fullScreenLeft_ = 0;
+    std::vector<AdIdA> impressions_;  // reported on the next frame
 };
 
 }  // namespace rw
