@@ -23,6 +23,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <algorithm>
@@ -87,31 +88,150 @@ btTransform worldFrame(const SceneObject& o) {
     return btTransform(bt(t.rotation()), bt(t.position()));
 }
 
+// Rays. Bullet's ray test against convex shapes is iterative and loses
+// precision on large shapes (a long straight of track is one big box), so
+// boxes and convex hulls are intersected exactly here; other shapes go to
+// Bullet's single-object ray test.
+struct RayResult {
+    btScalar fraction = 1;
+    btVector3 normal{0, 1, 0};
+    const btCollisionObject* object = nullptr;
+    int child = -1;
+};
+
+// Clips the ray (local space, from a to b) against convex planes n.x <= d.
+bool clipPlanes(const btVector3& a, const btVector3& b, const btVector3* normals, const btScalar* dists,
+                int count, btScalar& tHit, btVector3& nHit) {
+    btScalar tIn = 0, tOut = 1;
+    btVector3 nIn(0, 0, 0);
+    btVector3 d = b - a;
+    for (int i = 0; i < count; ++i) {
+        btScalar num = dists[i] - normals[i].dot(a);
+        btScalar den = normals[i].dot(d);
+        if (btFabs(den) < SIMD_EPSILON) {
+            if (num < 0) return false;  // parallel and outside
+            continue;
+        }
+        btScalar t = num / den;
+        if (den < 0) {
+            if (t > tIn) {
+                tIn = t;
+                nIn = normals[i];
+            }
+        } else if (t < tOut) {
+            tOut = t;
+        }
+        if (tIn > tOut) return false;
+    }
+    if (nIn.isZero()) return false;  // starts inside: no surface hit
+    tHit = tIn;
+    nHit = nIn;
+    return true;
+}
+
+bool rayConvex(const btCollisionShape* shape, const btTransform& frame, const btVector3& from,
+               const btVector3& to, btScalar& t, btVector3& n, bool& handled) {
+    handled = true;
+    btTransform inv = frame.inverse();
+    btVector3 a = inv * from, b = inv * to;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        const btVector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        const btScalar dists[6] = {h.x(), h.x(), h.y(), h.y(), h.z(), h.z()};
+        if (!clipPlanes(a, b, normals, dists, 6, t, n)) return false;
+    } else if (shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
+        const btConvexPolyhedron* poly = static_cast<const btConvexHullShape*>(shape)->getConvexPolyhedron();
+        if (!poly) {
+            handled = false;
+            return false;
+        }
+        btScalar margin = shape->getMargin();
+        std::vector<btVector3> normals;
+        std::vector<btScalar> dists;
+        for (int i = 0; i < poly->m_faces.size(); ++i) {
+            const btFace& f = poly->m_faces[i];
+            normals.emplace_back(f.m_plane[0], f.m_plane[1], f.m_plane[2]);
+            dists.push_back(-f.m_plane[3] + margin);
+        }
+        if (!clipPlanes(a, b, normals.data(), dists.data(), int(normals.size()), t, n)) return false;
+    } else {
+        handled = false;
+        return false;
+    }
+    n = frame.getBasis() * n;
+    return true;
+}
+
+struct RayCollector : btBroadphaseRayCallback {
+    std::vector<const btCollisionObject*> found;
+    RayCollector(const btVector3& from, const btVector3& to) {
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* p) override {
+        found.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return true;
+    }
+};
+
+// The nearest solid hit along from..to, skipping `self` and triggers.
+RayResult castSolidRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                       const btCollisionObject* self) {
+    RayResult best;
+    RayCollector collect(from, to);
+    world.getBroadphase()->rayTest(from, to, collect);
+    // Bullet's order of candidates depends on its tree; ties go to the
+    // object added first, so the answer does not.
+    std::sort(collect.found.begin(), collect.found.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
+        return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+    });
+    for (const btCollisionObject* o : collect.found) {
+        if (o == self || !o->hasContactResponse()) continue;
+        const btCollisionShape* shape = o->getCollisionShape();
+        auto test = [&](const btCollisionShape* s, const btTransform& frame, int child) {
+            btScalar t;
+            btVector3 n;
+            bool handled;
+            if (rayConvex(s, frame, from, to, t, n, handled)) {
+                if (t < best.fraction) best = {t, n, o, child};
+                return;
+            }
+            if (handled) return;
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            cb.m_closestHitFraction = best.fraction;
+            btTransform rf(btQuaternion::getIdentity(), from), rt(btQuaternion::getIdentity(), to);
+            btCollisionWorld::rayTestSingle(rf, rt, const_cast<btCollisionObject*>(o), s, frame, cb);
+            if (cb.hasHit() && cb.m_closestHitFraction < best.fraction)
+                best = {cb.m_closestHitFraction, cb.m_hitNormalWorld.normalized(), o, child};
+        };
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* c = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < c->getNumChildShapes(); ++i)
+                test(c->getChildShape(i), o->getWorldTransform() * c->getChildTransform(i), i);
+        } else {
+            test(shape, o->getWorldTransform(), -1);
+        }
+    }
+    return best;
+}
+
 // Wheel rays: the nearest solid hit that is not the car itself.
 struct WheelRaycaster : btVehicleRaycaster {
     btCollisionWorld* world;
     const btCollisionObject* self;
     WheelRaycaster(btCollisionWorld* w, const btCollisionObject* s) : world(w), self(s) {}
 
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-        const btCollisionObject* self;
-        Callback(const btVector3& a, const btVector3& b, const btCollisionObject* s)
-            : ClosestRayResultCallback(a, b), self(s) {}
-        bool needsCollision(btBroadphaseProxy* p) const override {
-            auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-            if (o == self || !o->hasContactResponse()) return false;
-            return ClosestRayResultCallback::needsCollision(p);
-        }
-    };
-
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        Callback cb(from, to, self);
-        world->rayTest(from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(cb.m_collisionObject);
+        RayResult r = castSolidRay(*world, from, to, self);
+        if (!r.object) return nullptr;
+        result.m_hitPointInWorld = from.lerp(to, r.fraction);
+        result.m_hitNormalInWorld = r.normal.normalized();
+        result.m_distFraction = r.fraction;
+        return const_cast<btCollisionObject*>(r.object);
     }
 };
 
@@ -336,6 +456,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         for (auto& p : pts) h->addPoint(p, false);
         h->recalcLocalAabb();
         h->setMargin(0.01f);
+        // Face planes: exact rays, and clipping contacts against boxes.
+        h->initializePolyhedralFeatures();
         return h;
     }
 
@@ -530,13 +652,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         }
         body.updateInertiaTensor();
         if (!b.solids.empty()) {
-            // Fast cars against thin track pieces: sweep a sphere when the
-            // body moves more than half its smallest extent in a step.
+            // Fast bodies against thin track pieces: sweep a small sphere
+            // when the body moves more than half its smallest extent in a
+            // step. The sphere stays well inside the body, so a car that
+            // skims along the track is never caught by its own sweep.
             btVector3 mn, mx;
             b.compound->getAabb(btTransform::getIdentity(), mn, mx);
             btScalar ext = (mx - mn).minAxis();
             body.setCcdMotionThreshold(0.5f * ext);
-            body.setCcdSweptSphereRadius(0.4f * ext);
+            body.setCcdSweptSphereRadius(0.15f * ext);
         }
         world.addRigidBody(&body, kGroupBody, kMaskBody);
         body.setGravity(rb.useGravity ? btVector3(0, kGravity, 0) : btVector3(0, 0, 0));
@@ -736,12 +860,13 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                 for (size_t i = 0; i < b.wheels.size(); ++i) {
                     WheelCollider& wc = *wheels[size_t(b.wheels[i])].comp;
                     int wi = int(i);
-                    b.vehicle->updateWheelTransform(wi, false);
                     const btWheelInfo& info = b.vehicle->getWheelInfo(wi);
+                    // Read the contact first: the wheel transform update clears it.
                     wc.grounded_ = info.m_raycastInfo.m_isInContact;
                     wc.contactPoint_ = rv(info.m_raycastInfo.m_contactPointWS);
                     wc.contactNormal_ = rv(info.m_raycastInfo.m_contactNormalWS);
                     wc.suspensionLength_ = info.m_raycastInfo.m_suspensionLength;
+                    b.vehicle->updateWheelTransform(wi, false);
                     wc.center_ = rv(info.m_worldTransform.getOrigin());
                     float deg = info.m_rotation * SIMD_DEGS_PER_RAD;
                     deg = std::fmod(deg, 360.0f);
@@ -952,26 +1077,17 @@ bool PhysicsWorld::raycast(Vec3 from, Vec3 direction, float maxDistance, RayHit*
     if (d.length() < 0.5f) return false;
     m.sync();
     btVector3 a = bt(from), b = bt(from + d * maxDistance);
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-        using ClosestRayResultCallback::ClosestRayResultCallback;
-        bool needsCollision(btBroadphaseProxy* p) const override {
-            auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-            return o->hasContactResponse() && ClosestRayResultCallback::needsCollision(p);
-        }
-    } cb(a, b);
-    m.world.rayTest(a, b, cb);
-    if (!cb.hasHit()) return false;
+    RayResult r = castSolidRay(m.world, a, b, nullptr);
+    if (!r.object) return false;
     if (hit) {
-        hit->point = rv(cb.m_hitPointWorld);
-        hit->normal = rv(cb.m_hitNormalWorld.normalized());
-        hit->distance = cb.m_closestHitFraction * maxDistance;
-        int slot = m.colliderFor(cb.m_collisionObject, -1);
+        hit->point = rv(a.lerp(b, r.fraction));
+        hit->normal = rv(r.normal.normalized());
+        hit->distance = r.fraction * maxDistance;
+        int slot = m.colliderFor(r.object, r.child);
         hit->collider = slot >= 0 ? m.colliders[size_t(slot)].comp : nullptr;
         hit->object = hit->collider ? &hit->collider->object() : nullptr;
-        if (!hit->object && cb.m_collisionObject->getUserIndex3() == kTagBody) {
-            const BodyRec& br = m.bodies[size_t(cb.m_collisionObject->getUserIndex())];
-            hit->object = &br.comp->object();
-        }
+        if (!hit->object && r.object->getUserIndex3() == kTagBody)
+            hit->object = &m.bodies[size_t(r.object->getUserIndex())].comp->object();
     }
     return true;
 }
