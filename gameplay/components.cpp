@@ -1,4 +1,5 @@
 #include "app/register_game.h"
 #include "engine/class_info.h"
+#include "gameplay/play_game.h"
 
-void registerGameplayComponents(rw::ClassRegistry&) {}
+void registerGameplayComponents(rw::ClassRegistry& classes) { classes.add<PlayGame>(); }

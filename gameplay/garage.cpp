@@ -1,0 +1,170 @@
+// PlayGame's garage: the ten car models are browsed one at a time (with
+// wrap-around), bought with coins and confirmed. The models shown are the
+// cars that are driven, so confirming one just closes the garage and hands
+// over to the driving camera and controls.
+//
+// A browse step that does not wrap runs as a short routine ("NextCar",
+// "PreviousCar") that changes the model on the next frame. While one is
+// pending, further browse taps and the confirm tap are ignored: two steps
+// in flight at once would leave two models shown, run the index past 0..9
+// when a wrap came in between, or change the car after it was confirmed.
+// The wait is one frame, so in play only a tap within the same frame as
+// the last one is dropped.
+
+#include <array>
+#include <string_view>
+
+#include "ads/ad_placements.h"
+#include "engine/engine.h"
+#include "engine/preference_store.h"
+#include "engine/scene_object.h"
+#include "gameplay/play_game.h"
+#include "progress/progress_keys.h"
+
+namespace {
+
+struct Price {
+    std::string_view label;  // what the price label shows
+    int32_t coins;           // what is tested and subtracted
+};
+
+// Models 1..9 (model 0 is always owned). The labels of models 3 to 7 are
+// not their prices; the shop charges the price.
+constexpr std::array<Price, PlayGame::kModelCount> kPrices = {{
+    {"", 0},
+    {" 1500", 1500},
+    {" 2000", 2000},
+    {" 3000", 2500},
+    {" 3500", 3000},
+    {" 4000", 3500},
+    {" 4500", 4000},
+    {" 1500", 4500},
+    {" 5000", 5000},
+    {" 6000", 6000},
+}};
+
+constexpr double kBrowseWait = 0.001;
+constexpr double kMessageSeconds = 3;
+
+void show(const rw::ObjectRef& r, bool on) {
+    if (rw::SceneObject* o = r.get()) o->setActive(on);
+}
+
+const Price* priceOf(int model) {
+    return model >= 0 && model < PlayGame::kModelCount ? &kPrices[size_t(model)] : nullptr;
+}
+
+bool owned(rw::Engine& e, int model) {
+    if (model == 0) return true;
+    return e.prefs().getInt(progress::carKey(model)) == 1;
+}
+
+}  // namespace
+
+void PlayGame::playSelectionEffects() {
+    for (auto* fx : {&slctprt, &slctprt1, &slctprt2, &slctprt3})
+        if (rw::ParticleEffect* p = fx->get()) p->play();
+}
+
+void PlayGame::NextModleBtn() {
+    if (browsePending_) return;
+    if (ModleNum < kModelCount - 1) {
+        startRoutine("NextCar");
+    } else {
+        for (int i = 0; i < kModelCount; ++i) setModelActive(i, false);
+        setModelActive(0, true);
+        ModleNum = 0;
+        CarCheck();
+    }
+    playSelectionEffects();
+}
+
+rw::Routine PlayGame::NextCar() {
+    browsePending_ = true;
+    co_await rw::wait(kBrowseWait);
+    browsePending_ = false;
+    // Never past the last model, whatever changed the index meanwhile.
+    if (ModleNum < kModelCount - 1) {
+        setModelActive(ModleNum, false);
+        ++ModleNum;
+        setModelActive(ModleNum, true);
+    }
+    CarCheck();
+}
+
+void PlayGame::PreviousModleBtn() {
+    if (browsePending_) return;
+    if (ModleNum > 0) {
+        startRoutine("PreviousCar");
+    } else {
+        for (int i = 0; i < kModelCount - 1; ++i) setModelActive(i, false);
+        setModelActive(kModelCount - 1, true);
+        ModleNum = kModelCount - 1;
+        CarCheck();
+    }
+    playSelectionEffects();
+}
+
+rw::Routine PlayGame::PreviousCar() {
+    browsePending_ = true;
+    // Going back, the current model goes at once and the previous one
+    // appears a frame later.
+    setModelActive(ModleNum, false);
+    co_await rw::wait(kBrowseWait);
+    browsePending_ = false;
+    if (ModleNum > 0) --ModleNum;
+    setModelActive(ModleNum, true);
+    CarCheck();
+}
+
+void PlayGame::CarCheck() {
+    if (owned(engine(), ModleNum)) {
+        show(buybtn, false);
+        show(Selectbtn, true);
+        show(LockImage, false);
+        return;
+    }
+    show(buybtn, true);
+    show(Selectbtn, false);
+    show(LockImage, true);
+    if (rw::Text* t = CashRequired.get())
+        if (const Price* p = priceOf(ModleNum)) t->text = std::string(p->label);
+}
+
+void PlayGame::buyCars() {
+    const int k = ModleNum;
+    // An owned model is never charged again; its buy button is hidden anyway.
+    if (k > 0 && owned(engine(), k)) {
+        CarCheck();
+        return;
+    }
+    rw::PreferenceStore& prefs = engine().prefs();
+    const int32_t balance = prefs.getInt(progress::kCashin);
+    const Price* price = k > 0 ? priceOf(k) : nullptr;
+    if (price && balance >= price->coins) {
+        prefs.setInt(progress::kCashin, balance - price->coins);
+        prefs.setInt(progress::carKey(k), 1);
+        showBalance();
+        show(buybtn, false);
+        show(PurchasedText, true);
+    } else {
+        show(LowCashText, true);
+    }
+    invokeAfter("textoff", kMessageSeconds);
+    CarCheck();
+}
+
+void PlayGame::textoff() {
+    show(PurchasedText, false);
+    show(LowCashText, false);
+}
+
+void PlayGame::ModleSelctionBtn() {
+    if (browsePending_) return;
+    placements::carSelected(engine());
+    engine().prefs().setInt(progress::kMNum, ModleNum);
+    show(CarSelectionPanel, false);
+    show(RcPanel, true);
+    show(drivecam, true);
+    show(carscam, false);
+}

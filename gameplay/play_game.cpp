@@ -1,0 +1,242 @@
+// PlayGame: start-up of the driving scene and the buttons of the driving
+// scene itself (mission dialog, skies, controls panel, pause panel, the
+// completion and fail panels, camera pull-in). The level layout and the
+// garage live in level_layout.cpp and garage.cpp.
+
+#include "gameplay/play_game.h"
+
+#include <climits>
+#include <string>
+
+#include "ads/ad_placements.h"
+#include "engine/engine.h"
+#include "engine/preference_store.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/visual/animator.h"
+#include "engine/visual/scale_tween.h"
+#include "progress/progress_keys.h"
+#include "vehicle/stunt_car_controller.h"
+
+rw::CompRef<PlayGame> PlayGame::inst;
+
+namespace {
+
+// The owner of `inst`: the static handle must not outlive the engine it
+// points into, so the instance that set it clears it when it goes.
+const PlayGame* instOwner = nullptr;
+
+constexpr int kTargetFrameRate = 60;
+constexpr double kPulseSeconds = 5;
+constexpr float kPauseTimeScale = 0.0001f;  // not 0: paused, not stopped
+
+void show(const rw::ObjectRef& r, bool on) {
+    if (rw::SceneObject* o = r.get()) o->setActive(on);
+}
+
+void playState(const rw::ObjectRef& r, const char* state) {
+    if (rw::SceneObject* o = r.get())
+        if (auto* a = o->component<rw::Animator>()) a->play(state);
+}
+
+}  // namespace
+
+void PlayGame::declare(rw::ClassBuilder<PlayGame>& c) {
+    c.field("RcPanel", &PlayGame::RcPanel)
+        .field("PausePanel", &PlayGame::PausePanel)
+        .field("outerr", &PlayGame::outerr)
+        .field("CarSelectionPanel", &PlayGame::CarSelectionPanel)
+        .field("drivecam", &PlayGame::drivecam)
+        .field("carscam", &PlayGame::carscam)
+        .field("buybtn", &PlayGame::buybtn)
+        .field("Selectbtn", &PlayGame::Selectbtn)
+        .field("PurchasedText", &PlayGame::PurchasedText)
+        .field("LowCashText", &PlayGame::LowCashText)
+        .field("LockImage", &PlayGame::LockImage)
+        .field("CarcPanell", &PlayGame::CarcPanell)
+        .field("CarcPanellbtn", &PlayGame::CarcPanellbtn)
+        .field("slctprt", &PlayGame::slctprt)
+        .field("slctprt1", &PlayGame::slctprt1)
+        .field("slctprt2", &PlayGame::slctprt2)
+        .field("slctprt3", &PlayGame::slctprt3)
+        .field("Endpoint", &PlayGame::Endpoint)
+        .field("boundery", &PlayGame::boundery)
+        .field("missionDia", &PlayGame::missionDia)
+        .field("snoww", &PlayGame::snoww)
+        .field("levels", &PlayGame::levels)
+        .field("CarModle", &PlayGame::CarModle)
+        .field("Endposes", &PlayGame::Endposes)
+        .field("ModleNum", &PlayGame::ModleNum)
+        .field("cash", &PlayGame::cash)
+        .field("CashRequired", &PlayGame::CashRequired);
+    // `inst` is class-wide: readable in its place among the fields, but set
+    // only on creation, never from a scene file.
+    c.custom(rw::FieldInfo{
+        "inst", rw::FieldKind::Component, std::string(PlayGame::kClassName),
+        [](const rw::Component&) { return rw::Value(PlayGame::inst.any()); },
+        [](rw::Component&, const rw::Value&) -> std::string { return "set on creation, not authored"; }});
+    c.field("mt1", &PlayGame::mt1).field("mt2", &PlayGame::mt2);
+
+    c.op("starmisssion", &PlayGame::starmisssion)
+        .op("Skyb1", &PlayGame::Skyb1)
+        .op("Skyb2", &PlayGame::Skyb2)
+        .op("Skyb3", &PlayGame::Skyb3)
+        .op("ShowCarCpanel", &PlayGame::ShowCarCpanel)
+        .op("HideCarCpanel", &PlayGame::HideCarCpanel)
+        .op("OnPause", &PlayGame::OnPause)
+        .op("OnResume", &PlayGame::OnResume)
+        .op("OnRestart", &PlayGame::OnRestart)
+        .op("OnCompleteRestart", &PlayGame::OnCompleteRestart)
+        .op("OnHome", &PlayGame::OnHome)
+        .op("OnNext", &PlayGame::OnNext)
+        .op("cameraReverse", &PlayGame::cameraReverse)
+        .op("NextModleBtn", &PlayGame::NextModleBtn)
+        .op("PreviousModleBtn", &PlayGame::PreviousModleBtn)
+        .op("CarCheck", &PlayGame::CarCheck)
+        .op("buyCars", &PlayGame::buyCars)
+        .op("textoff", &PlayGame::textoff)
+        .op("ModleSelctionBtn", &PlayGame::ModleSelctionBtn);
+    c.routine("btnAnimoff", &PlayGame::btnAnimoff)
+        .routine("NextCar", &PlayGame::NextCar)
+        .routine("PreviousCar", &PlayGame::PreviousCar);
+}
+
+PlayGame::~PlayGame() {
+    if (instOwner == this) {
+        inst = {};
+        instOwner = nullptr;
+    }
+}
+
+void PlayGame::created() {
+    inst = refAs<PlayGame>();
+    instOwner = this;
+}
+
+void PlayGame::beforeFirstFrame() {
+    engine().clock().setTimeScale(1);
+    engine().setListenerVolume(1);
+
+    // A stored model outside 0..9 (an old or hand-edited store) falls back
+    // to model 0, which is always owned.
+    const int32_t stored = engine().prefs().getInt(progress::kMNum);
+    ModleNum = stored >= 0 && stored < kModelCount ? stored : 0;
+    setModelActive(ModleNum, true);
+
+    showBalance();
+    LevelSelection();
+    startRoutine("btnAnimoff");
+    show(missionDia, true);
+}
+
+void PlayGame::frameStep() { engine().clock().setTargetFrameRate(kTargetFrameRate); }
+
+rw::Routine PlayGame::btnAnimoff() {
+    co_await rw::wait(kPulseSeconds);
+    if (rw::SceneObject* b = CarcPanellbtn.get())
+        if (auto* tween = b->component<rw::ScaleTween>()) tween->setEnabled(false);
+}
+
+rw::SceneObject* PlayGame::model(int i) const {
+    return i >= 0 && size_t(i) < CarModle.size() ? CarModle[size_t(i)].get() : nullptr;
+}
+
+void PlayGame::setModelActive(int i, bool on) {
+    if (rw::SceneObject* m = model(i)) m->setActive(on);
+}
+
+void PlayGame::showBalance() {
+    if (rw::Text* t = cash.get()) t->text = " " + std::to_string(engine().prefs().getInt(progress::kCashin));
+}
+
+// ---- mission dialog and skies -----------------------------------------------
+
+void PlayGame::starmisssion() {
+    placements::missionStart(engine());
+    log("HBB gameplay");
+    switch (engine().random().range(0, 3)) {
+        case 0: Skyb1(); break;
+        case 1: engine().setSkyMaterial(mt1.name); break;
+        default: engine().setSkyMaterial(mt2.name); break;
+    }
+    show(missionDia, false);
+}
+
+void PlayGame::Skyb1() {
+    engine().setSkyMaterial(mt1.name);
+    show(snoww, true);
+}
+
+void PlayGame::Skyb2() { engine().setSkyMaterial(mt1.name); }
+
+void PlayGame::Skyb3() { engine().setSkyMaterial(mt2.name); }
+
+// ---- controls panel ------------------------------------------------------------
+
+void PlayGame::ShowCarCpanel() {
+    playState(CarcPanell, "CntPanel2");
+    engine().clock().setTimeScale(0);
+}
+
+void PlayGame::HideCarCpanel() {
+    playState(CarcPanell, "CntPanel3");
+    engine().clock().setTimeScale(1);
+}
+
+// ---- pause, replay, home, next ---------------------------------------------------
+
+void PlayGame::OnPause() {
+    placements::pause(engine());
+    log("Pauseee");
+    show(RcPanel, false);
+    engine().clock().setTimeScale(kPauseTimeScale);
+    show(PausePanel, true);
+    engine().setListenerVolume(0);
+    log("SBB DP");
+    rw::SceneObject* outer = engine().scene().findNamed("Outer");
+    outerr = outer ? outer->ref() : rw::ObjectRef{};
+    if (outer)
+        if (auto* a = outer->component<rw::Animator>()) a->setEnabled(true);
+}
+
+void PlayGame::OnResume() {
+    placements::resume(engine());
+    log("HBB Bresume");
+    show(RcPanel, true);
+    show(PausePanel, false);
+    engine().clock().setTimeScale(1);
+    engine().setListenerVolume(1);
+}
+
+void PlayGame::OnRestart() {
+    placements::restart(engine());
+    log("HBB BR");
+    engine().loadScene("GamePlay");
+}
+
+void PlayGame::OnCompleteRestart() {
+    placements::restartAfterCompletion(engine());
+    log("HBB BR");
+    // The finish zone has already advanced the level: step back to replay it.
+    const int32_t n = engine().prefs().getInt(progress::kLevelNumber);
+    if (n > INT32_MIN) engine().prefs().setInt(progress::kLevelNumber, n - 1);
+    engine().loadScene("GamePlay");
+}
+
+void PlayGame::OnHome() {
+    placements::home(engine());
+    log("HBB BM");
+    engine().loadScene("GUI");
+}
+
+void PlayGame::OnNext() {
+    placements::next(engine());
+    log("HBB BN");
+    engine().loadScene("GUI");
+}
+
+void PlayGame::cameraReverse() {
+    if (rw::SceneObject* car = model(ModleNum))
+        if (auto* controller = car->component<StuntCarController>()) controller->camreverser = true;
+}

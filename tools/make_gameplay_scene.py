@@ -1,0 +1,548 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/GamePlay.json, the driving scene.
+
+The driving scene holds the garage with its ten car models, the cameras,
+the on-screen panels and all fifteen levels at once. The levels are long
+roads built from hundreds of pieces, so they are laid out here from a few
+waypoints rather than by hand. Run it after a change and commit both
+files:  python3 tools/make_gameplay_scene.py
+
+Conventions of the engine: y up, z forward, x right; euler angles in
+degrees, applied z, then x, then y; a positive x angle tips the nose down,
+a positive y angle turns right (clockwise seen from above). Every car
+starts at the origin facing +x; every road runs from there to the end point
+of its level (the table below is the gameplay controller's layout table:
+keep the two in step).
+"""
+
+import json
+import math
+import os
+
+CONTROLLER = "/PlayGame:PlayGame"
+
+# ---- colours (r, g, b in 0..1) ----------------------------------------------
+INK = [1.0, 1.0, 1.0]
+DARK = [0.08, 0.09, 0.12]
+PANEL = [0.13, 0.15, 0.2]
+ACCENT = [0.95, 0.55, 0.1]
+BUTTON = [0.2, 0.45, 0.85]
+MUTED = [0.35, 0.38, 0.45]
+GOOD = [0.2, 0.7, 0.3]
+BAD = [0.85, 0.2, 0.2]
+ASPHALT = [0.24, 0.25, 0.28]
+PAD = [0.36, 0.37, 0.4]
+RAMP = [0.95, 0.6, 0.15]
+RAIL = [0.85, 0.85, 0.85]
+
+# ---- the tracks ----------------------------------------------------------------
+ROAD_WIDTH = 14.0
+ROAD_THICKNESS = 1.0
+PAD_SIZE = 40.0          # flat square at every corner of a road
+FLAT_NEAR_PAD = 35.0     # a road stays level this far from a corner
+RAIL_GAP = 25.0          # and has no rails this close to one
+MAX_PIECE = 250.0        # longest single road piece
+RUN_OUT = 80.0           # road beyond the end point, then a wall
+
+# End point of levels 1..14: position and yaw. Level 0 ends on its marker.
+END_POSES = {
+    1: ((1165.0, -31.0, 28.6), 180),
+    2: ((925.0, -5.5, 33.0), 180),
+    3: ((3209.0, 60.0, 120.0), 180),
+    4: ((3024.2, -2.3, 283.8), 180),
+    5: ((2283.0, -2.3, -631.0), 270),
+    6: ((2551.0, 152.0, -19.0), 180),
+    7: ((2861.0, -25.0, -5.0), 180),
+    8: ((2865.0, -50.0, 34.7), 180),
+    9: ((2283.0, -2.3, -631.0), 270),
+    10: ((2944.0, -213.0, 202.5), 180),
+    11: ((2641.0, 101.0, -86.0), 180),
+    12: ((2304.0, -380.0, 103.0), 180),
+    13: ((2407.0, -28.0, -653.3), 270),
+    14: ((4782.0, -339.0, 181.0), 180),
+}
+LEVEL0_END = (520.0, 0.0, 0.0)
+LEVEL0_YAW = 180
+BOUNDARY = (0.0, -250.0, 0.0)   # levels 12 and 14 move it lower
+CAR_START = (0.0, 0.75, 0.0)
+CAR_YAW = 90
+
+
+def r3(v):
+    return [round(float(x), 4) for x in v]
+
+
+# ---- component helpers ---------------------------------------------------------
+
+def rect(x, y, w, h):
+    return {"class": "UiRect", "position": [x, y, 0], "size": [w, h, 0]}
+
+
+def image(sprite, color, alpha=1.0):
+    return {"class": "Image", "sprite": sprite, "color": color, "alpha": alpha}
+
+
+def text(t, size=24, color=INK):
+    return {"class": "Text", "text": t, "fontSize": size, "color": color}
+
+
+def label(t, size=24, name="Label"):
+    return {"name": name, "components": [rect(0, 0, 1, 1), text(t, size)]}
+
+
+def button(name, x, y, w, h, op, caption, color=BUTTON, sprite="button", active=True, extra=None,
+           children=None):
+    obj = {"name": name,
+           "components": [rect(x, y, w, h), image(sprite, color),
+                          {"class": "Button", "onTap": [{"target": CONTROLLER, "op": op}]}] + (extra or []),
+           "children": ([label(caption)] if caption is not None else []) + (children or [])}
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def ui(name, x, y, w, h, comps=None, children=None, active=True):
+    obj = {"name": name, "components": [rect(x, y, w, h)] + (comps or [])}
+    if children:
+        obj["children"] = children
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def renderable(shape, size, color, material=None):
+    r = {"class": "Renderable", "shape": shape, "size": r3(size), "color": color}
+    if material:
+        r["material"] = material
+    return r
+
+
+def collider(shape, size, trigger=False, center=None):
+    c = {"class": "Collider", "shape": shape, "size": r3(size)}
+    if trigger:
+        c["trigger"] = True
+    if center:
+        c["center"] = r3(center)
+    return c
+
+
+def solid(name, position, euler, shape, size, color, children=None):
+    obj = {"name": name, "position": r3(position), "euler": r3(euler),
+           "components": [collider(shape, size), renderable(shape, size, color)]}
+    if children:
+        obj["children"] = children
+    return obj
+
+
+# ---- road geometry ---------------------------------------------------------------
+
+def rotate(euler, v):
+    """The engine's rotation of v by euler degrees (z, then x, then y)."""
+    ex, ey, ez = (math.radians(a) for a in euler)
+    x, y, z = v
+    x, y = x * math.cos(ez) - y * math.sin(ez), x * math.sin(ez) + y * math.cos(ez)
+    y, z = y * math.cos(ex) - z * math.sin(ex), y * math.sin(ex) + z * math.cos(ex)
+    x, z = x * math.cos(ey) + z * math.sin(ey), -x * math.sin(ey) + z * math.cos(ey)
+    return (x, y, z)
+
+
+def add(a, b, k=1.0):
+    return tuple(a[i] + b[i] * k for i in range(3))
+
+
+class Track:
+    """Road pieces of one level; every piece's top runs through its centre line."""
+
+    def __init__(self, level):
+        self.level = level
+        self.objects = []
+        self.surface = []  # (start, end) of every piece's centre line on top, for checks
+
+    def name(self, kind):
+        return "%s%d" % (kind, len(self.objects))
+
+    def piece(self, a, b, color=ASPHALT, rails=True):
+        dx, dy, dz = b[0] - a[0], b[1] - a[1], b[2] - a[2]
+        horiz = math.hypot(dx, dz)
+        length = math.sqrt(horiz * horiz + dy * dy)
+        if length < 1e-6:
+            return
+        euler = (-math.degrees(math.atan2(dy, horiz)), math.degrees(math.atan2(dx, dz)), 0.0)
+        up = rotate(euler, (0, 1, 0))
+        mid = add(add(a, b), (0, 0, 0))
+        mid = (mid[0] / 2, mid[1] / 2, mid[2] / 2)
+        centre = add(mid, up, -ROAD_THICKNESS / 2)
+        kids = []
+        if rails:
+            for side, sx in (("RailL", -1), ("RailR", 1)):
+                size = (0.5, 1.0, length)
+                kids.append({"name": side, "position": r3((sx * (ROAD_WIDTH / 2 + 0.25), ROAD_THICKNESS / 2 + 0.5, 0)),
+                             "components": [collider("box", size), renderable("box", size, RAIL)]})
+        self.objects.append(solid(self.name("Road"), centre, euler, "box", (ROAD_WIDTH, ROAD_THICKNESS, length),
+                                  color, kids))
+        self.surface.append((a, b))
+
+    def straight(self, a, b, rails=True, color=ASPHALT):
+        """Collinear pieces from a to b, none longer than MAX_PIECE."""
+        dist = math.dist(a, b)
+        n = max(1, int(math.ceil(dist / MAX_PIECE)))
+        for k in range(n):
+            p = add(a, tuple(b[i] - a[i] for i in range(3)), k / n)
+            q = add(a, tuple(b[i] - a[i] for i in range(3)), (k + 1) / n)
+            self.piece(p, q, color, rails)
+
+    def pad(self, at, yaw=0.0):
+        centre = (at[0], at[1] - ROAD_THICKNESS / 2, at[2])
+        self.objects.append(solid(self.name("Pad"), centre, (0, yaw, 0), "box", (PAD_SIZE, ROAD_THICKNESS, PAD_SIZE), PAD))
+
+    def leg(self, a, b):
+        """A road from corner a to corner b: level near both corners, even slope between."""
+        dx, dz = b[0] - a[0], b[2] - a[2]
+        horiz = math.hypot(dx, dz)
+        ux, uz = dx / horiz, dz / horiz
+        assert horiz > 2 * FLAT_NEAR_PAD + 10, "leg too short"
+        a1 = (a[0] + ux * FLAT_NEAR_PAD, a[1], a[2] + uz * FLAT_NEAR_PAD)
+        b1 = (b[0] - ux * FLAT_NEAR_PAD, b[1], b[2] - uz * FLAT_NEAR_PAD)
+        ar = (a[0] + ux * RAIL_GAP, a[1], a[2] + uz * RAIL_GAP)
+        br = (b[0] - ux * RAIL_GAP, b[1], b[2] - uz * RAIL_GAP)
+        # The level stretches run into the pads, so the join is flush.
+        self.piece(a, ar, rails=False)
+        self.piece(ar, a1)
+        self.straight(a1, b1)
+        self.piece(b1, br)
+        self.piece(br, b, rails=False)
+
+    def ramp(self, at, length, height, yaw=90.0):
+        """A wedge on the road at `at`, rising `height` over `length` along yaw."""
+        fwd = rotate((0, yaw, 0), (0, 0, 1))
+        centre = add((at[0], at[1] + height / 2, at[2]), fwd, length / 2)
+        self.objects.append(solid(self.name("Ramp"), centre, (0, yaw, 0), "ramp", (ROAD_WIDTH, height, length), RAMP))
+
+    def down_ramp(self, at, length, height, yaw=90.0):
+        """A wedge that falls `height` over `length` along yaw, starting at `at`."""
+        fwd = rotate((0, yaw, 0), (0, 0, 1))
+        centre = add((at[0], at[1] + height / 2, at[2]), fwd, length / 2)
+        self.objects.append(solid(self.name("Ramp"), centre, (0, yaw + 180, 0), "ramp",
+                                  (ROAD_WIDTH, height, length), RAMP))
+
+    def wall(self, at, yaw):
+        fwd = rotate((0, yaw, 0), (0, 0, 1))
+        centre = add((at[0], at[1] + 2, at[2]), fwd, 1)
+        self.objects.append(solid(self.name("Wall"), centre, (0, yaw, 0), "box", (ROAD_WIDTH + 1, 4, 2), BAD))
+
+    def root(self):
+        return {"name": "Level%d" % self.level, "active": False, "children": self.objects}
+
+
+def level0():
+    """The first level: straight along +x over a kicker and a jump, a hump, a
+    climb to a plateau and down again, to the finish at LEVEL0_END."""
+    t = Track(0)
+    y = 0.0
+    # From the start pad to the jump.
+    t.straight((0, y, 0), (150, y, 0))
+    # Jump: a kicker up 3 m over 24 m, a 12 m gap, then a landing slope
+    # whose top is lower than the lip, so anything over about 65 km/h clears it.
+    t.ramp((150, y, 0), 24, 3)
+    t.straight((150, y, 0), (174, y, 0), color=PAD)   # under the kicker
+    t.down_ramp((186, y, 0), 50, 2.2)
+    t.straight((186, y, 0), (330, y, 0))
+    # A hump: up 1.5 m over 15 m and straight down again.
+    t.ramp((260, y, 0), 15, 1.5)
+    t.down_ramp((275, y, 0), 15, 1.5)
+    # A gentle climb to a plateau and down.
+    t.straight((330, y, 0), (370, 4, 0))
+    t.straight((370, 4, 0), (410, 4, 0))
+    t.straight((410, 4, 0), (450, y, 0))
+    t.straight((450, y, 0), (LEVEL0_END[0] + RUN_OUT, y, 0))
+    t.wall((LEVEL0_END[0] + RUN_OUT, y, 0), 90)
+    return t
+
+
+def level_track(level):
+    """A road from the start to the level's end point: out along +x, one long
+    leg across to a corner before the end, and in to the end point, coming
+    from the direction the end point faces away from."""
+    (ex, ey, ez), yaw = END_POSES[level]
+    t = Track(level)
+    p1 = (150.0, 0.0, 0.0)
+    end = (ex, ey, ez)
+    if yaw == 270:
+        # Faces +x: the road comes in along -z.
+        corner = (ex, ey, ez + 260)
+        run_out = (ex, ey, ez - RUN_OUT)
+        wall_yaw = 180
+    else:
+        corner = (ex - 260, ey, ez)
+        run_out = (ex + RUN_OUT, ey, ez)
+        wall_yaw = 90
+    t.leg((0.0, 0.0, 0.0), p1)
+    t.pad(p1)
+    t.leg(p1, corner)
+    t.pad(corner)
+    t.leg(corner, end)
+    t.straight(end, run_out)
+    t.wall(run_out, wall_yaw)
+    return t
+
+
+# ---- the car models ----------------------------------------------------------------
+
+# name, body colour, body [w, h, l], cabin [w, h, l], wheel radius, mass
+CARS = [
+    ("Roadster", [0.85, 0.15, 0.1], [1.8, 0.6, 4.2], [1.4, 0.45, 1.6], 0.40, 1200),
+    ("Hatch", [0.15, 0.45, 0.9], [1.75, 0.7, 3.8], [1.55, 0.6, 2.2], 0.38, 1100),
+    ("Coupe", [0.95, 0.8, 0.1], [1.85, 0.55, 4.4], [1.4, 0.4, 1.8], 0.40, 1250),
+    ("Pickup", [0.3, 0.55, 0.25], [1.9, 0.75, 4.6], [1.6, 0.6, 1.5], 0.42, 1450),
+    ("Buggy", [0.95, 0.45, 0.05], [1.7, 0.5, 3.6], [1.2, 0.5, 1.2], 0.45, 950),
+    ("Muscle", [0.1, 0.1, 0.12], [1.9, 0.65, 4.6], [1.5, 0.45, 1.9], 0.41, 1500),
+    ("Rally", [0.9, 0.9, 0.92], [1.8, 0.65, 4.0], [1.5, 0.55, 2.0], 0.40, 1150),
+    ("Sport", [0.55, 0.1, 0.7], [1.9, 0.5, 4.5], [1.35, 0.4, 1.7], 0.40, 1300),
+    ("Van", [0.6, 0.62, 0.66], [1.9, 0.9, 4.4], [1.8, 0.7, 3.0], 0.40, 1600),
+    ("Hyper", [0.1, 0.8, 0.75], [1.95, 0.5, 4.6], [1.3, 0.35, 1.6], 0.42, 1350),
+]
+
+
+def car(index):
+    name, colour, body, cabin, radius, mass = CARS[index]
+    path = "/Car%d" % index
+    half_len = body[2] / 2 - 0.75
+    half_w = body[0] / 2 - 0.05
+    wheels = []
+    for wname, sx, sz in (("WheelFL", -1, 1), ("WheelFR", 1, 1), ("WheelRL", -1, -1), ("WheelRR", 1, -1)):
+        wheels.append({"name": wname, "position": r3((sx * half_w, 0, sz * half_len)),
+                       "components": [{"class": "WheelCollider", "radius": radius, "suspensionRest": 0.35,
+                                       "front": sz > 0},
+                                      renderable("cylinder", (radius * 2, 0.3, radius * 2), [0.05, 0.05, 0.05])]})
+    body_centre = (0, 0.3 + body[1] / 2 - 0.35, 0)
+    cabin_centre = (0, body_centre[1] + body[1] / 2 + cabin[1] / 2, -0.2)
+    return {
+        "name": "Car%d" % index, "tag": "Player", "active": False,
+        "position": r3(CAR_START), "euler": [0, CAR_YAW, 0],
+        "components": [
+            {"class": "RigidBody", "mass": mass, "centerOfMass": [0, -0.2, 0]},
+            collider("box", body, center=body_centre),
+            {"class": "StuntCarController", "cameraObject": "DriveCam",
+             "wheelFL": path + "/WheelFL", "wheelFR": path + "/WheelFR",
+             "wheelRL": path + "/WheelRL", "wheelRR": path + "/WheelRR"},
+            # Switched on by the down-force zones of a track.
+            {"class": "HandleTyre", "enabled": False},
+        ],
+        "children": [
+            {"name": "Body", "position": r3(body_centre), "components": [renderable("box", body, colour)]},
+            {"name": "Cabin", "position": r3(cabin_centre),
+             "components": [collider("box", cabin), renderable("box", cabin, [c * 0.6 for c in colour])]},
+        ] + wheels + [
+            {"name": "Shadow", "tag": "shadow", "position": [0, -0.7, 0],
+             "components": [renderable("box", (body[0] + 0.3, 0.02, body[2] + 0.3), [0.02, 0.02, 0.02])]},
+        ]}
+
+
+# ---- the user interface ----------------------------------------------------------------
+
+def canvas():
+    garage = ui("CarSelectionPanel", 0, 0, 1, 1, children=[
+        ui("Title", 0.35, 0.04, 0.3, 0.08, [text("Garage", 40, ACCENT)]),
+        button("PreviousButton", 0.04, 0.42, 0.1, 0.14, "PreviousModleBtn", "<"),
+        button("NextButton", 0.86, 0.42, 0.1, 0.14, "NextModleBtn", ">"),
+        # Authored for model 0, which is always owned: confirm shown, buy and lock hidden.
+        button("BuyButton", 0.38, 0.8, 0.24, 0.1, "buyCars", None, color=ACCENT, active=False,
+               children=[ui("CashRequired", 0, 0, 1, 1, [text(" 1500", 28)])]),
+        button("SelectButton", 0.38, 0.8, 0.24, 0.1, "ModleSelctionBtn", "Drive", color=GOOD),
+        ui("LockImage", 0.45, 0.35, 0.1, 0.15, [image("lock", MUTED)], active=False),
+        ui("PurchasedText", 0.3, 0.68, 0.4, 0.08, [text("Car purchased!", 32, GOOD)], active=False),
+        ui("LowCashText", 0.3, 0.68, 0.4, 0.08, [text("Not enough coins", 32, BAD)], active=False),
+    ])
+    controls = ui("CarcPanell", 0.2, 0.15, 0.6, 0.7,
+                  [image("dialog", PANEL), {"class": "Animator", "state": "CntPanel3"}], children=[
+        ui("Title", 0.1, 0.05, 0.8, 0.12, [text("Controls", 40, ACCENT)]),
+        ui("Keys", 0.1, 0.22, 0.8, 0.45, [text("Up / W: throttle   Down / S: brake and reverse\n"
+                                              "Left, Right / A, D: steer   Space: handbrake\n"
+                                              "Shift: nitro", 24)]),
+        button("CloseButton", 0.35, 0.75, 0.3, 0.15, "HideCarCpanel", "Close", color=MUTED),
+    ])
+    drive = ui("RcPanel", 0, 0, 1, 1, active=False, children=[
+        button("PauseButton", 0.9, 0.12, 0.08, 0.1, "OnPause", "II", color=MUTED),
+        button("CameraButton", 0.9, 0.25, 0.08, 0.1, "cameraReverse", "Cam", color=MUTED),
+        ui("Hint", 0.02, 0.9, 0.5, 0.06, [text("Drive with the keyboard or a gamepad", 20)]),
+    ])
+    pause = ui("PausePanel", 0.3, 0.2, 0.4, 0.6, [image("dialog", PANEL)], active=False, children=[
+        ui("Title", 0.1, 0.05, 0.8, 0.15, [text("Paused", 40, ACCENT)]),
+        button("ResumeButton", 0.2, 0.28, 0.6, 0.16, "OnResume", "Resume", color=GOOD),
+        button("RestartButton", 0.2, 0.5, 0.6, 0.16, "OnRestart", "Restart"),
+        button("HomeButton", 0.2, 0.72, 0.6, 0.16, "OnHome", "Home", color=MUTED),
+    ])
+    mission = ui("MissionDialog", 0.3, 0.25, 0.4, 0.4, [image("dialog", PANEL)], active=False, children=[
+        ui("Title", 0.1, 0.05, 0.8, 0.2, [text("Mission", 40, ACCENT)]),
+        ui("Message", 0.1, 0.3, 0.8, 0.3, [text("Drive over the ramps and reach the finish.", 24)]),
+        button("StartButton", 0.25, 0.68, 0.5, 0.22, "starmisssion", "Start", color=GOOD),
+    ])
+    # Filled in by the finish zone, the fail triggers and the rewarded buttons.
+    points = ui("PointsPanel", 0.25, 0.2, 0.5, 0.6, [image("dialog", PANEL)], active=False, children=[
+        ui("Title", 0.1, 0.05, 0.8, 0.15, [text("Points", 40, ACCENT)]),
+    ])
+    complete = ui("CompletePanel", 0.25, 0.2, 0.5, 0.6, [image("dialog", PANEL)], active=False, children=[
+        ui("Title", 0.1, 0.05, 0.8, 0.15, [text("Level complete", 40, GOOD)]),
+        button("NextButton", 0.1, 0.72, 0.25, 0.16, "OnNext", "Next", color=GOOD),
+        button("ReplayButton", 0.375, 0.72, 0.25, 0.16, "OnCompleteRestart", "Replay"),
+        button("HomeButton", 0.65, 0.72, 0.25, 0.16, "OnHome", "Home", color=MUTED),
+    ])
+    fail = ui("FailPanel", 0.25, 0.2, 0.5, 0.6, [image("dialog", PANEL)], active=False, children=[
+        ui("Title", 0.1, 0.05, 0.8, 0.15, [text("Level failed", 40, BAD)]),
+        button("RestartButton", 0.15, 0.72, 0.3, 0.16, "OnRestart", "Restart"),
+        button("HomeButton", 0.55, 0.72, 0.3, 0.16, "OnHome", "Home", color=MUTED),
+    ])
+    return {"name": "Canvas", "components": [rect(0, 0, 1, 1)], "children": [
+        ui("Balance", 0.78, 0.02, 0.2, 0.07, [image("coin_panel", PANEL)], children=[
+            ui("CoinIcon", 0, 0, 0.3, 1, [image("coin", ACCENT)]),
+            ui("Amount", 0.35, 0, 0.65, 1, [text(" 0", 28)]),
+        ]),
+        garage,
+        drive,
+        # Pulses from the start until the controller stops it five seconds in.
+        button("CarcPanellbtn", 0.02, 0.02, 0.12, 0.08, "ShowCarCpanel", "Controls",
+               extra=[{"class": "ScaleTween", "amount": 1.15, "period": 0.8}]),
+        controls,
+        mission,
+        pause,
+        points,
+        complete,
+        fail,
+        ui("FailText", 0.3, 0.4, 0.4, 0.1, [text("Crashed!", 48, BAD)], active=False),
+        # Dialogs' entrance animation, enabled when a dialog opens.
+        ui("Outer", 0, 0, 1, 1, [image("", DARK, 0.0), {"class": "Animator", "enabled": False}]),
+    ]}
+
+
+# ---- the scene ---------------------------------------------------------------------
+
+def look_from(eye, target):
+    dx, dy, dz = (target[i] - eye[i] for i in range(3))
+    horiz = math.hypot(dx, dz)
+    return r3((-math.degrees(math.atan2(dy, horiz)), math.degrees(math.atan2(dx, dz)), 0))
+
+
+def scene():
+    levels = [level0()] + [level_track(n) for n in range(1, 15)]
+    end0 = {"name": "EndPose0", "position": r3(LEVEL0_END), "euler": [0, LEVEL0_YAW, 0]}
+    garage_eye = (6.5, 2.2, -6.0)
+    drive_eye = (-9.0, 4.0, 0.0)
+    controller = {
+        "class": "PlayGame",
+        "RcPanel": "/Canvas/RcPanel",
+        "PausePanel": "/Canvas/PausePanel",
+        "outerr": None,
+        "CarSelectionPanel": "/Canvas/CarSelectionPanel",
+        "drivecam": "/DriveCam",
+        "carscam": "/GarageCam",
+        "buybtn": "/Canvas/CarSelectionPanel/BuyButton",
+        "Selectbtn": "/Canvas/CarSelectionPanel/SelectButton",
+        "PurchasedText": "/Canvas/CarSelectionPanel/PurchasedText",
+        "LowCashText": "/Canvas/CarSelectionPanel/LowCashText",
+        "LockImage": "/Canvas/CarSelectionPanel/LockImage",
+        "CarcPanell": "/Canvas/CarcPanell",
+        "CarcPanellbtn": "/Canvas/CarcPanellbtn",
+        "slctprt": "/Garage/Sparks0",
+        "slctprt1": "/Garage/Sparks1",
+        "slctprt2": "/Garage/Sparks2",
+        "slctprt3": "/Garage/Sparks3",
+        "Endpoint": "/Endpoint",
+        "boundery": "/Boundary",
+        "missionDia": "/Canvas/MissionDialog",
+        "snoww": "/Snow",
+        "levels": ["/Level%d" % n for n in range(15)],
+        "CarModle": ["/Car%d" % k for k in range(10)],
+        "Endposes": ["/Endposes/EndPose0"],
+        "ModleNum": 0,
+        "cash": "/Canvas/Balance/Amount:Text",
+        "CashRequired": "/Canvas/CarSelectionPanel/BuyButton/CashRequired:Text",
+        "mt1": "sky_overcast",
+        "mt2": "sky_sunset",
+    }
+    sparks = []
+    for k, (sx, sz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
+        sparks.append({"name": "Sparks%d" % k, "position": [sx * 2.5, 0.2, sz * 3.0],
+                       "components": [{"class": "ParticleEffect", "playing": False, "color": ACCENT}]})
+    objects = [
+        {"name": "PlayGame", "components": [controller]},
+        # The garage camera looks at the car on the start pad; the driving
+        # camera rig takes over when a car is confirmed.
+        {"name": "GarageCam", "position": r3(garage_eye), "euler": look_from(garage_eye, (0, 0.8, 0)),
+         "components": [{"class": "CameraView", "main": True, "fov": 50}]},
+        {"name": "DriveCam", "active": False, "position": r3(drive_eye), "euler": look_from(drive_eye, (0, 1, 0)),
+         "components": [{"class": "CameraView", "main": True, "fov": 60},
+                        {"class": "ChaseCamera", "distance": 9, "height": 3.5}]},
+        {"name": "Garage", "children": sparks},
+        {"name": "StartPad", "position": [0, -ROAD_THICKNESS / 2, 0],
+         "components": [collider("box", (30, ROAD_THICKNESS, 30)), renderable("box", (30, ROAD_THICKNESS, 30), PAD)]},
+    ] + [car(k) for k in range(10)] + [
+        {"name": "Endpoint", "position": r3(LEVEL0_END), "euler": [0, LEVEL0_YAW, 0],
+         "components": [collider("box", (16, 8, 16), trigger=True, center=(0, 3, 0))],
+         "children": [
+             {"name": "PostL", "position": [0, 3, -ROAD_WIDTH / 2 - 1],
+              "components": [renderable("box", (1, 6, 1), GOOD)]},
+             {"name": "PostR", "position": [0, 3, ROAD_WIDTH / 2 + 1],
+              "components": [renderable("box", (1, 6, 1), GOOD)]},
+             {"name": "Banner", "position": [0, 6.5, 0],
+              "components": [renderable("box", (1, 1, ROAD_WIDTH + 3), INK)]},
+         ]},
+        {"name": "Endposes", "children": [end0]},
+        # Far below every road; a car that falls reaches it.
+        {"name": "Boundary", "position": r3(BOUNDARY),
+         "components": [collider("box", (14000, 4, 14000), trigger=True),
+                        renderable("box", (14000, 4, 14000), [0.1, 0.2, 0.3])]},
+        {"name": "Snow", "active": False, "position": [0, 25, 0],
+         "components": [{"class": "ParticleEffect", "playing": True, "color": INK}]},
+        # The nitro flame; its first child is switched by the boost pickups
+        # and hidden during a camera pull-in.
+        {"name": "BoostEffect", "tag": "booost", "children": [
+            {"name": "Flames", "active": False,
+             "components": [{"class": "ParticleEffect", "playing": True, "color": ACCENT}]}]},
+        {"name": "ResetController", "tag": "ResetCarr"},
+        canvas(),
+    ] + [t.root() for t in levels]
+    check(levels)
+    return {"objects": objects}
+
+
+# ---- checks ------------------------------------------------------------------------
+
+def height_at(track, x, z):
+    """Top of the road centre line nearest to (x, z), or None."""
+    best = None
+    for a, b in track.surface:
+        ax, az, bx, bz = a[0], a[2], b[0], b[2]
+        vx, vz = bx - ax, bz - az
+        l2 = vx * vx + vz * vz
+        t = max(0.0, min(1.0, ((x - ax) * vx + (z - az) * vz) / l2)) if l2 > 0 else 0.0
+        px, pz = ax + vx * t, az + vz * t
+        if math.hypot(px - x, pz - z) < ROAD_WIDTH / 2:
+            y = a[1] + (b[1] - a[1]) * t
+            best = y if best is None else max(best, y)
+    return best
+
+
+def check(levels):
+    for t in levels:
+        end = LEVEL0_END if t.level == 0 else END_POSES[t.level][0]
+        y = height_at(t, end[0], end[2])
+        assert y is not None and abs(y - end[1]) < 1e-3, "level %d: no road at its end point" % t.level
+        assert height_at(t, 0, 0) is not None, "level %d: no road at the start" % t.level
+        # Consecutive pieces meet: every piece starts where an earlier one ends.
+        ends = [b for _, b in t.surface]
+        for a, _ in t.surface[1:]:
+            assert any(math.dist(a, e) < 1e-6 for e in ends) or math.dist(a, (0, 0, 0)) < 1e-6 \
+                or t.level == 0, "level %d: gap before %s" % (t.level, a)
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    out = os.path.join(root, "assets", "scenes", "GamePlay.json")
+    with open(out, "w") as f:
+        json.dump(scene(), f, separators=(",", ":"))
+        f.write("\n")
+    print("wrote", out)
+
+
+if __name__ == "__main__":
+    main()
