@@ -36,6 +36,11 @@ def text(t, size=24, color=INK):
     return {"class": "Text", "text": t, "fontSize": size, "color": color}
 
 
+def clear():
+    # A container draws nothing of its own, but still has an image.
+    return image("", [0, 0, 0], 0.0)
+
+
 def label(t, size=24):
     return {"name": "Label", "components": [rect(0, 0, 1, 1), text(t, size)]}
 
@@ -81,7 +86,7 @@ def page(index):
         kids.append(button("NextPageButton", 0.78, 0.72, 0.14, 0.1, "levelp3", "Next"))
     else:
         kids.append(button("PrevPageButton", 0.08, 0.72, 0.14, 0.1, "levelp3back", "Prev", color=MUTED))
-    return {"name": name, "active": False, "components": [rect(0, 0, 1, 1)], "children": kids}
+    return {"name": name, "active": False, "components": [rect(0, 0, 1, 1), clear()], "children": kids}
 
 
 def main_panel():
@@ -99,14 +104,14 @@ def main_panel():
     for k, (name, op, caption) in enumerate(row):
         kids.append(button(name, 0.14 + k * 0.19, 0.8, 0.15, 0.09, op, caption, color=MUTED))
     kids.append({"name": "PromoIcon",
-                 "components": [rect(0.82, 0.26, 0.12, 0.2), {"class": "MarkIcon", "IconID1": "dev.rampwright.trials"}],
+                 "components": [rect(0.82, 0.26, 0.12, 0.2), clear(), {"class": "MarkIcon", "IconID1": "dev.rampwright.trials"}],
                  "children": [
                      button("Icon", 0, 0.15, 1, 0.85, "clickonIcon", None, color=INK, sprite="promo_icon",
                             target="/Canvas/MainPanel/PromoIcon:MarkIcon"),
                      button("Close", 0.75, 0, 0.25, 0.15, "closethisIcon", "x", color=MUTED,
                             target="/Canvas/MainPanel/PromoIcon:MarkIcon"),
                  ]})
-    return {"name": "MainPanel", "components": [rect(0, 0, 1, 1)], "children": kids}
+    return {"name": "MainPanel", "components": [rect(0, 0, 1, 1), clear()], "children": kids}
 
 
 def quit_panel():
@@ -161,7 +166,7 @@ def scene():
         # Network C delivers its events to the object of this name.
         {"name": "AdsManagerC", "components": [{"class": "AdsManagerC"}]},
         {"name": "Menu", "components": [menu]},
-        {"name": "Canvas", "components": [rect(0, 0, 1, 1)],
+        {"name": "Canvas", "components": [rect(0, 0, 1, 1), clear()],
          "children": [
              {"name": "Background", "components": [rect(0, 0, 1, 1), image("menu_background", DARK)]},
              main_panel(),

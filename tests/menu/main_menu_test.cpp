@@ -10,7 +10,10 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
+#include "engine/widgets/ui_rect.h"
 #include "menu/game_settings.h"
 #include "menu/main_menu.h"
 #include "tests/menu/menu_test_support.h"
@@ -168,6 +171,28 @@ TEST(LevelPages, ALockedLevelCannotBeTapped) {
     EXPECT_FALSE(g.h().press(levelButton(1)));
     EXPECT_FALSE(g.h().press(levelButton(5)));  // also on a hidden page
     EXPECT_FALSE(MainMenu::inst->loading());
+}
+
+// The authored scene: every button does something, and every object of the
+// canvas can be drawn (a rectangle and an image or text).
+TEST(MenuScene, EveryButtonIsBoundAndEveryWidgetDrawable) {
+    MenuGame g;
+    g.h().load("GUI");
+    int buttons = 0;
+    g.h().scene().forEachInOrder([&](rw::SceneObject& o) {
+        if (auto* b = o.component<rw::Button>()) {
+            ++buttons;
+            EXPECT_FALSE(b->bindings.empty()) << o.path();
+            for (auto& bind : b->bindings) EXPECT_NE(bind.target.get(), nullptr) << o.path();
+        }
+        if (o.path().rfind("/Canvas", 0) == 0) {
+            EXPECT_NE(o.component<rw::UiRect>(), nullptr) << o.path();
+            EXPECT_TRUE(o.component<rw::Image>() || o.component<rw::Text>()) << o.path();
+        }
+    });
+    // 8 on the main panel, 2 on the promo icon, 2 in the quit dialog,
+    // 15 levels and 5 page buttons.
+    EXPECT_EQ(buttons, 32);
 }
 
 class StoreLinks : public ::testing::Test {

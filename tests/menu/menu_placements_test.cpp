@@ -34,11 +34,7 @@ std::string show(const Calls& calls) {
     return ::testing::AssertionFailure() << "\n  got:  " << show(got) << "\n  want: " << show(want);
 }
 
-HarnessOptions on(rw::PlatformKind p) {
-    HarnessOptions o;
-    o.platform = p;
-    return o;
-}
+HarnessOptions on(rw::PlatformKind p) { return menuOptions(p); }
 
 // The managers' own start-up, in scene order: network A preloads, B
 // initialises, C initialises (its key is never part of a record).

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/preference_store.h"
 #include "engine/scene_object.h"
 #include "engine/widgets/button.h"
+#include "tests/support/driver_process.h"
 #include "tests/support/game_harness.h"
 
 inline void startFreshProcess() {
@@ -37,9 +39,34 @@ inline std::string levelButton(int i) {
     return "/Canvas/" + std::string(page) + "/Level" + std::to_string(i);
 }
 
+// An assets directory with the real menu scene and settings, and a stub
+// in place of the driving scene: the menu's tests load "GamePlay" without
+// depending on what that scene holds. Made once per test process.
+inline const std::string& menuAssets() {
+    static TempDir dir;
+    static const bool made = [] {
+        namespace fs = std::filesystem;
+        const fs::path real = RW_ASSETS_DIR, out = dir.path;
+        fs::create_directories(out / "scenes");
+        fs::copy_file(real / "scenes" / "GUI.json", out / "scenes" / "GUI.json");
+        fs::copy_file(real / "settings.json", out / "settings.json");
+        fs::copy_file(fs::path(RW_TEST_FIXTURES) / "menu_gameplay_stub.json", out / "scenes" / "GamePlay.json");
+        return true;
+    }();
+    (void)made;
+    return dir.path;
+}
+
+inline HarnessOptions menuOptions(rw::PlatformKind platform = rw::PlatformKind::Desktop) {
+    HarnessOptions o;
+    o.platform = platform;
+    o.assetsDir = menuAssets();
+    return o;
+}
+
 class MenuGame {
 public:
-    explicit MenuGame(HarnessOptions opts = {}) : h_((startFreshProcess(), opts)) {}
+    explicit MenuGame(HarnessOptions opts = menuOptions()) : h_((startFreshProcess(), opts)) {}
 
     GameHarness& h() { return h_; }
     rw::Engine& engine() { return h_.engine(); }
