@@ -59,6 +59,9 @@ void StuntCarController::pullIn() {
 void StuntCarController::shadowStep() {
     rw::WheelCollider* rl = wheel(rw::WheelSlot::RearLeft);
     rw::WheelCollider* rr = wheel(rw::WheelSlot::RearRight);
+    // Before the wheels' first physics step their contact is not known yet:
+    // a car standing on the track at the start keeps its shadow.
+    if ((rl && !rl->contactKnown() && rl->running()) || (rr && !rr->contactKnown() && rr->running())) return;
     const bool leftDown = rl && rl->isGrounded();
     const bool rightDown = rr && rr->isGrounded();
     rw::SceneObject* shade = Carshadow.get();

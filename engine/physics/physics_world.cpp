@@ -863,6 +863,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                     const btWheelInfo& info = b.vehicle->getWheelInfo(wi);
                     // Read the contact first: the wheel transform update clears it.
                     wc.grounded_ = info.m_raycastInfo.m_isInContact;
+                    wc.known_ = true;
                     wc.contactPoint_ = rv(info.m_raycastInfo.m_contactPointWS);
                     wc.contactNormal_ = rv(info.m_raycastInfo.m_contactNormalWS);
                     wc.suspensionLength_ = info.m_raycastInfo.m_suspensionLength;
@@ -1192,6 +1193,7 @@ void PhysicsWorld::wheelDeactivated(WheelCollider& w) {
     Impl::release(m.wheels, m.freeWheels, slot);
     w.slot_ = -1;
     w.grounded_ = false;
+    w.known_ = false;
 }
 
 }  // namespace rw

@@ -104,7 +104,8 @@ void VehicleController::applyAntiRoll(RigidBody& rb, WheelSlot left, WheelSlot r
     bool gr = wr && wr->isGrounded();
     wheelGroundQueried(right, gr);
     anyGrounded = anyGrounded || gl || gr;
-    if (!wl || !wr) return;
+    // A bar needs both wheels: one missing (or switched off) disables it.
+    if (!wl || !wr || !wl->running() || !wr->running()) return;
     auto compression = [](const WheelCollider& w, bool grounded) {
         if (!grounded || w.suspensionTravel <= 0) return 0.0f;
         return std::clamp((w.suspensionRest - w.suspensionLength()) / w.suspensionTravel, -1.0f, 1.0f);

@@ -39,6 +39,9 @@ public:
 
     // Live ground contact of the last physics step.
     bool isGrounded() const { return grounded_; }
+    // False until the wheel has taken part in a physics step: before that,
+    // "not grounded" means "not known yet".
+    bool contactKnown() const { return known_; }
     Vec3 contactPoint() const { return contactPoint_; }
     Vec3 contactNormal() const { return contactNormal_; }
     // Current suspension length (rest length when in the air).
@@ -55,6 +58,7 @@ private:
     friend class PhysicsWorld;
     float driveForce_ = 0, brakeForce_ = 0, steerDeg_ = 0;
     bool grounded_ = false;
+    bool known_ = false;
     Vec3 contactPoint_{}, contactNormal_{0, 1, 0}, center_{};
     float suspensionLength_ = 0, spinDeg_ = 0;
     int32_t slot_ = -1;
