@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/scene.h"
 #include "menu/main_menu.h"
 #include "tests/menu/menu_test_support.h"
 
@@ -130,6 +131,35 @@ TEST(MenuPlacements, OnAndroidTheAdsReallyShow) {
     // The menu does not wait for the ads: the level still loads on time.
     g.h().advance(3.6);
     EXPECT_EQ(g.engine().sceneName(), "GamePlay");
+}
+
+// Networks A and B's managers outlive the menu; C's ends with it. Back in
+// the menu, new managers take over the instances and the old ones live on.
+TEST(MenuPlacements, TheManagersSurviveTheDrivingSceneAndTheMenuBringsNewOnes) {
+    MenuGame g(on(rw::PlatformKind::Android));
+    g.start();
+    AdsManagerTwo* a1 = AdsManagerTwo::Instance.get();
+    AdsManagerN* b1 = AdsManagerN::Instance.get();
+    ASSERT_TRUE(a1 && b1 && AdsManagerC::Instance.get());
+    g.engine().loadScene("GamePlay");
+    g.h().step(1);
+    ASSERT_EQ(g.engine().sceneName(), "GamePlay");
+    EXPECT_EQ(AdsManagerTwo::Instance.get(), a1);
+    EXPECT_EQ(AdsManagerN::Instance.get(), b1);
+    EXPECT_EQ(AdsManagerC::Instance.get(), nullptr);
+
+    g.engine().ads().takeCalls();
+    g.engine().loadScene("GUI");
+    g.h().step(2);
+    EXPECT_NE(AdsManagerTwo::Instance.get(), a1);
+    EXPECT_NE(AdsManagerN::Instance.get(), b1);
+    EXPECT_EQ(g.engine().scene().instancesOf("AdsManagerTwo").size(), 2u);
+    EXPECT_EQ(g.engine().scene().instancesOf("AdsManagerN").size(), 2u);
+    EXPECT_EQ(g.engine().scene().instancesOf("AdsManagerC").size(), 1u);
+    // Nothing is set up twice; the menu start runs on the new managers.
+    EXPECT_TRUE(same(g.engine().ads().takeCalls(),
+                     {B("isReady", "BannerID"), B("hideBanner"), A("load", "banner1")}));
+    EXPECT_TRUE(g.unlocked(0));
 }
 
 // Without ad managers the menu runs the same: each placement is skipped.
