@@ -36,9 +36,12 @@ TEST(DriverProtocol, EveryCommandOfTheGrammarAnswersOnce) {
         const json& a = r.answers[i];
         ASSERT_TRUE(a.is_object()) << cmds[i] << " -> " << r.rawLines[i];
         ASSERT_TRUE(a.contains("ok")) << cmds[i];
-        if (!a["ok"].get<bool>())
-            EXPECT_NE(a["error"].get<std::string>().find("not available yet"), std::string::npos)
-                << cmds[i] << " -> " << a.dump();
+        // This fixture has no car: `drive` may refuse, but every command is understood.
+        if (!a["ok"].get<bool>()) {
+            std::string err = a["error"].get<std::string>();
+            EXPECT_EQ(err.find("unknown command"), std::string::npos) << cmds[i] << " -> " << err;
+            EXPECT_EQ(err.find("usage:"), std::string::npos) << cmds[i] << " -> " << err;
+        }
     }
     EXPECT_EQ(r.answers[0]["scene"], "GUI");
     EXPECT_EQ(r.answers[1]["scene"], "Other");
