@@ -1,7 +1,9 @@
 #pragma once
-// Handles to scene objects and components: a slot index plus a generation.
-// Looking one up after its target was destroyed yields nullptr, never a
-// dangling pointer. A handle is a small value; copy it freely.
+// Handles to scene objects and components: a registry id, a slot index and
+// a generation. Looking one up after its target was destroyed yields
+// nullptr, never a dangling pointer; so does one that outlived its whole
+// engine (a class-wide `Instance` handle, say). A handle is a small value;
+// copy it freely.
 
 #include <cstdint>
 
@@ -20,7 +22,7 @@ struct SlotId {
 class ObjectRef {
 public:
     ObjectRef() = default;
-    ObjectRef(const Registry* reg, SlotId id) : reg_(reg), id_(id) {}
+    ObjectRef(const Registry* reg, SlotId id);
 
     SceneObject* get() const;
     SceneObject* operator->() const;  // asserts the object is there
@@ -30,14 +32,14 @@ public:
     bool isSet() const { return id_.gen != 0; }  // set at all, alive or not
 
 private:
-    const Registry* reg_ = nullptr;
+    uint32_t reg_ = 0;  // registry id; 0 = none
     SlotId id_;
 };
 
 class AnyCompRef {
 public:
     AnyCompRef() = default;
-    AnyCompRef(const Registry* reg, SlotId id) : reg_(reg), id_(id) {}
+    AnyCompRef(const Registry* reg, SlotId id);
 
     Component* get() const;
     explicit operator bool() const { return get() != nullptr; }
@@ -45,7 +47,7 @@ public:
     SlotId id() const { return id_; }
 
 private:
-    const Registry* reg_ = nullptr;
+    uint32_t reg_ = 0;
     SlotId id_;
 };
 

@@ -13,9 +13,30 @@ namespace rw {
 
 // ---- handles ---------------------------------------------------------------
 
+namespace {
+// Every registry ever made, by id; an entry turns null when its registry
+// goes, so handles that outlive their engine read empty. Main thread only.
+std::vector<const Registry*>& registries() {
+    static std::vector<const Registry*> all{nullptr};  // id 0 = none
+    return all;
+}
+}  // namespace
+
+Registry::Registry() : id_(uint32_t(registries().size())) { registries().push_back(this); }
+Registry::~Registry() { registries()[id_] = nullptr; }
+
+const Registry* Registry::live(uint32_t id) {
+    auto& all = registries();
+    return id < all.size() ? all[id] : nullptr;
+}
+
+ObjectRef::ObjectRef(const Registry* reg, SlotId id) : reg_(reg ? reg->id() : 0), id_(id) {}
+AnyCompRef::AnyCompRef(const Registry* reg, SlotId id) : reg_(reg ? reg->id() : 0), id_(id) {}
+
 SceneObject* ObjectRef::get() const {
-    if (!reg_ || id_.gen == 0) return nullptr;
-    SceneObject* o = reg_->object(id_);
+    if (id_.gen == 0) return nullptr;
+    const Registry* reg = Registry::live(reg_);
+    SceneObject* o = reg ? reg->object(id_) : nullptr;
     return o && !o->destroyed() ? o : nullptr;
 }
 
@@ -26,8 +47,9 @@ SceneObject* ObjectRef::operator->() const {
 }
 
 Component* AnyCompRef::get() const {
-    if (!reg_ || id_.gen == 0) return nullptr;
-    Component* c = reg_->component(id_);
+    if (id_.gen == 0) return nullptr;
+    const Registry* reg = Registry::live(reg_);
+    Component* c = reg ? reg->component(id_) : nullptr;
     return c && !c->object().destroyed() ? c : nullptr;
 }
 

@@ -28,6 +28,14 @@ class SceneObject;
 
 class Registry {
 public:
+    Registry();
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+    uint32_t id() const { return id_; }
+    // The live registry with that id, or nullptr once it is gone.
+    static const Registry* live(uint32_t id);
+
     SlotId addObject(std::unique_ptr<SceneObject> obj);
     SceneObject* object(SlotId id) const;
     std::unique_ptr<SceneObject> takeObject(SlotId id);
@@ -48,6 +56,7 @@ private:
     std::vector<uint32_t> freeObjects_;
     std::vector<CompSlot> comps_;
     std::vector<uint32_t> freeComps_;
+    uint32_t id_;
 };
 
 class Scene {

@@ -125,3 +125,19 @@ TEST(Lifecycle, FindsReturnActiveObjectsFirstInSceneOrder) {
     EXPECT_EQ(w.scene().findNamed("W")->path(), "/W");
     EXPECT_EQ(w.scene().findWithTag("t"), nullptr);  // tags are case-sensitive
 }
+
+TEST(Lifecycle, AHandleThatOutlivesItsEngineReadsEmpty) {
+    rw::ObjectRef kept;
+    rw::CompRef<Probe> keptComp;
+    {
+        TestWorld w;
+        ASSERT_EQ(w.load(kTwoObjects), "");
+        kept = w.at("/A")->ref();
+        keptComp = w.comp<Probe>("/A")->refAs<Probe>();
+        ASSERT_TRUE(kept && keptComp);
+    }
+    TestWorld next;  // a new engine may reuse the memory, never the id
+    ASSERT_EQ(next.load(kTwoObjects), "");
+    EXPECT_FALSE(kept);
+    EXPECT_FALSE(keptComp);
+}
