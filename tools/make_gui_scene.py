@@ -152,7 +152,7 @@ def scene():
             "LevelNum": level_refs,
             "Cashin": "/Canvas/Balance/Amount:Text"}
     objects = [
-        {"name": "Main Camera", "components": [{"class": "CameraView", "main": True}]},
+        {"name": "MainCamera", "components": [{"class": "CameraView", "main": True}]},
         # The ad managers come first and on roots of their own: they must
         # be set up before the menu's first frame, and the two that survive
         # scene loads take their whole hierarchy with them.
