@@ -55,6 +55,7 @@ double parseNumber(const std::string& s, double lo, double hi, const char* what)
 // Floats print as their shortest decimal form (0.3, not 0.30000001).
 Json num(float f) {
     if (!std::isfinite(f)) return nullptr;
+    if (f == 0) f = 0;  // no "-0.0" in answers
     char buf[32];
     auto [p, ec] = std::to_chars(buf, buf + sizeof buf, f);
     (void)ec;
