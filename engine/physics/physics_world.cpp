@@ -342,6 +342,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     explicit Impl(Engine& e) : engine(e) {
         world.setGravity(btVector3(0, kGravity, 0));
+        // Static pieces keep their bounds until we move them (and then say
+        // so); only moving bodies need new bounds every step.
+        world.setForceUpdateAllAabbs(false);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(this);
     }
 
@@ -537,6 +540,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             int flags = btCollisionObject::CF_STATIC_OBJECT;
             if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             r.object->setCollisionFlags(flags);
+            r.object->setActivationState(ISLAND_SLEEPING);
             r.object->setFriction(r.comp->friction);
             r.object->setRestitution(r.comp->bounciness);
             tag(*r.object, kTagCollider, slot, r.gen);
