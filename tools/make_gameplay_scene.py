@@ -39,7 +39,8 @@ RAIL = [0.85, 0.85, 0.85]
 ROAD_WIDTH = 14.0
 ROAD_THICKNESS = 1.0
 PAD_SIZE = 40.0          # flat square at every corner of a road
-FLAT_NEAR_PAD = 35.0     # a road stays level this far from a corner
+WIDE_PAD_SIZE = 60.0     # at a right-angle corner
+FLAT_NEAR_PAD = 35.0     # a road stays level this far from a corner (beyond any pad)
 RAIL_GAP = 25.0          # and has no rails this close to one
 MAX_PIECE = 250.0        # longest single road piece
 RUN_OUT = 80.0           # road beyond the end point, then a wall
@@ -191,9 +192,9 @@ class Track:
             q = add(a, tuple(b[i] - a[i] for i in range(3)), (k + 1) / n)
             self.piece(p, q, color, rails)
 
-    def pad(self, at, yaw=0.0):
+    def pad(self, at, size=PAD_SIZE):
         centre = (at[0], at[1] - ROAD_THICKNESS / 2, at[2])
-        self.objects.append(solid(self.name("Pad"), centre, (0, yaw, 0), "box", (PAD_SIZE, ROAD_THICKNESS, PAD_SIZE), PAD))
+        self.objects.append(solid(self.name("Pad"), centre, (0, 0, 0), "box", (size, ROAD_THICKNESS, size), PAD))
 
     def leg(self, a, b):
         """A road from corner a to corner b: level near both corners, even slope between."""
@@ -279,7 +280,7 @@ def level_track(level):
     t.leg((0.0, 0.0, 0.0), p1)
     t.pad(p1)
     t.leg(p1, corner)
-    t.pad(corner)
+    t.pad(corner, WIDE_PAD_SIZE if yaw == 270 else PAD_SIZE)
     t.leg(corner, end)
     t.straight(end, run_out)
     t.wall(run_out, wall_yaw)
