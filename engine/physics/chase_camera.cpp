@@ -19,8 +19,17 @@ void ChaseCamera::declare(ClassBuilder<ChaseCamera>& c) {
 
 SceneObject* ChaseCamera::currentTarget() const {
     if (SceneObject* t = target.get()) return t;
+    // The scene walk is kept for when the followed car stops running.
+    if (SceneObject* o = found_.get()) {
+        auto* vc = o->component<VehicleController>();
+        if (vc && vc->running()) return o;
+    }
     for (Component* c : engine().scene().instancesOf(VehicleController::kClassName))
-        if (c->running()) return &c->object();
+        if (c->running()) {
+            found_ = c->object().ref();
+            return &c->object();
+        }
+    found_ = {};
     return nullptr;
 }
 

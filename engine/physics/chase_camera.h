@@ -33,6 +33,7 @@ protected:
 
 private:
     bool placeFor(SceneObject& car, Vec3& pos, Vec3& look);
+    mutable ObjectRef found_;  // the car last found, while its controller runs
     Vec3 heading_{0, 0, 1};
     bool placed_ = false;
 };

@@ -247,3 +247,21 @@ TEST(HandleTyre, NoGripOrDownForceAtRestAndTripleGravityAfterAFewTenths) {
     t.h.step(1, 0.02);
     EXPECT_NEAR(t.rb->velocity().y - v0, -3 * 9.81f * 0.02f, 2e-3f) << "three times gravity";
 }
+
+TEST(ChaseCamera, FollowsBehindTheRunningCarAndStaysPutWhenDisabled) {
+    Track t;
+    auto* cam = t.h.at<rw::ChaseCamera>("/DriveCam");
+    cam->distance = 8;
+    rw::Transform& rig = t.h.path("/DriveCam")->transform();
+    t.car->setInput(1, 0, 0, false);
+    t.h.advance(3, kFrame);
+    Vec3 car = t.pose().position(), at = rig.position();
+    EXPECT_NEAR(at.x, car.x, 0.5f);
+    EXPECT_LT(at.z, car.z - 6) << "behind the car";
+    EXPECT_GT(at.z, car.z - 14) << "and not left far behind";
+    EXPECT_NEAR(at.y, car.y + cam->height, 0.5f);
+    EXPECT_GT(rw::dot(rig.forward(), (car - at).normalized()), 0.95f) << "looking at the car";
+    cam->setEnabled(false);
+    t.h.advance(1, kFrame);
+    EXPECT_EQ(rig.position(), at);
+}
