@@ -1,0 +1,174 @@
+#include "engine/window/ui_layer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/image.h"
+#include "engine/widgets/slider.h"
+#include "engine/widgets/text.h"
+#include "engine/widgets/ui_rect.h"
+
+namespace rw {
+
+namespace {
+
+// Text sizes are authored for a screen this many points high.
+constexpr float kReferenceHeight = 720;
+// An image at most this opaque is treated as not there for taps.
+constexpr float kInvisibleAlpha = 0.01f;
+
+struct UiNode {
+    UiBox box;
+    Image* image = nullptr;
+    Text* text = nullptr;
+    Slider* slider = nullptr;
+    Button* button = nullptr;  // on this object
+    Button* owner = nullptr;   // this object's or the nearest running one above
+};
+
+template <class T>
+T* runningWidget(const SceneObject& o) {
+    T* w = o.component<T>();
+    return w && w->running() ? w : nullptr;
+}
+
+void collect(SceneObject& o, const UiBox& parentBox, Button* owner, std::vector<UiNode>& out) {
+    if (o.destroyed() || !o.activeInHierarchy()) return;
+    UiBox box = parentBox;
+    // The rectangle places its object and nests its children even when the
+    // component itself is switched off; it is a layout, not a drawing.
+    if (auto* rect = o.component<UiRect>()) {
+        box = nestUiBox(parentBox, rect->position, rect->size);
+        UiNode n;
+        n.box = box;
+        n.image = runningWidget<Image>(o);
+        n.text = runningWidget<Text>(o);
+        n.slider = runningWidget<Slider>(o);
+        n.button = runningWidget<Button>(o);
+        if (n.button) owner = n.button;
+        n.owner = owner;
+        out.push_back(n);
+    }
+    for (SceneObject* child : o.children()) collect(*child, box, owner, out);
+}
+
+ImU32 rgba(Vec3 c, float a) {
+    auto u = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return IM_COL32(u(c.x), u(c.y), u(c.z), u(a));
+}
+
+Vec3 mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+
+void drawText(ImDrawList* dl, const Text& t, const UiBox& box, float screenHeight, float alpha) {
+    if (t.text.empty()) return;
+    ImFont* font = ImGui::GetFont();
+    float px = std::max(1.0f, t.fontSize) * screenHeight / kReferenceHeight;
+    ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, t.text.c_str());
+    // Too wide for its rectangle: shrink to fit rather than spill over.
+    if (size.x > box.w && size.x > 0) {
+        px = std::max(6.0f, px * box.w / size.x);
+        size = font->CalcTextSizeA(px, FLT_MAX, 0, t.text.c_str());
+    }
+    ImVec2 at(box.x + (box.w - size.x) * 0.5f, box.y + (box.h - size.y) * 0.5f);
+    float shadow = std::max(1.0f, px / 20);
+    dl->AddText(font, px, ImVec2(at.x + shadow, at.y + shadow), rgba({0, 0, 0}, 0.45f * alpha), t.text.c_str());
+    dl->AddText(font, px, at, rgba(t.color, alpha), t.text.c_str());
+}
+
+}  // namespace
+
+void UiLayer::draw(Engine& engine, float width, float height) {
+    std::vector<UiNode> nodes;
+    UiBox screen{0, 0, width, height};
+    for (SceneObject* root : engine.scene().roots()) collect(*root, screen, nullptr, nodes);
+
+    targets_.clear();
+    owners_.clear();
+    for (const UiNode& n : nodes) {
+        // Buttons always catch taps; images only when they can be seen, so
+        // a fully transparent overlay does not swallow every tap.
+        bool visibleImage = n.image && n.image->alpha > kInvisibleAlpha;
+        if (!visibleImage && !n.button) continue;
+        targets_.push_back(n.box);
+        owners_.push_back(n.owner ? n.owner->refAs<Button>() : CompRef<Button>());
+    }
+    Button* hovered = buttonAt(px_, py_).get();
+    Button* held = down_ ? held_.get() : nullptr;
+
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    for (const UiNode& n : nodes) {
+        if (n.box.w <= 0 || n.box.h <= 0) continue;
+        ImVec2 lo(n.box.x, n.box.y), hi(n.box.x + n.box.w, n.box.y + n.box.h);
+        bool dimmed = n.owner && !n.owner->interactable;
+        if (n.image || n.button) {
+            Vec3 color = n.image ? n.image->color : Vec3{0.22f, 0.42f, 0.78f};
+            float alpha = n.image ? n.image->alpha : 0.92f;
+            if (n.button) {
+                if (!n.button->interactable) {
+                    color = color * 0.5f;
+                    alpha *= 0.7f;
+                } else if (n.button == held && n.button == hovered) {
+                    color = color * 0.75f;
+                } else if (n.button == hovered) {
+                    color = mix(color, {1, 1, 1}, 0.18f);
+                }
+            }
+            float rounding = n.image ? 0.0f : std::min(n.box.h * 0.25f, 10.0f);
+            dl->AddRectFilled(lo, hi, rgba(color, alpha), rounding);
+            if (n.button && n.button->interactable && n.button == hovered)
+                dl->AddRect(lo, hi, rgba({1, 1, 1}, 0.7f), rounding, 0, 2.0f);
+        }
+        if (n.slider) {
+            // An image on the slider is its look: the track is that image
+            // darkened, the filled part its colour. Else a green bar.
+            float f = sliderFraction(n.slider->value(), n.slider->minValue(), n.slider->maxValue());
+            float r = n.image ? 0.0f : std::min(n.box.h * 0.5f, 8.0f);
+            Vec3 fill = n.image ? n.image->color : Vec3{0.32f, 0.82f, 0.38f};
+            float alpha = n.image ? n.image->alpha : 1.0f;
+            dl->AddRectFilled(lo, hi, rgba({0.05f, 0.05f, 0.08f}, 0.55f), r);
+            if (f > 0) dl->AddRectFilled(lo, ImVec2(lo.x + n.box.w * f, hi.y), rgba(fill, alpha), r);
+        }
+        if (n.text) drawText(dl, *n.text, n.box, height, dimmed ? 0.55f : 1.0f);
+    }
+}
+
+CompRef<Button> UiLayer::buttonAt(float x, float y) const {
+    int i = topmostHit(targets_, x, y);
+    return i >= 0 ? owners_[size_t(i)] : CompRef<Button>();
+}
+
+void UiLayer::pointerMoved(float x, float y) {
+    px_ = x;
+    py_ = y;
+}
+
+void UiLayer::pointerDown(float x, float y) {
+    pointerMoved(x, y);
+    down_ = true;
+    held_ = buttonAt(x, y);
+}
+
+void UiLayer::pointerUp(float x, float y) {
+    pointerMoved(x, y);
+    CompRef<Button> held = held_;
+    bool wasDown = down_;
+    down_ = false;
+    held_ = {};
+    if (!wasDown || !held) return;
+    if (buttonAt(x, y) == held)
+        if (Button* b = held.get()) b->press();  // refuses by itself when not interactable
+}
+
+void UiLayer::pointerCancelled() {
+    down_ = false;
+    held_ = {};
+    px_ = py_ = -1;
+}
+
+}  // namespace rw

@@ -1,0 +1,51 @@
+#pragma once
+// The screen-space UI: every running object with a UI rectangle, drawn in
+// scene order (a parent before its children, each child's rectangle
+// nested in its nearest ancestor's) through ImGui's background draw list:
+// images as filled rectangles, sliders as progress bars, buttons as faces
+// that light up under the pointer, texts centred in their rectangles.
+//
+// Taps are hit-tested here rather than by ImGui items, so that what is
+// drawn on top takes the tap: buttons and visible images catch the pointer
+// (a fully transparent image does not), and a tap on an image inside a
+// button belongs to that button. A button is
+// pressed when the pointer goes down and comes up on it, between frames,
+// against the layout the player last saw.
+
+#include <vector>
+
+#include "engine/handle.h"
+#include "engine/window_math.h"
+
+namespace rw {
+
+class Button;
+class Engine;
+
+class UiLayer {
+public:
+    // Lays out and draws the UI for a screen of this size in points. Call
+    // inside an ImGui frame.
+    void draw(Engine& engine, float width, float height);
+
+    // Pointer events, in screen points.
+    void pointerMoved(float x, float y);
+    void pointerDown(float x, float y);
+    void pointerUp(float x, float y);
+    // The pointer left the window or the window lost focus.
+    void pointerCancelled();
+
+private:
+    // The button (if any) that a tap at this point reaches, from the last layout.
+    CompRef<Button> buttonAt(float x, float y) const;
+
+    // Tap targets of the last layout, bottom to top, and the button each
+    // belongs to (empty for a plain image, which only blocks).
+    std::vector<UiBox> targets_;
+    std::vector<CompRef<Button>> owners_;
+    CompRef<Button> held_;  // the button the pointer went down on
+    float px_ = -1, py_ = -1;
+    bool down_ = false;
+};
+
+}  // namespace rw

@@ -1,0 +1,29 @@
+#pragma once
+// The windowed front end: an SDL2 window with an OpenGL 3.3 context that
+// runs the engine's frames in real time and draws the scene and its UI.
+//
+// Controls: the pointer (or a touch) taps UI buttons. The first running
+// vehicle controller takes the keyboard and the first gamepad: Up/W and
+// the right trigger accelerate, Down/S and the left trigger brake and then
+// reverse, Left/Right/A/D and the left stick steer, Space or the gamepad's
+// B is the handbrake, left Shift or the gamepad's A the nitro.
+//
+// For checks without a person at the screen:
+//   RW_SCREENSHOT=/path.png [RW_SCREENSHOT_FRAME=N]  writes a PNG of frame N
+//       (default 60), then quits;
+//   RW_WINDOW_EVENTS="F:click:X:Y,F:down:KEY,F:up:KEY"  feeds input at frame
+//       F: a tap at X, Y (fractions of the window from its top-left) or a
+//       key (an SDL key name such as Up, W, Space, Left Shift) going down
+//       or up.
+
+namespace rw {
+
+class Engine;
+
+// Runs until the window is closed or the game asks to quit. Returns the
+// exit code: 0 after a normal quit, 1 when a screenshot cannot be written,
+// 2 when the engine met a fatal error (printed to stderr), 3 when no window
+// or OpenGL 3.3 context could be opened.
+int runWindow(Engine& engine);
+
+}  // namespace rw
