@@ -42,7 +42,7 @@ PAD_SIZE = 40.0          # flat square at every corner of a road
 WIDE_PAD_SIZE = 60.0     # at a right-angle corner
 FLAT_NEAR_PAD = 35.0     # a road stays level this far from a corner (beyond any pad)
 RAIL_GAP = 25.0          # and has no rails this close to one
-MAX_PIECE = 250.0        # longest single road piece
+MAX_PIECE = 500.0        # longest single road piece
 RUN_OUT = 80.0           # road beyond the end point, then a wall
 
 # End point of levels 1..14: position and yaw. Level 0 ends on its marker.
@@ -162,35 +162,42 @@ class Track:
     def name(self, kind):
         return "%s%d" % (kind, len(self.objects))
 
-    def piece(self, a, b, color=ASPHALT, rails=True):
+    @staticmethod
+    def frame(a, b):
+        """Length, euler angles and the up and right directions of a stretch a-b."""
         dx, dy, dz = b[0] - a[0], b[1] - a[1], b[2] - a[2]
         horiz = math.hypot(dx, dz)
         length = math.sqrt(horiz * horiz + dy * dy)
+        euler = (-math.degrees(math.atan2(dy, horiz)), math.degrees(math.atan2(dx, dz)), 0.0)
+        mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2)
+        return length, euler, mid, rotate(euler, (0, 1, 0)), rotate(euler, (1, 0, 0))
+
+    def piece(self, a, b, color=ASPHALT):
+        length, euler, mid, up, _ = self.frame(a, b)
         if length < 1e-6:
             return
-        euler = (-math.degrees(math.atan2(dy, horiz)), math.degrees(math.atan2(dx, dz)), 0.0)
-        up = rotate(euler, (0, 1, 0))
-        mid = add(add(a, b), (0, 0, 0))
-        mid = (mid[0] / 2, mid[1] / 2, mid[2] / 2)
         centre = add(mid, up, -ROAD_THICKNESS / 2)
-        kids = []
-        if rails:
-            for side, sx in (("RailL", -1), ("RailR", 1)):
-                size = (0.5, 1.0, length)
-                kids.append({"name": side, "position": r3((sx * (ROAD_WIDTH / 2 + 0.25), ROAD_THICKNESS / 2 + 0.5, 0)),
-                             "components": [collider("box", size), renderable("box", size, RAIL)]})
-        self.objects.append(solid(self.name("Road"), centre, euler, "box", (ROAD_WIDTH, ROAD_THICKNESS, length),
-                                  color, kids))
+        self.objects.append(solid(self.name("Road"), centre, euler, "box", (ROAD_WIDTH, ROAD_THICKNESS, length), color))
         self.surface.append((a, b))
 
+    def rails(self, a, b):
+        """A low wall along each edge of the stretch a-b."""
+        length, euler, mid, up, right = self.frame(a, b)
+        size = (0.5, 1.0, length)
+        for sx in (-1, 1):
+            centre = add(add(mid, up, 0.5), right, sx * (ROAD_WIDTH / 2 + 0.25))
+            self.objects.append(solid(self.name("Rail"), centre, euler, "box", size, RAIL))
+
     def straight(self, a, b, rails=True, color=ASPHALT):
-        """Collinear pieces from a to b, none longer than MAX_PIECE."""
+        """Collinear pieces from a to b, none longer than MAX_PIECE, railed along their length."""
         dist = math.dist(a, b)
         n = max(1, int(math.ceil(dist / MAX_PIECE)))
         for k in range(n):
             p = add(a, tuple(b[i] - a[i] for i in range(3)), k / n)
             q = add(a, tuple(b[i] - a[i] for i in range(3)), (k + 1) / n)
-            self.piece(p, q, color, rails)
+            self.piece(p, q, color)
+        if rails:
+            self.rails(a, b)
 
     def pad(self, at, size=PAD_SIZE):
         centre = (at[0], at[1] - ROAD_THICKNESS / 2, at[2])
@@ -207,11 +214,11 @@ class Track:
         ar = (a[0] + ux * RAIL_GAP, a[1], a[2] + uz * RAIL_GAP)
         br = (b[0] - ux * RAIL_GAP, b[1], b[2] - uz * RAIL_GAP)
         # The level stretches run into the pads, so the join is flush.
-        self.piece(a, ar, rails=False)
-        self.piece(ar, a1)
+        self.piece(a, ar)
+        self.straight(ar, a1)
         self.straight(a1, b1)
-        self.piece(b1, br)
-        self.piece(br, b, rails=False)
+        self.straight(b1, br)
+        self.piece(br, b)
 
     def ramp(self, at, length, height, yaw=90.0):
         """A wedge on the road at `at`, rising `height` over `length` along yaw."""

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,9 +33,11 @@ public:
         h_.load("GamePlay");
         h_.step(1);
     }
+    // The running controller; a test without one stops here (gtest
+    // reports the exception as a failure of the test).
     PlayGame& game() {
         PlayGame* g = PlayGame::inst.get();
-        EXPECT_NE(g, nullptr) << "no running PlayGame";
+        if (!g) throw std::runtime_error("no running PlayGame");
         return *g;
     }
     rw::SceneObject& object(const std::string& path) {

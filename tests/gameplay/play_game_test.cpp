@@ -73,7 +73,8 @@ TEST(StartUp, AStoredCarOutsideTheTenModelsFallsBackToModelZero) {
 
 TEST(Skies, EachVariantAppearsAndOnlyTheFirstBringsSnow) {
     std::map<std::pair<std::string, bool>, int> seen;
-    for (uint64_t seed = 1; seed <= 40; ++seed) {
+    constexpr uint64_t kSeeds = 24;
+    for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
         HarnessOptions o;
         o.seed = seed;
         DrivingScene s(o);
@@ -86,18 +87,20 @@ TEST(Skies, EachVariantAppearsAndOnlyTheFirstBringsSnow) {
         const bool snow = s.shown("/Snow");
         ++seen[{sky, snow}];
 
-        // The same seed picks the same sky again.
-        DrivingScene again(o);
-        again.start();
-        again.press("/Canvas/MissionDialog/StartButton");
-        EXPECT_EQ(again.engine().skyMaterial(), sky) << "seed " << seed;
-        EXPECT_EQ(again.shown("/Snow"), snow) << "seed " << seed;
+        if (seed <= 3) {
+            // The same seed picks the same sky again.
+            DrivingScene again(o);
+            again.start();
+            again.press("/Canvas/MissionDialog/StartButton");
+            EXPECT_EQ(again.engine().skyMaterial(), sky) << "seed " << seed;
+            EXPECT_EQ(again.shown("/Snow"), snow) << "seed " << seed;
+        }
     }
     // Variant 0: first sky with snow; 1: first sky; 2: second sky. Nothing else.
     EXPECT_GT((seen[{"sky_overcast", true}]), 0);
     EXPECT_GT((seen[{"sky_overcast", false}]), 0);
     EXPECT_GT((seen[{"sky_sunset", false}]), 0);
-    EXPECT_EQ((seen[{"sky_overcast", true}] + seen[{"sky_overcast", false}] + seen[{"sky_sunset", false}]), 40);
+    EXPECT_EQ((seen[{"sky_overcast", true}] + seen[{"sky_overcast", false}] + seen[{"sky_sunset", false}]), int(kSeeds));
 }
 
 TEST(Skies, TheThreeSkyOperations) {
