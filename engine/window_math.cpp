@@ -113,6 +113,11 @@ UiBox nestUiBox(const UiBox& parent, Vec3 position, Vec3 size) {
             std::max(0.0f, size.x) * parent.w, std::max(0.0f, size.y) * parent.h};
 }
 
+UiBox scaleUiBox(const UiBox& box, float sx, float sy) {
+    float w = box.w * std::fabs(sx), h = box.h * std::fabs(sy);
+    return {box.x + (box.w - w) * 0.5f, box.y + (box.h - h) * 0.5f, w, h};
+}
+
 int topmostHit(const std::vector<UiBox>& boxes, float px, float py) {
     for (int i = int(boxes.size()) - 1; i >= 0; --i)
         if (boxes[size_t(i)].contains(px, py)) return i;
@@ -123,6 +128,22 @@ float sliderFraction(float value, float minValue, float maxValue) {
     if (!(maxValue > minValue)) return 0;
     float t = (value - minValue) / (maxValue - minValue);
     return std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
+}
+
+bool listsState(std::string_view list, std::string_view state) {
+    if (state.empty()) return false;
+    auto trim = [](std::string_view v) {
+        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+        while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+        return v;
+    };
+    while (!list.empty()) {
+        size_t comma = list.find(',');
+        if (trim(list.substr(0, comma)) == state) return true;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return false;
 }
 
 Vec3 skyColor(std::string_view materialName) {

@@ -65,12 +65,19 @@ struct UiBox {
 // A child's box from its authored position and size (fractions of the
 // parent's box, from its top-left corner). Negative sizes count as empty.
 UiBox nestUiBox(const UiBox& parent, Vec3 position, Vec3 size);
+// A box scaled about its centre (an object's scale pulses its widget);
+// negative factors count as their size.
+UiBox scaleUiBox(const UiBox& box, float sx, float sy);
 // The index of the last box (the one drawn on top) that contains the point,
 // or -1 when none does.
 int topmostHit(const std::vector<UiBox>& boxes, float px, float py);
 // Where a slider's value sits between its minimum and maximum, in [0, 1]
 // (0 when the range is empty).
 float sliderFraction(float value, float minValue, float maxValue);
+
+// Whether `state` is one of the comma-separated states of `list` (spaces
+// around each ignored), as in an animator's `hiddenIn`. "" is never listed.
+bool listsState(std::string_view list, std::string_view state);
 
 // A pleasant, light sky colour for a sky material's name: a name that
 // says what it is ("sky_sunset", "Overcast") gets that sky, any other

@@ -13,17 +13,21 @@
 
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/visual/camera_view.h"
 #include "engine/visual/particle_effect.h"
 #include "engine/visual/renderable.h"
 #include "engine/visual/sprite_view.h"
+#include "engine/window/visibility.h"
 #include "engine/window_math.h"
 
 namespace rw {
@@ -365,6 +369,7 @@ struct SceneRenderer::Impl {
 
     void collect(SceneObject& o, Quat camRot, double time) {
         if (o.destroyed() || !o.activeInHierarchy()) return;
+        if (animatedOutOfSight(o)) return;
         bool any = false;
         for (auto& c : o.components()) {
             Component* comp = c.get();
@@ -379,9 +384,26 @@ struct SceneRenderer::Impl {
             Vec3 pos = t.position();
             Quat rot = t.rotation();
             Vec3 scale = t.lossyScale();
+            // A shape on a wheel is the wheel: drawn where the suspension
+            // holds it, steered and spinning; a cylinder lies along the axle.
+            const WheelCollider* wheel = o.component<WheelCollider>();
+            if (wheel && !wheel->running()) wheel = nullptr;
+            Vec3 wheelPos = pos;
+            Quat wheelRot = rot;
+            if (wheel) {
+                wheelPos = wheel->contactKnown() ? wheel->wheelCenter()
+                                                 : pos - rot * Vec3::up() * wheel->suspensionLength();
+                wheelRot = rot * Quat::axisAngle(Vec3::up(), wheel->steerAngle()) *
+                           Quat::axisAngle(Vec3::right(), wheel->spinDegrees());
+            }
             for (auto& c : o.components()) {
                 if (!c->running()) continue;
                 if (auto* r = dynamic_cast<Renderable*>(c.get())) {
+                    if (wheel) {
+                        Quat q = r->shape == "cylinder" ? wheelRot * Quat::axisAngle(Vec3::forward(), 90) : wheelRot;
+                        addShape(r->shape, wheelPos, q, mul(scale, r->size), r->color);
+                        continue;
+                    }
                     addShape(r->shape, pos, rot, mul(scale, r->size), r->color);
                 } else if (auto* s = dynamic_cast<SpriteView*>(c.get())) {
                     float size = s->size * maxAbs(scale);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "engine/engine.h"
 #include "engine/scene.h"
@@ -13,6 +14,7 @@
 #include "engine/widgets/slider.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/ui_rect.h"
+#include "engine/window/visibility.h"
 
 namespace rw {
 
@@ -25,6 +27,7 @@ constexpr float kInvisibleAlpha = 0.01f;
 
 struct UiNode {
     UiBox box;
+    float textScale = 1;  // the scale of the object and its parents
     Image* image = nullptr;
     Text* text = nullptr;
     Slider* slider = nullptr;
@@ -38,15 +41,22 @@ T* runningWidget(const SceneObject& o) {
     return w && w->running() ? w : nullptr;
 }
 
-void collect(SceneObject& o, const UiBox& parentBox, Button* owner, std::vector<UiNode>& out) {
+void collect(SceneObject& o, const UiBox& parentBox, float parentScale, Button* owner, std::vector<UiNode>& out) {
     if (o.destroyed() || !o.activeInHierarchy()) return;
+    if (animatedOutOfSight(o)) return;
     UiBox box = parentBox;
+    float scale = parentScale;
     // The rectangle places its object and nests its children even when the
     // component itself is switched off; it is a layout, not a drawing.
     if (auto* rect = o.component<UiRect>()) {
-        box = nestUiBox(parentBox, rect->position, rect->size);
+        // The object's scale (a pulsing button) grows it about its centre,
+        // children and text included.
+        Vec3 s = o.transform().localScale();
+        box = scaleUiBox(nestUiBox(parentBox, rect->position, rect->size), s.x, s.y);
+        scale *= std::fabs(s.y);
         UiNode n;
         n.box = box;
+        n.textScale = scale;
         n.image = runningWidget<Image>(o);
         n.text = runningWidget<Text>(o);
         n.slider = runningWidget<Slider>(o);
@@ -55,7 +65,7 @@ void collect(SceneObject& o, const UiBox& parentBox, Button* owner, std::vector<
         n.owner = owner;
         out.push_back(n);
     }
-    for (SceneObject* child : o.children()) collect(*child, box, owner, out);
+    for (SceneObject* child : o.children()) collect(*child, box, scale, owner, out);
 }
 
 ImU32 rgba(Vec3 c, float a) {
@@ -65,10 +75,10 @@ ImU32 rgba(Vec3 c, float a) {
 
 Vec3 mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 
-void drawText(ImDrawList* dl, const Text& t, const UiBox& box, float screenHeight, float alpha) {
-    if (t.text.empty()) return;
+void drawText(ImDrawList* dl, const Text& t, const UiBox& box, float scale, float screenHeight, float alpha) {
+    if (t.text.empty() || scale <= 0) return;
     ImFont* font = ImGui::GetFont();
-    float px = std::max(1.0f, t.fontSize) * screenHeight / kReferenceHeight;
+    float px = std::max(1.0f, t.fontSize) * scale * screenHeight / kReferenceHeight;
     ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, t.text.c_str());
     // Too wide for its rectangle: shrink to fit rather than spill over.
     if (size.x > box.w && size.x > 0) {
@@ -86,7 +96,7 @@ void drawText(ImDrawList* dl, const Text& t, const UiBox& box, float screenHeigh
 void UiLayer::draw(Engine& engine, float width, float height) {
     std::vector<UiNode> nodes;
     UiBox screen{0, 0, width, height};
-    for (SceneObject* root : engine.scene().roots()) collect(*root, screen, nullptr, nodes);
+    for (SceneObject* root : engine.scene().roots()) collect(*root, screen, 1, nullptr, nodes);
 
     targets_.clear();
     owners_.clear();
@@ -134,7 +144,7 @@ void UiLayer::draw(Engine& engine, float width, float height) {
             dl->AddRectFilled(lo, hi, rgba({0.05f, 0.05f, 0.08f}, 0.55f), r);
             if (f > 0) dl->AddRectFilled(lo, ImVec2(lo.x + n.box.w * f, hi.y), rgba(fill, alpha), r);
         }
-        if (n.text) drawText(dl, *n.text, n.box, height, dimmed ? 0.55f : 1.0f);
+        if (n.text) drawText(dl, *n.text, n.box, n.textScale, height, dimmed ? 0.55f : 1.0f);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The screen-space UI: every running object with a UI rectangle, drawn in
 // scene order (a parent before its children, each child's rectangle
-// nested in its nearest ancestor's) through ImGui's background draw list:
+// nested in its nearest ancestor's and grown or shrunk about its centre by
+// the object's scale) through ImGui's background draw list:
 // images as filled rectangles, sliders as progress bars, buttons as faces
 // that light up under the pointer, texts centred in their rectangles.
 //

@@ -283,6 +283,7 @@ int runWindow(Engine& engine) {
     bool driverRequested = envSet("SDL_VIDEODRIVER");
     if (!driverRequested && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY"))
         return noWindow("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");  // leave the desktop's compositor alone
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return noWindow(SDL_GetError());
     WindowSession s;
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";

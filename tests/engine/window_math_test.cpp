@@ -142,6 +142,11 @@ TEST(WindowUi, ChildRectanglesNestInTheirParents) {
     EXPECT_EQ(button, (rw::UiBox{640, 450, 320, 90}));
     rw::UiBox bad = rw::nestUiBox(panel, {0, 0, 0}, {-1, 0.5f, 0});
     EXPECT_EQ(bad.w, 0);
+    // A pulsing button grows about its centre; children then nest in the grown box.
+    rw::UiBox pulsed = rw::scaleUiBox(button, 1.5f, 1.5f);
+    EXPECT_EQ(pulsed, (rw::UiBox{560, 427.5f, 480, 135}));
+    EXPECT_EQ(rw::nestUiBox(pulsed, {0, 0, 0}, {1, 1, 0}), pulsed);
+    EXPECT_EQ(rw::scaleUiBox(button, 1, 1), button);
 }
 
 TEST(WindowUi, TapsGoToTheTopmostBoxUnderThePointer) {
@@ -161,6 +166,17 @@ TEST(WindowUi, SliderFractionStaysInRange) {
                  {4, 4, 4, 0},     {2, 5, 1, 0},   {1, -1, 3, 0.5f}};
     for (const Case& c : cases) EXPECT_NEAR(rw::sliderFraction(c.v, c.lo, c.hi), c.want, kEps) << c.v;
     EXPECT_EQ(rw::sliderFraction(std::numeric_limits<float>::quiet_NaN(), 0, 1), 0);
+}
+
+TEST(WindowUi, AnimatorStatesListedAsHiddenAreFoundExactly) {
+    struct Case {
+        const char* list;
+        const char* state;
+        bool want;
+    } cases[] = {{"CntPanel3", "CntPanel3", true}, {"Shown, Hidden", "Hidden", true}, {" a ,b", "a", true},
+                 {"Hidden", "hidden", false},      {"Hidden", "Hid", false},          {"Hiddenx", "Hidden", false},
+                 {"", "", false},                  {"a,,b", "", false},               {"", "Hidden", false}};
+    for (const Case& c : cases) EXPECT_EQ(rw::listsState(c.list, c.state), c.want) << c.list << " / " << c.state;
 }
 
 TEST(WindowSky, SkyColourIsStablePerNameAndPleasant) {
