@@ -25,7 +25,9 @@ play: build
 	  echo "make play: this build has no window yet; running the headless demo instead."; \
 	  $(MAKE) --no-print-directory demo; \
 	else \
-	  $(BIN); \
+	  $(BIN) || { rc=$$?; [ $$rc -eq 3 ] || exit $$rc; \
+	    echo "make play: the window could not open here; running the headless demo instead."; \
+	    $(MAKE) --no-print-directory demo; }; \
 	fi
 
 demo: build

@@ -362,7 +362,7 @@ def canvas():
         ui("LowCashText", 0.3, 0.68, 0.4, 0.08, [text("Not enough coins", 32, BAD)], active=False),
     ])
     controls = ui("CarcPanell", 0.2, 0.15, 0.6, 0.7,
-                  [image("dialog", PANEL), {"class": "Animator", "state": "CntPanel3"}], children=[
+                  [image("dialog", PANEL), {"class": "Animator", "state": "CntPanel3", "hiddenIn": "CntPanel3"}], children=[
         ui("Title", 0.1, 0.05, 0.8, 0.12, [text("Controls", 40, ACCENT)]),
         ui("Keys", 0.1, 0.22, 0.8, 0.45, [text("Up / W: throttle   Down / S: brake and reverse\n"
                                               "Left, Right / A, D: steer   Space: handbrake\n"

@@ -14,6 +14,9 @@ class Animator : public Component {
     RW_COMPONENT(Animator)
 public:
     std::string state;  // the state playing now ("" = the default)
+    // States, separated by commas, that take the object out of sight (a
+    // panel slid away): the renderer draws neither it nor its children.
+    std::string hiddenIn;
 
     void play(const std::string& s) { state = s; ++plays_; }
     void setBool(const std::string& name, bool v) { params_[name] = v; }
@@ -24,7 +27,9 @@ public:
     const std::map<std::string, bool>& params() const { return params_; }
     int plays() const { return plays_; }
 
-    static void declare(ClassBuilder<Animator>& c) { c.field("state", &Animator::state); }
+    static void declare(ClassBuilder<Animator>& c) {
+        c.field("state", &Animator::state).field("hiddenIn", &Animator::hiddenIn);
+    }
 
 private:
     std::map<std::string, bool> params_;
