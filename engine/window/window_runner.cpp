@@ -153,7 +153,7 @@ void loadFont() {
                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
     for (const char* path : candidates) {
         std::error_code ec;
-        if (std::filesystem::exists(path, ec) && io.Fonts->AddFontFromFileTTF(path, 48.0f)) return;
+        if (std::filesystem::exists(path, ec) && io.Fonts->AddFontFromFileTTF(path, 64.0f)) return;
     }
     ImFontConfig cfg;
     cfg.SizePixels = 26;
