@@ -42,6 +42,7 @@ PAD_SIZE = 40.0          # flat square at every corner of a road
 WIDE_PAD_SIZE = 60.0     # at a right-angle corner
 FLAT_NEAR_PAD = 35.0     # a road stays level this far from a corner (beyond any pad)
 RAIL_GAP = 25.0          # and has no rails this close to one
+SLOPE_EASE = 60.0        # length of the half-grade stretch at each end of a slope
 MAX_PIECE = 500.0        # longest single road piece
 RUN_OUT = 80.0           # road beyond the end point, then a wall
 
@@ -216,7 +217,15 @@ class Track:
         # The level stretches run into the pads, so the join is flush.
         self.piece(a, ar)
         self.straight(ar, a1)
-        self.straight(a1, b1)
+        # The slope eases in and out at half its grade, so no crease is sharp.
+        run = math.hypot(b1[0] - a1[0], b1[2] - a1[2])
+        ease = min(SLOPE_EASE, run / 4)
+        grade = (b1[1] - a1[1]) / (run - ease)
+        a2 = (a1[0] + ux * ease, a1[1] + grade * ease / 2, a1[2] + uz * ease)
+        b2 = (b1[0] - ux * ease, b1[1] - grade * ease / 2, b1[2] - uz * ease)
+        self.straight(a1, a2)
+        self.straight(a2, b2)
+        self.straight(b2, b1)
         self.straight(b1, br)
         self.piece(br, b)
 
@@ -322,7 +331,7 @@ def car(index):
                        "components": [{"class": "WheelCollider", "radius": radius, "suspensionRest": 0.35,
                                        "front": sz > 0},
                                       renderable("cylinder", (radius * 2, 0.3, radius * 2), [0.05, 0.05, 0.05])]})
-    body_centre = (0, 0.3 + body[1] / 2 - 0.35, 0)
+    body_centre = (0, body[1] / 2 - 0.2, 0)  # about half a metre above the road at rest
     cabin_centre = (0, body_centre[1] + body[1] / 2 + cabin[1] / 2, -0.2)
     return {
         "name": "Car%d" % index, "tag": "Player", "active": False,
@@ -350,7 +359,7 @@ def car(index):
 
 def canvas():
     garage = ui("CarSelectionPanel", 0, 0, 1, 1, children=[
-        ui("Title", 0.35, 0.04, 0.3, 0.08, [text("Garage", 40, ACCENT)]),
+        ui("Title", 0.35, 0.02, 0.3, 0.07, [text("Garage", 40, ACCENT)]),
         button("PreviousButton", 0.04, 0.42, 0.1, 0.14, "PreviousModleBtn", "<"),
         button("NextButton", 0.86, 0.42, 0.1, 0.14, "NextModleBtn", ">"),
         # Authored for model 0, which is always owned: confirm shown, buy and lock hidden.
@@ -380,10 +389,11 @@ def canvas():
         button("RestartButton", 0.2, 0.5, 0.6, 0.16, "OnRestart", "Restart"),
         button("HomeButton", 0.2, 0.72, 0.6, 0.16, "OnHome", "Home", color=MUTED),
     ])
-    mission = ui("MissionDialog", 0.3, 0.25, 0.4, 0.4, [image("dialog", PANEL)], active=False, children=[
-        ui("Title", 0.1, 0.05, 0.8, 0.2, [text("Mission", 40, ACCENT)]),
-        ui("Message", 0.1, 0.3, 0.8, 0.3, [text("Drive over the ramps and reach the finish.", 24)]),
-        button("StartButton", 0.25, 0.68, 0.5, 0.22, "starmisssion", "Start", color=GOOD),
+    # Open together with the garage: a strip above the car.
+    mission = ui("MissionDialog", 0.27, 0.11, 0.46, 0.2, [image("dialog", PANEL)], active=False, children=[
+        ui("Title", 0.05, 0.06, 0.6, 0.4, [text("Mission", 36, ACCENT)]),
+        ui("Message", 0.05, 0.5, 0.6, 0.4, [text("Drive over the ramps and reach the finish.", 22)]),
+        button("StartButton", 0.7, 0.2, 0.26, 0.6, "starmisssion", "Start", color=GOOD),
     ])
     # Filled in by the finish zone, the fail triggers and the rewarded buttons.
     points = ui("PointsPanel", 0.25, 0.2, 0.5, 0.6, [image("dialog", PANEL)], active=False, children=[
@@ -433,7 +443,7 @@ def look_from(eye, target):
 def scene():
     levels = [level0()] + [level_track(n) for n in range(1, 15)]
     end0 = {"name": "EndPose0", "position": r3(LEVEL0_END), "euler": [0, LEVEL0_YAW, 0]}
-    garage_eye = (6.5, 2.2, -6.0)
+    garage_eye = (5.0, 2.2, -5.2)
     drive_eye = (-9.0, 4.0, 0.0)
     controller = {
         "class": "PlayGame",
@@ -475,7 +485,7 @@ def scene():
         {"name": "PlayGame", "components": [controller]},
         # The garage camera looks at the car on the start pad; the driving
         # camera rig takes over when a car is confirmed.
-        {"name": "GarageCam", "position": r3(garage_eye), "euler": look_from(garage_eye, (0, 0.8, 0)),
+        {"name": "GarageCam", "position": r3(garage_eye), "euler": look_from(garage_eye, (0, 1.4, 0)),
          "components": [{"class": "CameraView", "main": True, "fov": 50}]},
         {"name": "DriveCam", "active": False, "position": r3(drive_eye), "euler": look_from(drive_eye, (0, 1, 0)),
          "components": [{"class": "CameraView", "main": True, "fov": 60},
