@@ -67,6 +67,21 @@ TEST(WindowCamera, LeftHandedCameraPutsPointsOnTheExpectedSideOfTheScreen) {
     }
 }
 
+TEST(WindowCamera, WithoutRollTheWorldVerticalAheadStaysOnTheCentreColumn) {
+    // Yawed and pitched but not rolled: a vertical line straight ahead runs
+    // up the middle of the screen, world up being screen up.
+    for (Vec3 euler : {Vec3{13, 343, 0}, Vec3{30, 120, 0}, Vec3{-20, 200, 0}}) {
+        Quat q = Quat::euler(euler);
+        Vec3 cam{2, 5, -3};
+        Mat4 vp = viewProj(cam, q);
+        Vec3 ahead = cam + q * Vec3{0, 0.5f, 20};
+        Vec3 low = vp.transformPoint(ahead), high = vp.transformPoint(ahead + Vec3{0, 3, 0});
+        EXPECT_NEAR(low.x, 0, kEps) << euler.x << " " << euler.y;
+        EXPECT_NEAR(high.x, 0, kEps) << euler.x << " " << euler.y;
+        EXPECT_GT(high.y, low.y);
+    }
+}
+
 TEST(WindowCamera, PointsBehindTheCameraHaveNegativeW) {
     Mat4 vp = viewProj({0, 0, 0}, Quat::euler({0, 90, 0}));
     EXPECT_LT(vp.clipW({-10, 0, 0}), 0);
