@@ -113,13 +113,18 @@ void levelFailed(rw::Engine& e) {
     onA(&AdsManagerTwo::ShowInterstitial);
 }
 
-void rewardedCoins(rw::Engine& e) {
+void rewardedCoins(rw::Engine& e) { rewardedCoinsAnnounced(e, {}); }
+
+void rewardedCoinsAnnounced(rw::Engine& e, const std::function<void(char network)>& announce) {
     if (!android(e)) return;
     // Network B is asked directly whether its rewarded video is ready.
-    if (e.ads().b().isReady("rewardedVideo"))
+    if (e.ads().b().isReady("rewardedVideo")) {
+        if (announce) announce('B');
         onB(&AdsManagerN::ShowRewardedVeltoADS);
-    else
+    } else {
+        if (announce) announce('A');
         onA(&AdsManagerTwo::ShowRewardedVideo);
+    }
 }
 
 void rewardedAlternate(rw::Engine&, int pressNumber) {

@@ -7,6 +7,8 @@
 // function at the exact point of the flow named in its comment; none of
 // them changes time scale or volume, and none reports anything back.
 
+#include <functional>
+
 namespace rw {
 class Engine;
 }
@@ -61,6 +63,9 @@ void levelFailed(rw::Engine& e);
 // ShowRewardedVeltoADS when network B reports "rewardedVideo" ready,
 // otherwise A ShowRewardedVideo. Android only.
 void rewardedCoins(rw::Engine& e);
+// The same, telling `announce` which network it chose ('B' or 'A') just
+// before that network's call, so the caller can log its choice in order.
+void rewardedCoinsAnnounced(rw::Engine& e, const std::function<void(char network)>& announce);
 // The rewarded alternate button (Show_video), the whole handler, with the
 // number of this press since the button's scene was loaded (1 for the
 // first): odd presses A ShowRewardedVideo, even presses B

@@ -2,6 +2,8 @@
 #include "ads/ads_manager_n.h"
 #include "ads/ads_manager_two.h"
 #include "ads/ads_two_test_buttons.h"
+#include "ads/rewardd_coinss.h"
+#include "ads/show_rvdo.h"
 #include "app/register_game.h"
 #include "engine/class_info.h"
 
@@ -10,4 +12,6 @@ void registerAdsComponents(rw::ClassRegistry& classes) {
     classes.add<AdsManagerN>();
     classes.add<AdsManagerC>();
     classes.add<AdsTwoTestButtons>();
+    classes.add<RewarddCoinss>();
+    classes.add<SHow_Rvdo>();
 }

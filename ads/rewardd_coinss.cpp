@@ -1,0 +1,96 @@
+#include "ads/rewardd_coinss.h"
+
+#include <string>
+
+#include "ads/ad_placements.h"
+#include "engine/engine.h"
+#include "engine/preference_store.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "objectives/objective_helpers.h"
+#include "objectives/resetcarrone.h"
+
+rw::CompRef<RewarddCoinss> RewarddCoinss::instance;
+
+namespace {
+// The owner of `instance`: the static handle must not outlive the engine
+// it points into, so the instance that set it clears it when it goes.
+const RewarddCoinss* instanceOwner = nullptr;
+}  // namespace
+
+void RewarddCoinss::declare(rw::ClassBuilder<RewarddCoinss>& c) {
+    // `instance` is class-wide: readable in its place among the fields, but
+    // set only on creation, never from a scene file.
+    c.custom(rw::FieldInfo{
+        "instance", rw::FieldKind::Component, std::string(RewarddCoinss::kClassName),
+        [](const rw::Component&) { return rw::Value(RewarddCoinss::instance.any()); },
+        [](rw::Component&, const rw::Value&) -> std::string { return "set on creation, not authored"; }});
+    c.field("Congotxt", &RewarddCoinss::Congotxt)
+        .field("intwarning", &RewarddCoinss::intwarning)
+        .field("resetcar", &RewarddCoinss::resetcar)
+        .field("cash", &RewarddCoinss::cash);
+    c.op("Showvideo_U", &RewarddCoinss::Showvideo_U)
+        .op("Internetwarning", &RewarddCoinss::Internetwarning)
+        .op("Congoowin", &RewarddCoinss::Congoowin)
+        .op("ADDCoinsU", &RewarddCoinss::ADDCoinsU);
+    c.routine("Intfalse", &RewarddCoinss::Intfalse).routine("Congofalse", &RewarddCoinss::Congofalse);
+}
+
+RewarddCoinss::~RewarddCoinss() {
+    if (instanceOwner == this) {
+        instance = {};
+        instanceOwner = nullptr;
+    }
+}
+
+void RewarddCoinss::created() {
+    instance = refAs<RewarddCoinss>();
+    instanceOwner = this;
+}
+
+void RewarddCoinss::Showvideo_U() {
+    log("video btn press");
+    if (!engine().platform().internetReachable()) {
+        Internetwarning();
+        return;
+    }
+    placements::rewardedCoinsAnnounced(engine(), [this](char network) {
+        log(network == 'B' ? "Showwwww Divivize" : "Showwwww Quillonn");
+    });
+    // The reward does not wait for the video, nor depend on it.
+    if (rw::SceneObject* panel = engine().scene().findWithTag("RewardCoinss"))
+        if (auto* rewards = panel->component<RewarddCoinss>()) rewards->Congoowin();
+}
+
+void RewarddCoinss::Internetwarning() {
+    objectives::show(intwarning, true);
+    startRoutine("Intfalse");
+}
+
+rw::Routine RewarddCoinss::Intfalse() {
+    co_await rw::wait(kMessageSeconds);
+    objectives::show(intwarning, false);
+}
+
+void RewarddCoinss::Congoowin() {
+    rw::SceneObject* holder = resetcar.get();
+    Resetcarrone* reset = holder ? holder->component<Resetcarrone>() : nullptr;
+    if (!reset) return;
+    if (!reset->carr.get()) {
+        objectives::show(Congotxt, true);
+        startRoutine("Congofalse");
+    }
+    // Puts a recorded car back; does nothing when there is none.
+    reset->ResettCar();
+}
+
+rw::Routine RewarddCoinss::Congofalse() {
+    co_await rw::wait(kMessageSeconds);
+    objectives::show(Congotxt, false);
+    ADDCoinsU();
+}
+
+void RewarddCoinss::ADDCoinsU() {
+    const int32_t balance = objectives::creditCoins(engine().prefs(), kRewardCoins);
+    if (rw::Text* t = cash.get()) t->text = " " + std::to_string(balance);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The rewarded-coins panel. Its button needs an internet connection; it
+// shows a rewarded video (network B's when ready, else network A's, on
+// Android) and grants the reward at once, whatever becomes of the video:
+// a continue from the last reset point the car passed, or, when none was
+// passed, 100 coins added after a congratulation message has been shown
+// for 3 seconds of game time. Every press grants its own reward.
+
+#include "engine/class_info.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/routine.h"
+#include "engine/widgets/text.h"
+
+class RewarddCoinss : public rw::Component {
+    RW_COMPONENT(RewarddCoinss)
+public:
+    static rw::CompRef<RewarddCoinss> instance;
+    rw::ObjectRef Congotxt;
+    rw::ObjectRef intwarning;
+    rw::ObjectRef resetcar;  // carries the car reset (Resetcarrone)
+    rw::CompRef<rw::Text> cash;
+
+    static constexpr int32_t kRewardCoins = 100;
+    static constexpr double kMessageSeconds = 3;
+
+    void Showvideo_U();
+    void Internetwarning();
+    void Congoowin();
+    void ADDCoinsU();
+
+    static void declare(rw::ClassBuilder<RewarddCoinss>& c);
+    ~RewarddCoinss() override;
+
+protected:
+    void created() override;
+
+private:
+    rw::Routine Intfalse();
+    rw::Routine Congofalse();
+};

@@ -1,0 +1,36 @@
+#include "objectives/fail_zone.h"
+
+#include "ads/ad_placements.h"
+#include "engine/engine.h"
+#include "engine/physics/chase_camera.h"
+#include "engine/scene_object.h"
+#include "objectives/objective_helpers.h"
+
+void FailZone::declare(rw::ClassBuilder<FailZone>& c) {
+    c.field("FailPanel", &FailZone::FailPanel)
+        .field("FailText", &FailZone::FailText)
+        .field("rcpanel", &FailZone::rcpanel)
+        .field("drivecam", &FailZone::drivecam)
+        .field("outerr", &FailZone::outerr);
+    c.routine("levelFail", &FailZone::levelFail);
+}
+
+void FailZone::triggerEntered(const rw::TriggerContact& c) {
+    if (!c.other || c.other->tag() != "Player") return;
+    objectives::show(rcpanel, false);
+    objectives::show(FailText, true);
+    if (rw::SceneObject* cam = drivecam.get())
+        if (auto* chase = cam->component<rw::ChaseCamera>()) chase->setEnabled(false);
+    engine().setListenerVolume(0);
+    startRoutine("levelFail");
+}
+
+rw::Routine FailZone::levelFail() {
+    co_await rw::wait(kFailPanelDelaySeconds);
+    log("Failll");
+    objectives::show(FailPanel, true);
+    placements::levelFailed(engine());
+    log("SBB BF");
+    engine().clock().setTimeScale(kFailedTimeScale);
+    objectives::openOuterAnimation(engine(), outerr);
+}

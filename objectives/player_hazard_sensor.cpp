@@ -1,0 +1,56 @@
+#include "objectives/player_hazard_sensor.h"
+
+#include "engine/engine.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/preference_store.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/visual/clip_animation.h"
+#include "objectives/fail_zone.h"
+#include "objectives/objective_helpers.h"
+#include "progress/progress_keys.h"
+
+namespace {
+
+// The first enabled animation on the object or up its parents.
+rw::ClipAnimation* runningAnimationAbove(rw::SceneObject* o) {
+    for (; o; o = o->parent())
+        for (auto& comp : o->components())
+            if (auto* a = dynamic_cast<rw::ClipAnimation*>(comp.get()); a && a->enabled()) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+void PlayerHazardSensor::declare(rw::ClassBuilder<PlayerHazardSensor>& c) {
+    c.field("FailPanel", &PlayerHazardSensor::FailPanel)
+        .field("FailText", &PlayerHazardSensor::FailText)
+        .field("rcpanel", &PlayerHazardSensor::rcpanel)
+        .field("blastobj", &PlayerHazardSensor::blastobj)
+        .field("outerr", &PlayerHazardSensor::outerr);
+    c.routine("levelFail", &PlayerHazardSensor::levelFail);
+}
+
+void PlayerHazardSensor::triggerEntered(const rw::TriggerContact& c) {
+    if (!c.other || c.other->tag() != "Sspikes") return;
+    objectives::show(blastobj, true);
+    if (auto* rb = object().component<rw::RigidBody>()) rb->addForce(kSpikeForce, rw::ForceMode::Force);
+    if (rw::ClipAnimation* a = runningAnimationAbove(c.other)) a->setEnabled(false);
+    // The first spikes the tag search finds: the hit ones when the level
+    // has only one set.
+    if (rw::SceneObject* spikes = engine().scene().findWithTag("Sspikes")) spikes->setActive(false);
+    objectives::show(rcpanel, false);
+    objectives::show(FailText, true);
+    engine().setListenerVolume(0);
+    startRoutine("levelFail");
+}
+
+rw::Routine PlayerHazardSensor::levelFail() {
+    co_await rw::wait(FailZone::kFailPanelDelaySeconds);
+    log("Failll");
+    objectives::show(FailPanel, true);
+    log("SBB BF");
+    engine().clock().setTimeScale(FailZone::kFailedTimeScale);
+    if (engine().prefs().getInt(progress::kEnableDelayForbuttonsOnDialogs) == 1)
+        objectives::openOuterAnimation(engine(), outerr);
+}

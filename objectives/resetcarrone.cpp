@@ -1,0 +1,46 @@
+#include "objectives/resetcarrone.h"
+
+#include "engine/engine.h"
+#include "engine/physics/chase_camera.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "objectives/objective_helpers.h"
+
+void Resetcarrone::declare(rw::ClassBuilder<Resetcarrone>& c) {
+    c.field("carr", &Resetcarrone::carr)
+        .field("carposs", &Resetcarrone::carposs)
+        .field("FailPanel", &Resetcarrone::FailPanel)
+        .field("rcpanel", &Resetcarrone::rcpanel)
+        .field("camera", &Resetcarrone::camera)
+        .field("failtext", &Resetcarrone::failtext);
+    c.op("ResettCar", &Resetcarrone::ResettCar);
+}
+
+void Resetcarrone::triggerEntered(const rw::TriggerContact& c) {
+    if (!c.other || c.other->tag() != "Player") return;
+    log("Carponsettt");
+    rw::SceneObject* holder = engine().scene().findWithTag("ResetCarr");
+    Resetcarrone* controller = holder ? holder->component<Resetcarrone>() : nullptr;
+    if (!controller) return;
+    controller->carr = c.other->ref();
+    controller->carposs = object().ref();
+}
+
+void Resetcarrone::ResettCar() {
+    rw::SceneObject* car = carr.get();
+    // The point is recorded with the car; should it be gone the car has
+    // nowhere to go back to, and the reset does nothing.
+    rw::SceneObject* point = carposs.get();
+    if (!car || !point) return;
+    // Only the linear velocity: a spinning car keeps its spin.
+    if (auto* rb = car->component<rw::RigidBody>()) rb->setVelocity({0, 0, 0});
+    car->transform().setPosition(point->transform().position());
+    car->transform().setRotation(point->transform().rotation());
+    if (rw::SceneObject* cam = camera.get())
+        if (auto* chase = cam->component<rw::ChaseCamera>()) chase->setEnabled(true);
+    objectives::show(failtext, false);
+    objectives::show(FailPanel, false);
+    objectives::show(rcpanel, true);
+    engine().clock().setTimeScale(1);
+}

@@ -1,0 +1,141 @@
+// The rewarded-coins button on the course: no internet, a continue from
+// the last reset point passed, and the coins granted 3 seconds of game
+// time after the congratulation when no point was passed, with the video
+// asked of network B, of network A or of nobody.
+
+#include <string>
+
+#include "ads/rewardd_coinss.h"
+#include "engine/ads_sdk/ad_networks.h"
+#include "engine/widgets/text.h"
+#include "objectives/resetcarrone.h"
+#include "tests/support/objectives_course.h"
+
+namespace {
+
+std::vector<std::string> adShows(Course& c) {
+    std::vector<std::string> out;
+    for (auto& call : c.engine().ads().takeCalls())
+        if (call.op == "show") out.push_back(call.network + ":" + call.slot + call.placement);
+    return out;
+}
+
+RewarddCoinss& rewards(Course& c) { return *c.object("/Canvas/RewardPanel").component<RewarddCoinss>(); }
+std::string balanceText(Course& c) { return c.object("/Canvas/Balance").component<rw::Text>()->text; }
+
+}  // namespace
+
+TEST(RewardedCoins, WithoutInternetAWarningShowsForThreeSecondsAndNothingIsGranted) {
+    HarnessOptions o = onPlatform(rw::PlatformKind::Android);
+    o.online = false;
+    Course c({{"cashin", 250}}, o);
+    c.advance(1.5);
+    adShows(c);
+    c.h.takeLog();
+    rewards(c).Showvideo_U();
+    EXPECT_EQ(c.h.takeLog(), (std::vector<std::string>{"video btn press"}));
+    EXPECT_TRUE(c.shown("/Canvas/NoInternet"));
+    c.advance(2.9);
+    EXPECT_TRUE(c.shown("/Canvas/NoInternet"));
+    c.advance(0.15);
+    EXPECT_FALSE(c.shown("/Canvas/NoInternet"));
+    c.advance(3);
+    EXPECT_TRUE(adShows(c).empty());
+    EXPECT_FALSE(c.shown("/Canvas/Congo"));
+    EXPECT_EQ(c.coins(), 250);
+}
+
+TEST(RewardedCoins, AfterAResetPointTheFailPanelsButtonContinuesFromItWithoutCoins) {
+    Course c({{"cashin", 250}}, onPlatform(rw::PlatformKind::Android));
+    ASSERT_TRUE(c.driveUntil([&] { return c.shown("/Blast"); }, 12));
+    c.controller().setInput(0, 0, 0, false);
+    c.advance(5.05);
+    ASSERT_TRUE(c.shown("/Canvas/FailPanel"));
+    adShows(c);
+    c.h.takeLog();
+
+    ASSERT_TRUE(c.h.press("/Canvas/FailPanel/VideoButton"));
+    EXPECT_EQ(c.h.takeLog(), (std::vector<std::string>{"video btn press", "Showwwww Divivize"}));
+    EXPECT_EQ(adShows(c), (std::vector<std::string>{"B:rewardedVideo"}));
+    EXPECT_NEAR((c.car().transform().position() - c.object("/ResetB").transform().position()).length(), 0, 1e-4f);
+    EXPECT_FALSE(c.shown("/Canvas/FailPanel"));
+    EXPECT_EQ(c.engine().clock().timeScale(), 1);
+    EXPECT_FALSE(c.shown("/Canvas/Congo"));
+    c.advance(3.5);
+    EXPECT_EQ(c.coins(), 250);
+}
+
+TEST(RewardedCoins, WithoutAResetPointAHundredCoinsFollowTheMessage) {
+    struct Row {
+        const char* name;
+        rw::PlatformKind platform;
+        bool bReady;
+        std::vector<std::string> log;
+        std::vector<std::string> shows;
+    };
+    const std::vector<Row> rows = {
+        {"android, network B ready", rw::PlatformKind::Android, true,
+         {"video btn press", "Showwwww Divivize"}, {"B:rewardedVideo"}},
+        {"android, network B without a video", rw::PlatformKind::Android, false,
+         {"video btn press", "Showwwww Quillonn"}, {"A:rewarded"}},
+        {"desktop", rw::PlatformKind::Desktop, true, {"video btn press"}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Course c({{"cashin", 250}}, onPlatform(row.platform));
+        c.advance(1.5);  // network A's video arrives
+        c.engine().ads().b().setReady("rewardedVideo", row.bReady);
+        adShows(c);
+        c.h.takeLog();
+        c.engine().clock().setTimeScale(0.5f);
+
+        rewards(c).Showvideo_U();
+        EXPECT_EQ(c.h.takeLog(), row.log);
+        EXPECT_EQ(adShows(c), row.shows);
+        EXPECT_TRUE(c.shown("/Canvas/Congo"));
+        EXPECT_EQ(c.engine().clock().timeScale(), 0.5f);  // a coin reward leaves it alone
+        c.engine().clock().setTimeScale(1);
+        c.advance(2.9);
+        EXPECT_EQ(c.coins(), 250);
+        EXPECT_TRUE(c.shown("/Canvas/Congo"));
+        c.advance(0.15);
+        EXPECT_FALSE(c.shown("/Canvas/Congo"));
+        EXPECT_EQ(c.coins(), 350);
+        EXPECT_EQ(balanceText(c), " 350");
+    }
+}
+
+TEST(RewardedCoins, EveryPressWhileARewardIsPendingAddsItsOwnCoins) {
+    Course c({{"cashin", 250}});
+    rewards(c).Showvideo_U();
+    c.advance(1);
+    rewards(c).Showvideo_U();
+    c.advance(2.1);
+    EXPECT_EQ(c.coins(), 350);
+    c.advance(1);
+    EXPECT_EQ(c.coins(), 450);
+    EXPECT_EQ(balanceText(c), " 450");
+}
+
+TEST(RewardedCoins, WithoutTheTaggedPanelOrAResetComponentNothingIsGranted) {
+    for (bool dropTag : {true, false}) {
+        SCOPED_TRACE(dropTag ? "no panel tagged RewardCoinss" : "resetcar without a reset component");
+        Course c({{"cashin", 250}});
+        if (dropTag)
+            c.object("/Canvas/RewardPanel").setTag("");
+        else
+            rewards(c).resetcar = c.object("/Canvas/Balance").ref();
+        rewards(c).Showvideo_U();
+        c.advance(3.5);
+        EXPECT_FALSE(c.shown("/Canvas/Congo"));
+        EXPECT_EQ(c.coins(), 250);
+    }
+}
+
+TEST(RewardedCoins, TheInstanceIsTheLatestPanelAndGoesWithItsEngine) {
+    {
+        Course c;
+        EXPECT_EQ(RewarddCoinss::instance.get(), &rewards(c));
+    }
+    EXPECT_EQ(RewarddCoinss::instance.get(), nullptr);
+}
