@@ -12,6 +12,7 @@
 // the last one is dropped.
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "ads/ad_placements.h"
