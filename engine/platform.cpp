@@ -3,7 +3,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <csignal>
 
 #include "engine/log.h"
 
@@ -19,13 +18,26 @@ void Platform::openUrl(const std::string& url) {
     }
     // The URL comes from authored data: it is passed as a single argv entry
     // to a direct exec, so spaces or shell characters stay harmless.
-    std::signal(SIGCHLD, SIG_IGN);  // reap the opener without waiting for it
+    reapOpeners();
     pid_t pid;
     char opener[] = "xdg-open";
     std::string arg = url;
     char* argv[] = {opener, arg.data(), nullptr};
     if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0)
         log_.write("Could not open URL " + url);
+    else
+        openers_.push_back(pid);
 }
+
+// Openers are reaped without waiting (and without touching the process's
+// SIGCHLD disposition, which others rely on to wait for their children).
+void Platform::reapOpeners() {
+    std::vector<int> running;
+    for (int pid : openers_)
+        if (waitpid(pid, nullptr, WNOHANG) == 0) running.push_back(pid);
+    openers_ = std::move(running);
+}
+
+Platform::~Platform() { reapOpeners(); }
 
 }  // namespace rw

@@ -15,6 +15,9 @@ class Platform {
 public:
     Platform(PlatformKind kind, bool online, bool headless, Log& log)
         : kind_(kind), online_(online), headless_(headless), log_(log) {}
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
 
     PlatformKind kind() const { return kind_; }
     bool isAndroid() const { return kind_ == PlatformKind::Android; }
@@ -27,11 +30,14 @@ public:
     const std::vector<std::string>& openedUrls() const { return opened_; }
 
 private:
+    void reapOpeners();
+
     PlatformKind kind_;
     bool online_;
     bool headless_;
     Log& log_;
     std::vector<std::string> opened_;
+    std::vector<int> openers_;  // pids of openers not yet reaped
 };
 
 }  // namespace rw
