@@ -8,6 +8,7 @@
 #include "engine/visual/renderable.h"
 #include "engine/visual/scale_tween.h"
 #include "engine/visual/sound_emitter.h"
+#include "engine/visual/spin_speed_input.h"
 #include "engine/visual/sprite_view.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image.h"
@@ -31,6 +32,7 @@ void registerEngineComponents(ClassRegistry& c) {
     c.add<ScaleTween>();
     c.add<SpriteView>();
     c.add<Renderable>();
+    c.add<SpinSpeedInput>();
     registerPhysicsComponents(c);
 }
 

@@ -1,4 +1,9 @@
 #include "app/register_game.h"
 #include "engine/class_info.h"
+#include "showroom/repeat_button_accelerate.h"
+#include "showroom/repeat_button_brake.h"
 
-void registerShowroomComponents(rw::ClassRegistry&) {}
+void registerShowroomComponents(rw::ClassRegistry& classes) {
+    classes.add<RepeatButton_Accelerate>();
+    classes.add<RepeatButton_Brake>();
+}

@@ -1,0 +1,11 @@
+#include "vehicle/boost_child_enabler.h"
+
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+
+void BoostChildEnabler::beforeFirstFrame() {
+    rw::SceneObject* boost = engine().scene().findWithTag("booost");
+    Bostshashka = boost ? boost->ref() : rw::ObjectRef();
+    if (rw::SceneObject* effect = boost ? boost->child(0) : nullptr) effect->setActive(true);
+}

@@ -1,0 +1,66 @@
+#include "vehicle/boost_pickup.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/math.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/scene_object.h"
+#include "engine/visual/camera_view.h"
+#include "engine/visual/sprite_view.h"
+
+bool BoostPickup::NOS = false;
+
+namespace {
+
+// Shortest decimal form that reads back as the same float: 60, 60.2.
+std::string formatFov(float f) {
+    char buf[32];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, f);
+    return ec == std::errc() ? std::string(buf, p) : std::string();
+}
+
+}  // namespace
+
+void BoostPickup::declare(rw::ClassBuilder<BoostPickup>& c) {
+    c.field("Max", &BoostPickup::Max).field("t", &BoostPickup::t);
+    // Class-wide: readable in its place among the fields, never authored.
+    c.custom(rw::FieldInfo{
+        "NOS", rw::FieldKind::Bool, {}, [](const rw::Component&) { return rw::Value(BoostPickup::NOS); },
+        [](rw::Component&, const rw::Value&) -> std::string { return "class-wide, not authored"; }});
+    c.op("NOSDESTROY", &BoostPickup::NOSDESTROY);
+}
+
+void BoostPickup::NOSDESTROY() {
+    if (auto* sprite = object().component<rw::SpriteView>()) sprite->setEnabled(false);
+}
+
+void BoostPickup::triggerEntered(const rw::TriggerContact& c) {
+    rw::SceneObject* hit = c.other;
+    if (!hit || !hit->parent()) return;
+    rw::SceneObject* candidate = hit->parent()->root();
+    // The text form of a scene object: its name and kind.
+    log("Nos :" + candidate->name() + " (SceneObject)");
+    if (candidate->tag() != "Player") return;
+    auto* body = candidate->component<rw::RigidBody>();
+    if (!body) return;
+    // Inside a physics step the time step is the physics step.
+    body->addForce(transform().forward() * kBoost * engine().clock().deltaTime(), rw::ForceMode::Acceleration);
+    NOS = true;
+    NOSDESTROY();
+    log("Nos");
+}
+
+void BoostPickup::frameStep() {
+    if (!NOS) return;
+    rw::CameraView* cam = engine().mainCamera();
+    if (!cam) return;
+    log("NOS :" + formatFov(cam->fov));
+    cam->fov = rw::lerp(cam->fov, float(Max), t);
+    t += kZoomGrowth * engine().clock().deltaTime();
+    if (cam->fov >= float(Max)) {
+        NOS = false;
+        cam->fov = kRestingFov;
+    }
+}

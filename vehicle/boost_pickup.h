@@ -1,0 +1,47 @@
+#pragma once
+// A nitro pickup: a trigger volume shown by a sprite. When the player's car
+// drives through it, the car gains 30000 x step m/s per second along the
+// pickup's forward direction (12 m/s at a 0.02 s physics step, whatever
+// its mass), the sprite is hidden, and the class-wide `NOS` starts the
+// zoom: every pickup, each frame, eases the main camera's field of view
+// towards its own `Max` by its own factor `t` until the view reaches `Max`,
+// then snaps it back to 60. `t` is never reset, so a pickup's later zooms
+// start faster.
+//
+// The car is recognised by the tag of the root of the hierarchy that holds
+// the collider, reached through the collider object's parent: a collider on
+// the car's root itself yields no candidate, one on a child does.
+
+#include <cstdint>
+
+#include "engine/class_info.h"
+#include "engine/component.h"
+
+class BoostPickup : public rw::Component {
+    RW_COMPONENT(BoostPickup)
+public:
+    int32_t Max = 0;
+
+private:
+    float t = 0.01f;
+
+public:
+    static bool NOS;  // a zoom is running; shared by every pickup
+
+    static constexpr float kBoost = 30000;      // acceleration per unit of time step
+    static constexpr float kZoomGrowth = 0.1f;  // growth of `t` per second of game time
+    static constexpr float kRestingFov = 60;
+
+    static void declare(rw::ClassBuilder<BoostPickup>& c);
+    // Tests: the class-wide flag back to its start value.
+    static void resetClassState() { NOS = false; }
+
+    // Hides the pickup's sprite; its trigger volume stays.
+    void NOSDESTROY();
+
+    float zoomFactor() const { return t; }
+
+protected:
+    void frameStep() override;
+    void triggerEntered(const rw::TriggerContact& c) override;
+};

@@ -1,0 +1,10 @@
+#include "vehicle/plane_finz_rot.h"
+
+#include "engine/engine.h"
+#include "engine/scene_object.h"
+
+void PlaneFinzRot::frameStep() {
+    const float angle = engine().clock().deltaTime() * speed;
+    for (size_t i = 0; i < kFins && i < Finzz.size(); ++i)
+        if (rw::SceneObject* fin = Finzz[i].get()) fin->transform().rotateLocal({0, 0, angle});
+}

@@ -1,0 +1,97 @@
+#include "vehicle/player_car.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/math.h"
+#include "engine/physics/chase_camera.h"
+#include "engine/scene_object.h"
+#include "vehicle/follow_camera.h"
+
+namespace {
+constexpr float kGlideRate = 3;  // interpolation factor per second of game time
+}
+
+void PlayerCar::declare(rw::ClassBuilder<PlayerCar>& c) {
+    c.field("Player_Car_Camera", &PlayerCar::Player_Car_Camera)
+        .field("switcher", &PlayerCar::switcher)
+        .field("checker", &PlayerCar::checker)
+        .field("stunt_point_One", &PlayerCar::stunt_point_One)
+        .field("Stunt_Point_Two", &PlayerCar::Stunt_Point_Two)
+        .field("Stunt_Point_Three", &PlayerCar::Stunt_Point_Three)
+        .op("changeCameraPosition", &PlayerCar::changeCameraPosition)
+        .routine("Onesec", &PlayerCar::Onesec)
+        .routine("Onesec1", &PlayerCar::Onesec1)
+        .routine("Onesec2", &PlayerCar::Onesec2);
+}
+
+void PlayerCar::beforeFirstFrame() {
+    checker = false;
+    switcher = 0;
+}
+
+// Turns the chase camera off and FollowCamera on for the stunt view, or
+// the other way round. A rig without both cameras is left alone (false).
+bool PlayerCar::switchCameras(bool stunt) {
+    rw::SceneObject* rig = Player_Car_Camera.get();
+    auto* chase = rig ? rig->component<rw::ChaseCamera>() : nullptr;
+    auto* follow = rig ? rig->component<FollowCamera>() : nullptr;
+    if (!chase || !follow) return false;
+    chase->setEnabled(!stunt);
+    follow->setEnabled(stunt);
+    return true;
+}
+
+void PlayerCar::triggerEntered(const rw::TriggerContact& c) {
+    if (!c.other) return;
+    const std::string& tag = c.other->tag();
+    if (tag == "start_stunt" && switchCameras(true)) {
+        checker = true;
+        engine().clock().setTimeScale(kStuntTimeScale);
+    }
+    if (tag == "End_stunt" && switchCameras(false)) {
+        checker = false;
+        switcher = (switcher + 1) % 3;
+        engine().clock().setTimeScale(1);
+    }
+}
+
+rw::SceneObject* PlayerCar::viewpoint() const {
+    switch (switcher) {
+        case 0: return stunt_point_One.get();
+        case 1: return Stunt_Point_Two.get();
+        case 2: return Stunt_Point_Three.get();
+    }
+    return nullptr;
+}
+
+void PlayerCar::frameStep() {
+    if (!checker) return;
+    rw::SceneObject* rig = Player_Car_Camera.get();
+    rw::SceneObject* point = viewpoint();
+    if (!rig || !point) return;
+    rw::Transform& rt = rig->transform();
+    const float k = rw::clamp01(kGlideRate * engine().clock().deltaTime());
+    rt.setPosition(rw::lerp(rt.position(), point->transform().position(), k));
+    rt.lookAt(transform().position(), rw::Vec3::up());
+    if (switcher == 0) startRoutine("Onesec");
+}
+
+void PlayerCar::changeCameraPosition() { log("value" + std::to_string(switcher)); }
+
+rw::Routine PlayerCar::Onesec() {
+    co_await rw::wait(kStageSeconds);
+    switcher = 1;
+    startRoutine("Onesec1");
+}
+
+rw::Routine PlayerCar::Onesec1() {
+    co_await rw::wait(kStageSeconds);
+    switcher = 2;
+    startRoutine("Onesec2");
+}
+
+rw::Routine PlayerCar::Onesec2() {
+    co_await rw::wait(kStageSeconds);
+    switcher = 0;
+}

@@ -1,0 +1,7 @@
+#include "vehicle/snowposplayerr.h"
+
+#include "engine/scene_object.h"
+
+void Snowposplayerr::frameStep() {
+    if (rw::SceneObject* snow = snoww.get()) snow->transform().setPosition(transform().position());
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Keeps the snow effect at the position of the object it sits on (the car
+// or the camera), without turning it.
+
+#include "engine/class_info.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+
+class Snowposplayerr : public rw::Component {
+    RW_COMPONENT(Snowposplayerr)
+public:
+    rw::ObjectRef snoww;
+
+    static void declare(rw::ClassBuilder<Snowposplayerr>& c) { c.field("snoww", &Snowposplayerr::snoww); }
+
+protected:
+    void frameStep() override;
+};
