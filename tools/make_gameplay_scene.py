@@ -489,7 +489,9 @@ def scene():
          "components": [{"class": "CameraView", "main": True, "fov": 50}]},
         {"name": "DriveCam", "active": False, "position": r3(drive_eye), "euler": look_from(drive_eye, (0, 1, 0)),
          "components": [{"class": "CameraView", "main": True, "fov": 60},
-                        {"class": "ChaseCamera", "distance": 9, "height": 3.5}]},
+                        {"class": "ChaseCamera", "distance": 9, "height": 3.5},
+                        # Switched on for the stunt view only.
+                        {"class": "FollowCamera", "enabled": False}]},
         {"name": "Garage", "children": sparks},
         {"name": "StartPad", "position": [0, -ROAD_THICKNESS / 2, 0],
          "components": [collider("box", (30, ROAD_THICKNESS, 30)), renderable("box", (30, ROAD_THICKNESS, 30), PAD)]},
