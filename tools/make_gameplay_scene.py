@@ -216,6 +216,10 @@ class Track:
         br = (b[0] - ux * RAIL_GAP, b[1], b[2] - uz * RAIL_GAP)
         # The level stretches run into the pads, so the join is flush.
         self.piece(a, ar)
+        if abs(b[1] - a[1]) < 1e-9:
+            self.straight(ar, br)
+            self.piece(br, b)
+            return
         self.straight(ar, a1)
         # The slope eases in and out at half its grade, so no crease is sharp.
         run = math.hypot(b1[0] - a1[0], b1[2] - a1[2])
