@@ -12,7 +12,6 @@ rw::CompRef<AdsManagerC> AdsManagerC::Instance;
 bool AdsManagerC::initializeOnce = true;
 
 namespace {
-const AdsManagerC* instanceOwner = nullptr;
 constexpr const char* kReceiverName = "AdsManagerC";
 constexpr const char* kDefaultZone = "";
 
@@ -40,20 +39,11 @@ std::string formatAmount(double d) {
 
 void AdsManagerC::resetClassState() {
     Instance = {};
-    instanceOwner = nullptr;
     initializeOnce = true;
-}
-
-AdsManagerC::~AdsManagerC() {
-    if (instanceOwner == this) {
-        Instance = {};
-        instanceOwner = nullptr;
-    }
 }
 
 void AdsManagerC::created() {
     Instance = refAs<AdsManagerC>();
-    instanceOwner = this;
 }
 
 void AdsManagerC::beforeFirstFrame() {

@@ -25,7 +25,6 @@ public:
     static void resetClassState();
 
     static void declare(rw::ClassBuilder<AdsManagerC>& c);
-    ~AdsManagerC() override;
 
 protected:
     void created() override;

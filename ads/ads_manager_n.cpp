@@ -9,7 +9,6 @@ std::string AdsManagerN::outputMessage;
 bool AdsManagerN::initializeOnce = true;
 
 namespace {
-const AdsManagerN* instanceOwner = nullptr;
 constexpr const char* kBanner = "BannerID";
 constexpr const char* kInterstitial = "IntersID";
 constexpr const char* kInterstitial2 = "IntersID2";
@@ -19,23 +18,14 @@ constexpr const char* kRewardedVideo = "rewardedVideo";
 
 void AdsManagerN::resetClassState() {
     Instance = {};
-    instanceOwner = nullptr;
     outputMessage.clear();
     initializeOnce = true;
-}
-
-AdsManagerN::~AdsManagerN() {
-    if (instanceOwner == this) {
-        Instance = {};
-        instanceOwner = nullptr;
-    }
 }
 
 rw::NetworkB& AdsManagerN::sdk() { return engine().ads().b(); }
 
 void AdsManagerN::created() {
     Instance = refAs<AdsManagerN>();
-    instanceOwner = this;
     object().markSurvivesLoads();
 }
 

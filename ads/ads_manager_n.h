@@ -32,7 +32,6 @@ public:
     static void resetClassState();
 
     static void declare(rw::ClassBuilder<AdsManagerN>& c);
-    ~AdsManagerN() override;
 
 protected:
     void created() override;

@@ -12,29 +12,18 @@ rw::CompRef<AdsManagerTwo> AdsManagerTwo::Instance;
 bool AdsManagerTwo::IsInitialized = false;
 
 namespace {
-const AdsManagerTwo* instanceOwner = nullptr;  // the component Instance names
 constexpr float kCustomOffsetY = 100.0f;
 }  // namespace
 
 void AdsManagerTwo::resetClassState() {
     Instance = {};
-    instanceOwner = nullptr;
     IsInitialized = false;
-}
-
-AdsManagerTwo::~AdsManagerTwo() {
-    // A handle must not outlive the engine whose registry it points into.
-    if (instanceOwner == this) {
-        Instance = {};
-        instanceOwner = nullptr;
-    }
 }
 
 rw::NetworkA& AdsManagerTwo::sdk() { return engine().ads().a(); }
 
 void AdsManagerTwo::created() {
     Instance = refAs<AdsManagerTwo>();
-    instanceOwner = this;
 }
 
 void AdsManagerTwo::beforeFirstFrame() {

@@ -42,7 +42,6 @@ public:
     static void resetClassState();
 
     static void declare(rw::ClassBuilder<AdsManagerTwo>& c);
-    ~AdsManagerTwo() override;
 
 protected:
     void created() override;

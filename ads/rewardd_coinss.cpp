@@ -15,7 +15,6 @@ rw::CompRef<RewarddCoinss> RewarddCoinss::instance;
 namespace {
 // The owner of `instance`: the static handle must not outlive the engine
 // it points into, so the instance that set it clears it when it goes.
-const RewarddCoinss* instanceOwner = nullptr;
 }  // namespace
 
 void RewarddCoinss::declare(rw::ClassBuilder<RewarddCoinss>& c) {
@@ -36,16 +35,8 @@ void RewarddCoinss::declare(rw::ClassBuilder<RewarddCoinss>& c) {
     c.routine("Intfalse", &RewarddCoinss::Intfalse).routine("Congofalse", &RewarddCoinss::Congofalse);
 }
 
-RewarddCoinss::~RewarddCoinss() {
-    if (instanceOwner == this) {
-        instance = {};
-        instanceOwner = nullptr;
-    }
-}
-
 void RewarddCoinss::created() {
     instance = refAs<RewarddCoinss>();
-    instanceOwner = this;
 }
 
 void RewarddCoinss::Showvideo_U() {

@@ -30,7 +30,6 @@ public:
     void ADDCoinsU();
 
     static void declare(rw::ClassBuilder<RewarddCoinss>& c);
-    ~RewarddCoinss() override;
 
 protected:
     void created() override;

@@ -25,7 +25,6 @@ namespace {
 
 // The owner of `inst`: the static handle must not outlive the engine it
 // points into, so the instance that set it clears it when it goes.
-const PlayGame* instOwner = nullptr;
 
 constexpr int kTargetFrameRate = 60;
 constexpr double kPulseSeconds = 5;
@@ -102,16 +101,8 @@ void PlayGame::declare(rw::ClassBuilder<PlayGame>& c) {
         .routine("PreviousCar", &PlayGame::PreviousCar);
 }
 
-PlayGame::~PlayGame() {
-    if (instOwner == this) {
-        inst = {};
-        instOwner = nullptr;
-    }
-}
-
 void PlayGame::created() {
     inst = refAs<PlayGame>();
-    instOwner = this;
 }
 
 void PlayGame::beforeFirstFrame() {

@@ -96,7 +96,6 @@ public:
     bool browsePending() const { return browsePending_; }
 
     static void declare(rw::ClassBuilder<PlayGame>& c);
-    ~PlayGame() override;
 
 protected:
     void created() override;

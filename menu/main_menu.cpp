@@ -12,8 +12,6 @@ rw::CompRef<MainMenu> MainMenu::inst;
 
 namespace {
 
-const MainMenu* instOwner = nullptr;
-
 constexpr float kBarUnitsPerSecond = 4.0f;
 constexpr float kBarFull = 20.0f;
 constexpr int kTargetFrameRate = 60;
@@ -24,17 +22,8 @@ void show(const rw::ObjectRef& r, bool on) {
 
 }  // namespace
 
-MainMenu::~MainMenu() {
-    // The static handle must not outlive the engine it points into.
-    if (instOwner == this) {
-        inst = {};
-        instOwner = nullptr;
-    }
-}
-
 void MainMenu::created() {
     inst = refAs<MainMenu>();
-    instOwner = this;
     BundleIdentifier = settings::read(engine(), settings::kBundleIdentifier);
     publisherAccount_ = settings::read(engine(), settings::kPublisherAccount);
     privacyPolicyUrl_ = settings::read(engine(), settings::kPrivacyPolicyUrl);

@@ -61,7 +61,6 @@ public:
     bool loading() const { return isloading; }
 
     static void declare(rw::ClassBuilder<MainMenu>& c);
-    ~MainMenu() override;
 
 protected:
     void created() override;
