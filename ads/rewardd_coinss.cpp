@@ -12,11 +12,6 @@
 
 rw::CompRef<RewarddCoinss> RewarddCoinss::instance;
 
-namespace {
-// The owner of `instance`: the static handle must not outlive the engine
-// it points into, so the instance that set it clears it when it goes.
-}  // namespace
-
 void RewarddCoinss::declare(rw::ClassBuilder<RewarddCoinss>& c) {
     // `instance` is class-wide: readable in its place among the fields, but
     // set only on creation, never from a scene file.

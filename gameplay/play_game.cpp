@@ -23,9 +23,6 @@ rw::CompRef<PlayGame> PlayGame::inst;
 
 namespace {
 
-// The owner of `inst`: the static handle must not outlive the engine it
-// points into, so the instance that set it clears it when it goes.
-
 constexpr int kTargetFrameRate = 60;
 constexpr double kPulseSeconds = 5;
 constexpr float kPauseTimeScale = 0.0001f;  // not 0: paused, not stopped
