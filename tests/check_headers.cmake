@@ -5,7 +5,7 @@ file(GLOB_RECURSE headers
   ${SRC}/vehicle/*.h ${SRC}/ads/*.h ${SRC}/showroom/*.h ${SRC}/engine/*.h)
 set(bad "")
 foreach(h ${headers})
-  if(h MATCHES "/engine/(driver|window)/.*_impl\\.h$")
+  if(h MATCHES "/engine/(driver|window|physics)/.*_impl\\.h$")
     continue()
   endif()
   file(STRINGS ${h} lines REGEX "^[ \t]*#[ \t]*include")

@@ -1,0 +1,325 @@
+// Building the Bullet side from the components: static colliders, rigid
+// bodies with their compounds and trigger objects, and vehicles from their
+// wheels. The shapes themselves come from collider_shape.cpp.
+//
+// - A rigid body's solid colliders are children of one compound shape whose
+//   frame is the body's centre of mass. Trigger colliders never push, so
+//   those on a body get a collision object of their own that follows the
+//   body. Static colliders are plain collision objects.
+// - Structure changes (activation, mass, kinematic switch, a collider or
+//   wheel changing owner) are applied at the start of the next step, in
+//   sync(); a body whose shape changes is taken out of the Bullet world and
+//   put back, so no contact cache refers to an old shape.
+// - A body's colliders and wheels are kept in creation order, which is the
+//   compound's child order and the vehicle's wheel order: the same scene
+//   builds the same world.
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world_impl.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/scene_object.h"
+
+namespace rw {
+
+using namespace phys;
+
+namespace {
+
+void tag(btCollisionObject& o, int kind, int slot, uint32_t gen) {
+    o.setUserIndex(slot);
+    o.setUserIndex2(int(gen));
+    o.setUserIndex3(kind);
+}
+
+// Inserts record `slot` into `list`, which stays in the records' creation order.
+template <class Rec>
+void insertInOrder(std::vector<int>& list, int slot, const std::vector<Rec>& recs) {
+    list.insert(std::upper_bound(list.begin(), list.end(), slot,
+                                 [&](int x, int y) { return recs[size_t(x)].seq < recs[size_t(y)].seq; }),
+                slot);
+}
+
+}  // namespace
+
+// Nearest running body up the parent chain, or -1.
+int PhysicsWorld::Impl::findOwner(SceneObject* o) const {
+    for (; o; o = o->parent()) {
+        for (auto& c : o->components()) {
+            auto* rb = dynamic_cast<RigidBody*>(c.get());
+            if (rb && rb->slot_ >= 0 && bodies[size_t(rb->slot_)].live) return rb->slot_;
+        }
+    }
+    return -1;
+}
+
+// ---- colliders --------------------------------------------------------------
+
+// Takes the collider out of wherever it is (its body or the static world).
+void PhysicsWorld::Impl::unplace(ColliderRec& r, int slot) {
+    if (r.object) {
+        if (r.object->getBroadphaseHandle()) world.removeCollisionObject(r.object.get());
+        r.object.reset();
+    }
+    if (r.body >= 0) {
+        BodyRec& b = bodies[size_t(r.body)];
+        std::erase(r.trigger ? b.triggers : b.solids, slot);
+        b.dirty = true;
+        // The compound may still refer to the shape until it is rebuilt.
+        if (r.shape && !r.trigger) b.retired.push_back(std::move(r.shape));
+    }
+    r.shape.reset();
+    r.body = -1;
+    r.child = -1;
+    r.placed = false;
+}
+
+void PhysicsWorld::Impl::place(ColliderRec& r, int slot) {
+    r.trigger = r.comp->trigger;
+    int owner = findOwner(&r.comp->object());
+    r.body = owner;
+    buildShape(r, owner >= 0);
+    if (owner >= 0) {
+        BodyRec& b = bodies[size_t(owner)];
+        insertInOrder(r.trigger ? b.triggers : b.solids, slot, colliders);
+        b.dirty = true;
+    } else {
+        r.object = std::make_unique<btCollisionObject>();
+        r.object->setCollisionShape(r.shape.get());
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        r.object->setCollisionFlags(flags);
+        r.object->setActivationState(ISLAND_SLEEPING);
+        r.object->setFriction(r.comp->friction);
+        r.object->setRestitution(r.comp->bounciness);
+        tag(*r.object, kTagCollider, slot, r.gen);
+        r.poseKey = poseKey(&r.comp->object());
+        r.object->setWorldTransform(worldFrame(r.comp->object()) * r.offset);
+        world.addCollisionObject(r.object.get(), r.trigger ? kGroupStaticTrigger : kGroupStatic, kMaskStatic);
+    }
+    r.placed = true;
+}
+
+// ---- bodies -----------------------------------------------------------------
+
+void PhysicsWorld::Impl::removeBodyFromWorld(BodyRec& b) {
+    dropVehicle(b);
+    for (int t : b.triggers) {
+        ColliderRec& r = colliders[size_t(t)];
+        if (r.object && r.object->getBroadphaseHandle()) world.removeCollisionObject(r.object.get());
+    }
+    if (b.inWorld) world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+btTransform PhysicsWorld::Impl::bodyFrameFromObject(const BodyRec& b) const {
+    btTransform holder = worldFrame(b.comp->object());
+    return holder * btTransform(btQuaternion::getIdentity(), b.com);
+}
+
+void PhysicsWorld::Impl::rebuildBody(int slot) {
+    BodyRec& b = bodies[size_t(slot)];
+    RigidBody& rb = *b.comp;
+    removeBodyFromWorld(b);
+    Vec3 hs = rb.object().transform().lossyScale();
+    b.com = bt({rb.centerOfMass.x * hs.x, rb.centerOfMass.y * hs.y, rb.centerOfMass.z * hs.z});
+    btTransform frame = bodyFrameFromObject(b);
+    if (!finite(frame)) frame = b.lastGood;
+    btTransform inv = frame.inverse();
+
+    auto compound = std::make_unique<btCompoundShape>(true, int(b.solids.size()));
+    float friction = 0.6f, bounce = 0;
+    for (size_t i = 0; i < b.solids.size(); ++i) {
+        ColliderRec& r = colliders[size_t(b.solids[i])];
+        if (!r.shape) buildShape(r, true);
+        btTransform local = inv * worldFrame(r.comp->object()) * r.offset;
+        compound->addChildShape(local, r.shape.get());
+        r.child = int(i);
+        if (i == 0) {
+            friction = r.comp->friction;
+            bounce = r.comp->bounciness;
+        }
+    }
+    for (int t : b.triggers) {
+        ColliderRec& r = colliders[size_t(t)];
+        if (!r.shape) buildShape(r, true);
+        r.onBody = inv * worldFrame(r.comp->object()) * r.offset;
+        r.object = std::make_unique<btCollisionObject>();
+        r.object->setCollisionShape(r.shape.get());
+        r.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        r.object->setActivationState(DISABLE_DEACTIVATION);
+        tag(*r.object, kTagCollider, t, r.gen);
+        r.object->setWorldTransform(frame * r.onBody);
+    }
+
+    const bool kinematic = rb.isKinematic();
+    const float mass = kinematic ? 0.0f : rb.mass();
+    btCollisionShape* shape;
+    if (b.solids.empty()) {
+        if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
+        shape = b.empty.get();
+    } else {
+        shape = compound.get();
+    }
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) {
+        if (b.solids.empty()) {
+            inertia = btVector3(1, 1, 1) * (0.4f * mass);
+        } else {
+            compound->calculateLocalInertia(mass, inertia);
+        }
+    }
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        b.body = std::make_unique<btRigidBody>(info);
+        tag(*b.body, kTagBody, slot, b.gen);
+    } else {
+        b.body->setCollisionShape(shape);
+        b.body->setMassProps(mass, inertia);
+    }
+    b.compound = std::move(compound);  // the old one is no longer referenced
+    b.retired.clear();
+    btRigidBody& body = *b.body;
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                             btCollisionObject::CF_STATIC_OBJECT |
+                                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (b.solids.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    body.setCollisionFlags(flags);
+    body.setFlags(rb.useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+    body.setActivationState(DISABLE_DEACTIVATION);
+    body.setFriction(friction);
+    body.setRestitution(bounce);
+    body.setDamping(std::clamp(rb.drag, 0.0f, 1.0f), std::clamp(rb.angularDrag, 0.0f, 1.0f));
+    body.setWorldTransform(frame);
+    body.setInterpolationWorldTransform(frame);
+    if (kinematic) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        body.setLinearVelocity(bt(rb.velocity_));
+        body.setAngularVelocity(bt(rb.angularVelocity_));
+    }
+    body.updateInertiaTensor();
+    if (!b.solids.empty()) {
+        // Fast bodies against thin track pieces: sweep a small sphere
+        // when the body moves more than half its smallest extent in a
+        // step. The sphere stays well inside the body, so a car that
+        // skims along the track is never caught by its own sweep.
+        btVector3 mn, mx;
+        b.compound->getAabb(btTransform::getIdentity(), mn, mx);
+        btScalar ext = (mx - mn).minAxis();
+        body.setCcdMotionThreshold(0.5f * ext);
+        body.setCcdSweptSphereRadius(0.15f * ext);
+    }
+    world.addRigidBody(&body, kGroupBody, kMaskBody);
+    body.setGravity(rb.useGravity ? btVector3(0, kGravity, 0) : btVector3(0, 0, 0));
+    b.inWorld = true;
+    b.kinematic = kinematic;
+    b.lastGood = frame;
+    b.poseKey = poseKey(&rb.object());
+    for (int t : b.triggers) {
+        ColliderRec& r = colliders[size_t(t)];
+        world.addCollisionObject(r.object.get(), kGroupBody, kMaskBody);
+    }
+    buildVehicle(slot);
+    b.dirty = false;
+}
+
+// ---- vehicles ---------------------------------------------------------------
+
+void PhysicsWorld::Impl::dropVehicle(BodyRec& b) {
+    if (!b.vehicle) return;
+    world.removeAction(b.vehicle.get());
+    b.vehicle.reset();
+    b.raycaster.reset();
+}
+
+// The vehicle refers to its wheels by index, so any change of wheels
+// builds it again.
+void PhysicsWorld::Impl::buildVehicle(int slot) {
+    BodyRec& b = bodies[size_t(slot)];
+    dropVehicle(b);
+    if (b.wheels.empty() || !b.body) return;
+    b.raycaster = makeWheelRaycaster(world, b.body.get());
+    btRaycastVehicle::btVehicleTuning tuning;
+    b.vehicle = std::make_unique<btRaycastVehicle>(tuning, b.body.get(), b.raycaster.get());
+    b.vehicle->setCoordinateSystem(0, 1, 2);
+    btTransform inv = b.body->getWorldTransform().inverse();
+    for (size_t i = 0; i < b.wheels.size(); ++i) {
+        WheelRec& w = wheels[size_t(b.wheels[i])];
+        const WheelCollider& wc = *w.comp;
+        btVector3 mount = inv * bt(wc.object().transform().position());
+        b.vehicle->addWheel(mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), wc.suspensionRest, wc.radius, tuning,
+                            wc.front);
+        w.index = int(i);
+    }
+    pushWheelTuning(b);
+    b.vehicle->resetSuspension();
+    world.addAction(b.vehicle.get());
+}
+
+// The wheels' tuning fields may change at any time; they are handed over
+// before every step.
+void PhysicsWorld::Impl::pushWheelTuning(BodyRec& b) {
+    for (size_t i = 0; i < b.wheels.size(); ++i) {
+        const WheelCollider& wc = *wheels[size_t(b.wheels[i])].comp;
+        btWheelInfo& info = b.vehicle->getWheelInfo(int(i));
+        info.m_wheelsRadius = wc.radius;
+        info.m_suspensionRestLength1 = wc.suspensionRest;
+        info.m_maxSuspensionTravelCm = wc.suspensionTravel * 100;
+        info.m_suspensionStiffness = wc.stiffness;
+        info.m_wheelsDampingCompression = wc.damping;
+        info.m_wheelsDampingRelaxation = wc.damping;
+        info.m_frictionSlip = wc.friction;
+        info.m_rollInfluence = wc.rollInfluence;
+        info.m_maxSuspensionForce = 1e9f;
+    }
+}
+
+// ---- structure --------------------------------------------------------------
+
+void PhysicsWorld::Impl::sync() {
+    if (ownersDirty) {
+        // A body started or stopped running: colliders and wheels whose
+        // nearest body changed leave their old one.
+        ownersDirty = false;
+        for (size_t i = 0; i < colliders.size(); ++i) {
+            ColliderRec& r = colliders[i];
+            if (r.live && r.placed && findOwner(&r.comp->object()) != r.body) unplace(r, int(i));
+        }
+        for (size_t i = 0; i < wheels.size(); ++i) {
+            WheelRec& w = wheels[i];
+            if (!w.live) continue;
+            int owner = findOwner(&w.comp->object());
+            if (owner == w.body) continue;
+            if (w.body >= 0) {
+                std::erase(bodies[size_t(w.body)].wheels, int(i));
+                bodies[size_t(w.body)].dirty = true;
+            }
+            w.body = -1;
+            w.index = -1;
+        }
+    }
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderRec& r = colliders[i];
+        if (r.live && !r.placed) place(r, int(i));
+    }
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        WheelRec& w = wheels[i];
+        if (!w.live || w.body >= 0) continue;
+        int owner = findOwner(&w.comp->object());
+        if (owner < 0) continue;  // a wheel without a body does nothing
+        w.body = owner;
+        insertInOrder(bodies[size_t(owner)].wheels, int(i), wheels);
+        bodies[size_t(owner)].dirty = true;
+    }
+    for (size_t i = 0; i < bodies.size(); ++i)
+        if (bodies[i].live && bodies[i].dirty) rebuildBody(int(i));
+}
+
+}  // namespace rw

@@ -1,0 +1,315 @@
+#pragma once
+// Internals of the physics world, shared by the files that implement it:
+//   physics_world.cpp   the world, its step and the components' calls
+//   body_builder.cpp    colliders, bodies and vehicles built from components
+//   collider_shape.cpp  the colliders' shapes
+//   ray_cast.cpp        exact rays against boxes and hulls, wheel rays
+//   trigger_events.cpp  trigger overlaps and their enter/leave events
+// This is where Bullet meets our types, so only engine/physics/*.cpp may
+// include it; public headers never do.
+//
+// Records, not pointers, in Bullet: every Bullet object carries the slot
+// and generation of our record in its user indices (and what kind of
+// record it is); records name their components, which are only freed
+// after they stopped running (and so after they left the world).
+
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene_object.h"
+
+namespace rw {
+
+struct MeshData;
+struct TriggerContact;
+
+namespace phys {
+
+constexpr float kGravity = -9.81f;
+
+inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 rv(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat rq(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline bool finite(const btVector3& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+inline bool finite(const btTransform& t) {
+    btQuaternion q = t.getRotation();
+    return finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
+           std::isfinite(q.w());
+}
+
+// Collision groups: static pieces only meet bodies; bodies meet everything.
+constexpr int kGroupStatic = 1 << 6;
+constexpr int kGroupStaticTrigger = 1 << 7;
+constexpr int kGroupBody = 1 << 8;
+constexpr int kMaskStatic = kGroupBody;
+constexpr int kMaskBody = kGroupStatic | kGroupStaticTrigger | kGroupBody;
+
+// What a Bullet object's user index 3 says its record is.
+constexpr int kTagCollider = 1;
+constexpr int kTagBody = 2;
+
+// Changes whenever this object's or an ancestor's transform is written, or
+// the parent chain changes.
+inline uint64_t poseKey(const SceneObject* o) {
+    uint64_t k = 1469598103934665603ull;
+    for (; o; o = o->parent()) {
+        k = (k ^ o->transform().version()) * 1099511628211ull;
+        k = (k ^ o->sequence()) * 1099511628211ull;
+    }
+    return k;
+}
+
+inline btTransform worldFrame(const SceneObject& o) {
+    const Transform& t = o.transform();
+    return btTransform(bt(t.rotation()), bt(t.position()));
+}
+
+// ---- rays (ray_cast.cpp) ----------------------------------------------------
+
+struct RayResult {
+    btScalar fraction = 1;
+    btVector3 normal{0, 1, 0};
+    const btCollisionObject* object = nullptr;
+    int child = -1;  // compound child index, or -1
+};
+
+// The nearest solid hit along from..to, skipping `self` and triggers.
+RayResult castSolidRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                       const btCollisionObject* self);
+// The rays of a vehicle's wheels: castSolidRay, skipping the car's body.
+std::unique_ptr<btVehicleRaycaster> makeWheelRaycaster(btCollisionWorld& world, const btCollisionObject* car);
+
+// ---- records ----------------------------------------------------------------
+
+// What every record has. Bullet objects name a record by slot and
+// generation, so a reused slot never passes for the record it was.
+template <class Comp>
+struct Record {
+    Comp* comp = nullptr;
+    uint32_t gen = 1;
+    bool live = false;  // its component is running
+    uint64_t seq = 0;   // its component's creation order: orders body parts and events
+};
+
+struct ColliderRec : Record<Collider> {
+    bool placed = false;  // has a shape in the world (on a body or static)
+    int body = -1;        // owning body record, or -1: static
+    int child = -1;       // index among the body's compound children
+    bool trigger = false;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // static colliders, triggers
+    btTransform offset = btTransform::getIdentity();  // the centre offset, scaled
+    btTransform onBody = btTransform::getIdentity();  // a body's trigger: its frame on the body
+    uint64_t poseKey = 0;
+};
+
+struct WheelRec : Record<WheelCollider> {
+    int body = -1;
+    int index = -1;  // wheel index in the body's vehicle
+};
+
+struct BodyRec : Record<RigidBody> {
+    bool dirty = true;    // shape, mass or kinematic state to rebuild
+    bool inWorld = false;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<int> solids;    // collider records, compound child order
+    std::vector<int> triggers;  // trigger collider records on this body
+    std::vector<int> wheels;    // wheel records, vehicle wheel order
+    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed at the next rebuild
+    btVector3 com{0, 0, 0};  // centre of mass in the holder's frame
+    btTransform lastGood = btTransform::getIdentity();
+    uint64_t poseKey = 0;
+    bool kinematic = false;
+};
+
+// ---- trigger overlaps (trigger_events.cpp) ----------------------------------
+
+struct PairKey {
+    uint64_t lo = 0, hi = 0;  // collider sequences, lo < hi
+    bool operator<(const PairKey& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+    bool operator==(const PairKey& o) const { return lo == o.lo && hi == o.hi; }
+};
+
+struct Pair {
+    PairKey key;
+    int a = -1, b = -1;  // collider records of lo and hi
+    bool announced = false;
+};
+
+// One side of an event, captured when it is queued; every pointer stays
+// valid until the end of the frame.
+struct Side {
+    Collider* collider = nullptr;
+    SceneObject* obj = nullptr;
+    SceneObject* holder = nullptr;  // the object of the collider's body
+    uint64_t bodySeq = 0;           // 0: static
+    uint64_t seq = 0;
+};
+
+struct Event {
+    PairKey key;
+    Side lo, hi;
+    bool enter = false;
+};
+
+}  // namespace phys
+
+// A member of PhysicsWorld, so it may reach the components' physics state
+// (their records' slots, pending forces, trigger hooks).
+struct PhysicsWorld::Impl : btOverlapFilterCallback {
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<phys::ColliderRec> colliders;
+    std::vector<phys::BodyRec> bodies;
+    std::vector<phys::WheelRec> wheels;
+    std::vector<int> freeColliders, freeBodies, freeWheels;
+    bool ownersDirty = false;
+
+    // Triangle meshes, one per mesh asset, shared by every static collider.
+    struct MeshShape {
+        std::shared_ptr<const MeshData> data;
+        std::unique_ptr<btTriangleIndexVertexArray> array;
+        std::unique_ptr<btBvhTriangleMeshShape> shape;
+    };
+    std::map<const MeshData*, MeshShape> meshes;
+
+    // Trigger overlaps of the last step and the events waiting to go out.
+    std::vector<phys::Pair> pairs;  // sorted by key
+    std::map<std::pair<uint64_t, uint64_t>, int> bodyCounts;  // (body, other collider) -> overlaps
+    std::vector<phys::Event> queue;
+    bool dispatching = false;
+    uint64_t steps = 0;
+
+    // ---- the world and its step (physics_world.cpp) -------------------------
+
+    explicit Impl(Engine& e);
+    ~Impl() override;
+
+    int ownerOf(const btCollisionObject* o) const;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    void log(const std::string& line);
+
+    void takeOverPoses();
+    void writePose(phys::BodyRec& b, const btTransform& frame);
+    void moveTriggers(const phys::BodyRec& b, const btTransform& frame);
+    void applyInputs(float dt);
+    void readBack();
+
+    // ---- records ------------------------------------------------------------
+
+    template <class Rec>
+    static int allocate(std::vector<Rec>& v, std::vector<int>& freeList) {
+        if (!freeList.empty()) {
+            int i = freeList.back();
+            freeList.pop_back();
+            return i;
+        }
+        v.emplace_back();
+        return int(v.size() - 1);
+    }
+
+    template <class Rec>
+    static void release(std::vector<Rec>& v, std::vector<int>& freeList, int i) {
+        uint32_t gen = v[size_t(i)].gen + 1;
+        v[size_t(i)] = Rec{};
+        v[size_t(i)].gen = gen == 0 ? 1 : gen;
+        freeList.push_back(i);
+    }
+
+    // Gives a component that started running its record; false if it has one.
+    template <class Rec, class Comp>
+    static bool enlist(std::vector<Rec>& v, std::vector<int>& freeList, Comp& comp) {
+        if (comp.slot_ >= 0) return false;
+        int slot = allocate(v, freeList);
+        Rec& r = v[size_t(slot)];
+        r.comp = &comp;
+        r.live = true;
+        r.seq = comp.sequence();
+        comp.slot_ = slot;
+        return true;
+    }
+
+    // The collider record a contact on this Bullet object names, or -1.
+    int colliderFor(const btCollisionObject* o, int childIndex) const {
+        int slot = o->getUserIndex();
+        if (slot < 0) return -1;
+        if (o->getUserIndex3() == phys::kTagCollider) {
+            if (size_t(slot) >= colliders.size()) return -1;
+            const phys::ColliderRec& r = colliders[size_t(slot)];
+            return r.live && int(r.gen) == o->getUserIndex2() ? slot : -1;
+        }
+        if (o->getUserIndex3() == phys::kTagBody) {
+            if (size_t(slot) >= bodies.size()) return -1;
+            const phys::BodyRec& b = bodies[size_t(slot)];
+            if (!b.live || int(b.gen) != o->getUserIndex2() || b.solids.empty()) return -1;
+            if (childIndex >= 0 && size_t(childIndex) < b.solids.size()) return b.solids[size_t(childIndex)];
+            return b.solids.size() == 1 ? b.solids[0] : -1;
+        }
+        return -1;
+    }
+
+    // ---- building from components (body_builder.cpp) ------------------------
+
+    int findOwner(SceneObject* o) const;
+    // Applies what changed since the last step: owners, new colliders and
+    // wheels, bodies to rebuild. Runs before each step and each ray.
+    void sync();
+    // Puts a collider on its body or into the static world, and back out.
+    void place(phys::ColliderRec& r, int slot);
+    void unplace(phys::ColliderRec& r, int slot);
+    btTransform bodyFrameFromObject(const phys::BodyRec& b) const;
+    void rebuildBody(int slot);
+    void removeBodyFromWorld(phys::BodyRec& b);
+    void buildVehicle(int slot);
+    void dropVehicle(phys::BodyRec& b);
+    void pushWheelTuning(phys::BodyRec& b);
+
+    // ---- shapes (collider_shape.cpp) ----------------------------------------
+
+    // Builds the collider's shape at the object's current scale.
+    void buildShape(phys::ColliderRec& r, bool onBody);
+    btBvhTriangleMeshShape* meshShape(const std::shared_ptr<const MeshData>& data);
+
+    // ---- trigger events (trigger_events.cpp) --------------------------------
+
+    // After a step: queues the leaves and enters since the last one, and
+    // delivers them.
+    void compareOverlaps();
+    // Queues the leaves of a collider that stops running (flush sends them).
+    void dropPairsOf(uint64_t seq);
+    void forgetBodyCounts(uint64_t bodySeq);
+    // Delivers the queued events, unless a delivery is already running.
+    void flush();
+
+private:
+    std::vector<phys::Pair> currentOverlaps();
+    phys::Pair* findPair(const phys::PairKey& key);
+    phys::Side sideOf(int slot) const;
+    void queueEvent(const phys::Pair& p, bool enter);
+    void deliverSide(const phys::Side& self, const phys::Side& other, bool enter);
+    static void tell(SceneObject* obj, const TriggerContact& c, bool enter);
+};
+
+}  // namespace rw

@@ -1,0 +1,161 @@
+// Rays against the physics world, for the world's raycast and for the
+// wheels. Bullet's ray test against convex shapes is iterative and loses
+// precision on large shapes (a long straight of track is one big box), so
+// boxes and convex hulls are intersected exactly here, by clipping the ray
+// against their face planes; other shapes go to Bullet's single-object ray
+// test. The wheels' rays are the same rays, skipping the car's own body.
+
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
+#include <algorithm>
+#include <vector>
+
+#include "engine/physics/physics_world_impl.h"
+
+namespace rw::phys {
+
+namespace {
+
+// Clips the ray (local space, from a to b) against convex planes n.x <= d.
+bool clipPlanes(const btVector3& a, const btVector3& b, const btVector3* normals, const btScalar* dists,
+                int count, btScalar& tHit, btVector3& nHit) {
+    btScalar tIn = 0, tOut = 1;
+    btVector3 nIn(0, 0, 0);
+    btVector3 d = b - a;
+    for (int i = 0; i < count; ++i) {
+        btScalar num = dists[i] - normals[i].dot(a);
+        btScalar den = normals[i].dot(d);
+        if (btFabs(den) < SIMD_EPSILON) {
+            if (num < 0) return false;  // parallel and outside
+            continue;
+        }
+        btScalar t = num / den;
+        if (den < 0) {
+            if (t > tIn) {
+                tIn = t;
+                nIn = normals[i];
+            }
+        } else if (t < tOut) {
+            tOut = t;
+        }
+        if (tIn > tOut) return false;
+    }
+    if (nIn.isZero()) return false;  // starts inside: no surface hit
+    tHit = tIn;
+    nHit = nIn;
+    return true;
+}
+
+// The exact hit on a box or convex hull; `handled` is false for the shapes
+// it does not know, which then go to Bullet.
+bool rayConvex(const btCollisionShape* shape, const btTransform& frame, const btVector3& from,
+               const btVector3& to, btScalar& t, btVector3& n, bool& handled) {
+    handled = true;
+    btTransform inv = frame.inverse();
+    btVector3 a = inv * from, b = inv * to;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        const btVector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        const btScalar dists[6] = {h.x(), h.x(), h.y(), h.y(), h.z(), h.z()};
+        if (!clipPlanes(a, b, normals, dists, 6, t, n)) return false;
+    } else if (shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
+        const btConvexPolyhedron* poly = static_cast<const btConvexHullShape*>(shape)->getConvexPolyhedron();
+        if (!poly) {
+            handled = false;
+            return false;
+        }
+        btScalar margin = shape->getMargin();
+        std::vector<btVector3> normals;
+        std::vector<btScalar> dists;
+        for (int i = 0; i < poly->m_faces.size(); ++i) {
+            const btFace& f = poly->m_faces[i];
+            normals.emplace_back(f.m_plane[0], f.m_plane[1], f.m_plane[2]);
+            dists.push_back(-f.m_plane[3] + margin);
+        }
+        if (!clipPlanes(a, b, normals.data(), dists.data(), int(normals.size()), t, n)) return false;
+    } else {
+        handled = false;
+        return false;
+    }
+    n = frame.getBasis() * n;
+    return true;
+}
+
+struct RayCollector : btBroadphaseRayCallback {
+    std::vector<const btCollisionObject*> found;
+    RayCollector(const btVector3& from, const btVector3& to) {
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* p) override {
+        found.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return true;
+    }
+};
+
+// Wheel rays: the nearest solid hit that is not the car itself.
+struct WheelRaycaster : btVehicleRaycaster {
+    btCollisionWorld* world;
+    const btCollisionObject* self;
+    WheelRaycaster(btCollisionWorld* w, const btCollisionObject* s) : world(w), self(s) {}
+
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        RayResult r = castSolidRay(*world, from, to, self);
+        if (!r.object) return nullptr;
+        result.m_hitPointInWorld = from.lerp(to, r.fraction);
+        result.m_hitNormalInWorld = r.normal.normalized();
+        result.m_distFraction = r.fraction;
+        return const_cast<btCollisionObject*>(r.object);
+    }
+};
+
+}  // namespace
+
+RayResult castSolidRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                       const btCollisionObject* self) {
+    RayResult best;
+    RayCollector collect(from, to);
+    world.getBroadphase()->rayTest(from, to, collect);
+    // Bullet's order of candidates depends on its tree; ties go to the
+    // object added first, so the answer does not.
+    std::sort(collect.found.begin(), collect.found.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
+        return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+    });
+    for (const btCollisionObject* o : collect.found) {
+        if (o == self || !o->hasContactResponse()) continue;
+        const btCollisionShape* shape = o->getCollisionShape();
+        auto test = [&](const btCollisionShape* s, const btTransform& frame, int child) {
+            btScalar t;
+            btVector3 n;
+            bool handled;
+            if (rayConvex(s, frame, from, to, t, n, handled)) {
+                if (t < best.fraction) best = {t, n, o, child};
+                return;
+            }
+            if (handled) return;
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            cb.m_closestHitFraction = best.fraction;
+            btTransform rf(btQuaternion::getIdentity(), from), rt(btQuaternion::getIdentity(), to);
+            btCollisionWorld::rayTestSingle(rf, rt, const_cast<btCollisionObject*>(o), s, frame, cb);
+            if (cb.hasHit() && cb.m_closestHitFraction < best.fraction)
+                best = {cb.m_closestHitFraction, cb.m_hitNormalWorld.normalized(), o, child};
+        };
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* c = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < c->getNumChildShapes(); ++i)
+                test(c->getChildShape(i), o->getWorldTransform() * c->getChildTransform(i), i);
+        } else {
+            test(shape, o->getWorldTransform(), -1);
+        }
+    }
+    return best;
+}
+
+std::unique_ptr<btVehicleRaycaster> makeWheelRaycaster(btCollisionWorld& world, const btCollisionObject* car) {
+    return std::make_unique<WheelRaycaster>(&world, car);
+}
+
+}  // namespace rw::phys
