@@ -78,7 +78,10 @@ BENCHMARK(BM_FramePerActiveComponent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(
 void BM_Load5000ObjectScene(benchmark::State& state) {
     std::string json = sceneJson(5000, 5000);
     for (auto _ : state) {
+        // Only the load is timed: making and tearing down the engine is not.
+        state.PauseTiming();
         auto e = makeEngine();
+        state.ResumeTiming();
         load(*e, json);
         benchmark::DoNotOptimize(e->scene().objectCount());
         state.PauseTiming();
