@@ -1,7 +1,7 @@
 // Scene file format:
 //
 //   {"objects": [ OBJECT, ... ]}
-//   OBJECT = {"name": "Canvas", "tag": "Player", "active": true,
+//   OBJECT = {"name": "Canvas", "tag": "Marker", "active": true,
 //             "position": [x,y,z], "euler": [x,y,z], "scale": [x,y,z],
 //             "components": [ COMPONENT, ... ], "children": [ OBJECT, ... ]}
 //   COMPONENT = {"class": "Slider", "enabled": true, FIELD: VALUE, ...}
@@ -9,8 +9,8 @@
 // Only "name" is required. A reference field holds a path of names from a
 // root ("/Canvas/Bar"); a component reference may name the class after a
 // colon ("/Canvas/Bar:Slider"), else the field's declared class is looked
-// up on that object. Button bindings: "onTap": [{"target": "/Menu:MainMenu",
-// "op": "LevelSelection", "arg": 3}].
+// up on that object. Button bindings: "onTap": [{"target": "/Menu:Pages",
+// "op": "open", "arg": 3}].
 //
 // Loading is two passes: first every object and component is made (staged,
 // nothing runs), then every field is converted and every reference
