@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/builtin_components.h"
@@ -90,6 +91,13 @@ void BM_Load5000ObjectScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Load5000ObjectScene)->Unit(benchmark::kMillisecond);
+
+// For reference: what the JSON library alone takes to parse the same file.
+void BM_Load5000ObjectScene_JsonParseOnly(benchmark::State& state) {
+    std::string json = sceneJson(5000, 5000);
+    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(json).size());
+}
+BENCHMARK(BM_Load5000ObjectScene_JsonParseOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
