@@ -45,6 +45,7 @@ RAIL_GAP = 25.0          # and has no rails this close to one
 SLOPE_EASE = 60.0        # length of the half-grade stretch at each end of a slope
 MAX_PIECE = 500.0        # longest single road piece
 RUN_OUT = 80.0           # road beyond the end point, then a wall
+TALLY_MAX = 200          # range of the finish zone's tally sliders
 
 # End point of levels 1..14: position and yaw. Level 0 ends on its marker.
 END_POSES = {
@@ -68,6 +69,12 @@ LEVEL0_YAW = 180
 BOUNDARY = (0.0, -250.0, 0.0)   # levels 12 and 14 move it lower
 CAR_START = (0.0, 0.75, 0.0)
 CAR_YAW = 90
+STUNT_FROM = 142.0       # level 0: slow motion from here (the kicker starts at 150)
+LEVEL0_LANDED = 240.0    # level 0: past the foot of the landing slope (236)
+
+# What every fail trigger shows and hides.
+FAIL_REFS = {"FailPanel": "/Canvas/FailPanel", "FailText": "/Canvas/FailText", "rcpanel": "/Canvas/RcPanel",
+             "drivecam": "/DriveCam"}
 
 
 def r3(v):
@@ -93,23 +100,29 @@ def label(t, size=24, name="Label"):
 
 
 def button(name, x, y, w, h, op, caption, color=BUTTON, sprite="button", active=True, extra=None,
-           children=None):
+           children=None, target=CONTROLLER):
     obj = {"name": name,
            "components": [rect(x, y, w, h), image(sprite, color),
-                          {"class": "Button", "onTap": [{"target": CONTROLLER, "op": op}]}] + (extra or []),
+                          {"class": "Button", "onTap": [{"target": target, "op": op}]}] + (extra or []),
            "children": ([label(caption)] if caption is not None else []) + (children or [])}
     if not active:
         obj["active"] = False
     return obj
 
 
-def ui(name, x, y, w, h, comps=None, children=None, active=True):
+def ui(name, x, y, w, h, comps=None, children=None, active=True, tag=None):
     obj = {"name": name, "components": [rect(x, y, w, h)] + (comps or [])}
+    if tag:
+        obj["tag"] = tag
     if children:
         obj["children"] = children
     if not active:
         obj["active"] = False
     return obj
+
+
+def slider(maximum, value=0.0):
+    return {"class": "Slider", "minValue": 0, "maxValue": maximum, "value": value}
 
 
 def renderable(shape, size, color, material=None):
@@ -159,6 +172,7 @@ class Track:
         self.level = level
         self.objects = []
         self.surface = []  # (start, end) of every piece's centre line on top, for checks
+        self.resets = []   # (pose position, yaw) of every reset point, for checks
 
     def name(self, kind):
         return "%s%d" % (kind, len(self.objects))
@@ -251,6 +265,57 @@ class Track:
         centre = add((at[0], at[1] + 2, at[2]), fwd, 1)
         self.objects.append(solid(self.name("Wall"), centre, (0, yaw, 0), "box", (ROAD_WIDTH + 1, 4, 2), BAD))
 
+    # ---- what acts on the car along the road ----
+
+    def trigger(self, kind, at, size, yaw=0.0, tag=None, components=None, children=None, centre=None):
+        obj = {"name": self.name(kind), "position": r3(at), "euler": [0, yaw, 0],
+               "components": [collider("box", size, trigger=True, center=centre)] + (components or [])}
+        if tag:
+            obj["tag"] = tag
+        if children:
+            obj["children"] = children
+        self.objects.append(obj)
+        return obj
+
+    def zone(self, tag, at, yaw=90.0, height=8.0):
+        """A thin volume across the road, tagged for the car's own components."""
+        self.trigger(tag, (at[0], at[1] + height / 2 - 1, at[2]), (ROAD_WIDTH + 2, height, 1), yaw, tag=tag)
+
+    def reset_point(self, at, yaw):
+        """A reset point across the road at `at`: its pose, at car height and
+        turned along the road, is where a reset puts the car."""
+        pose = (at[0], at[1] + CAR_START[1], at[2])
+        self.trigger("ResetPoint", pose, (ROAD_WIDTH + 2, 4, 1), yaw, components=[{"class": "Resetcarrone"}],
+                     centre=(0, 1.25, 0),
+                     children=[{"name": "Stripe", "position": [0, -CAR_START[1] + 0.02, 0],
+                                "components": [renderable("box", (ROAD_WIDTH, 0.02, 0.5), INK)]}])
+        self.resets.append((pose, yaw))
+
+    def fail_zone(self, at, size):
+        self.trigger("FailZone", at, size, components=[dict(FAIL_REFS, **{"class": "FailZone"})])
+
+    def pit(self, at, length, width, depth):
+        """A fail zone filling a hole in the road at `at`, down to a floor."""
+        floor = at[1] - depth
+        self.fail_zone((at[0], floor + depth / 2, at[2]), (length, depth - 1, width))
+        self.objects.append(solid(self.name("PitFloor"), (at[0], floor - 0.5, at[2]), (0, 0, 0), "box",
+                                  (length + 2, 1, width), PAD))
+
+    def spikes(self, at):
+        """Spikes that move up and down; the child is what the car touches."""
+        self.objects.append({
+            "name": "SpikeRig%d" % sum(o["name"].startswith("SpikeRig") for o in self.objects), "position": r3(at),
+            "components": [{"class": "ClipAnimation", "clip": "spikes_up_down"}],
+            "children": [{"name": "Spikes", "tag": "Sspikes", "position": [0, 0.5, 0],
+                          "components": [collider("box", (3, 1, 3), trigger=True),
+                                         renderable("box", (3, 0.6, 3), BAD)]}]})
+
+    def pickup(self, at, yaw=90.0):
+        """A nitro pickup: pushes the car along its forward direction."""
+        self.trigger("Nitro", (at[0], at[1] + 1.5, at[2]), (ROAD_WIDTH - 2, 3, 1.5), yaw,
+                     components=[{"class": "SpriteView", "sprite": "nitro", "color": [0.2, 0.8, 1.0], "size": 2.5},
+                                 {"class": "BoostPickup", "Max": 80}])
+
     def root(self):
         return {"name": "Level%d" % self.level, "active": False, "children": self.objects}
 
@@ -277,6 +342,27 @@ def level0():
     t.straight((410, 4, 0), (450, y, 0))
     t.straight((450, y, 0), (LEVEL0_END[0] + RUN_OUT, y, 0))
     t.wall((LEVEL0_END[0] + RUN_OUT, y, 0), 90)
+
+    # The airborne handling is on from the start, off over the jump (so the
+    # car flies its full arc) and on again once it has landed.
+    t.zone("DownForce", (10, y, 0))
+    t.zone("UpForce", (130, y, 0))
+    t.zone("DownForce", (LEVEL0_LANDED + 8, y, 0))
+    # Slow motion from just before the kicker to just after the landing.
+    t.zone("start_stunt", (STUNT_FROM, y, 0))
+    t.zone("End_stunt", (LEVEL0_LANDED, y, 0))
+    for x in (60, 300, 455):
+        t.reset_point((x, y, 0), 90)
+    # Off the racing line, by the left rail: only a car that steers there hits them.
+    t.spikes((100, y, 5))
+    # A car that falls short of the landing drops into a pit under the gap.
+    # The pit has a floor, so the car stays in this one fail zone and never
+    # goes on to the boundary far below: a second fail contact would open
+    # the fail panel again after a continue.
+    t.pit((180, y, 0), 12, ROAD_WIDTH + 4, 6)
+    # Nitro on the last straight, where nothing is left to jump.
+    for x in (470, 492):
+        t.pickup((x, y, 0))
     return t
 
 
@@ -300,6 +386,11 @@ def level_track(level):
     t.leg((0.0, 0.0, 0.0), p1)
     t.pad(p1)
     t.leg(p1, corner)
+    # One reset point on the way out and one just past the first corner.
+    t.reset_point((60.0, 0.0, 0.0), 90)
+    dx, dz = corner[0] - p1[0], corner[2] - p1[2]
+    d = math.hypot(dx, dz)
+    t.reset_point((p1[0] + dx / d * 25, p1[1], p1[2] + dz / d * 25), math.degrees(math.atan2(dx, dz)))
     t.pad(corner, WIDE_PAD_SIZE if yaw == 270 else PAD_SIZE)
     t.leg(corner, end)
     t.straight(end, run_out)
@@ -324,6 +415,13 @@ CARS = [
 ]
 
 
+def downforce_for(mass):
+    """HandleTyre's down force adds |forward speed| x downforce x step newtons;
+    this makes it about the car's weight at top speed (160 km/h)."""
+    top_speed, step, g = 160 / 3.6, 0.02, 9.81
+    return round(mass * g / (top_speed * step), -2)
+
+
 def car(index):
     name, colour, body, cabin, radius, mass = CARS[index]
     path = "/Car%d" % index
@@ -346,8 +444,17 @@ def car(index):
             {"class": "StuntCarController", "cameraObject": "DriveCam",
              "wheelFL": path + "/WheelFL", "wheelFR": path + "/WheelFR",
              "wheelRL": path + "/WheelRL", "wheelRR": path + "/WheelRR"},
-            # Switched on by the down-force zones of a track.
-            {"class": "HandleTyre", "enabled": False},
+            # Switched on by the down-force zones of a track. The down force
+            # is scaled to the car: about one more g at top speed, which the
+            # suspension carries without bottoming out.
+            {"class": "HandleTyre", "enabled": False, "downforce": downforce_for(mass)},
+            {"class": "PlayerHazardSensor", "FailPanel": "/Canvas/FailPanel", "FailText": "/Canvas/FailText",
+             "rcpanel": "/Canvas/RcPanel", "blastobj": path + "/Blast"},
+            # The slow-motion stunt shot between the stunt zones of a track.
+            {"class": "PlayerCar", "Player_Car_Camera": "/DriveCam",
+             "stunt_point_One": "/StuntPoints/PointOne", "Stunt_Point_Two": "/StuntPoints/PointTwo",
+             "Stunt_Point_Three": "/StuntPoints/PointThree"},
+            {"class": "Snowposplayerr", "snoww": "/Snow"},
         ],
         "children": [
             {"name": "Body", "position": r3(body_centre), "components": [renderable("box", body, colour)]},
@@ -356,6 +463,9 @@ def car(index):
         ] + wheels + [
             {"name": "Shadow", "tag": "shadow", "position": [0, -0.7, 0],
              "components": [renderable("box", (body[0] + 0.3, 0.02, body[2] + 0.3), [0.02, 0.02, 0.02])]},
+            # Shown when the car hits spikes.
+            {"name": "Blast", "active": False, "position": [0, 0.8, 0],
+             "components": [{"class": "ParticleEffect", "playing": True, "color": [1.0, 0.35, 0.05]}]},
         ]}
 
 
@@ -399,21 +509,45 @@ def canvas():
         ui("Message", 0.05, 0.5, 0.6, 0.4, [text("Drive over the ramps and reach the finish.", 22)]),
         button("StartButton", 0.7, 0.2, 0.26, 0.6, "starmisssion", "Start", color=GOOD),
     ])
-    # Filled in by the finish zone, the fail triggers and the rewarded buttons.
+    # The finish zone's tally: three sliders that count up one after the
+    # other, each with the amount it has reached, and the total at the end.
+    # The ranges reach past the largest amounts drawn (100, 149 and 49).
+    tally = []
+    for k, (kind, caption) in enumerate((("Time", "Time"), ("Stunts", "Stunts"), ("Bonus", "Bonus"))):
+        y = 0.24 + k * 0.17
+        tally += [
+            ui(kind + "Label", 0.06, y, 0.22, 0.12, [text(caption, 26)]),
+            ui(kind + "Slider", 0.3, y + 0.03, 0.45, 0.06, [image("bar", MUTED), slider(TALLY_MAX)]),
+            ui(kind + "Text", 0.78, y, 0.18, 0.12, [text("+0", 26, ACCENT)]),
+        ]
     points = ui("PointsPanel", 0.25, 0.2, 0.5, 0.6, [image("dialog", PANEL)], active=False, children=[
         ui("Title", 0.1, 0.05, 0.8, 0.15, [text("Points", 40, ACCENT)]),
+    ] + tally + [
+        ui("CashLabel", 0.06, 0.78, 0.4, 0.14, [text("Earned", 30)]),
+        ui("CashEarned", 0.5, 0.78, 0.44, 0.14, [text(" 300", 34, ACCENT)]),
     ])
     complete = ui("CompletePanel", 0.25, 0.2, 0.5, 0.6, [image("dialog", PANEL)], active=False, children=[
         ui("Title", 0.1, 0.05, 0.8, 0.15, [text("Level complete", 40, GOOD)]),
+        # A rewarded video for its own sake: it grants nothing.
+        button("VideoButton", 0.3, 0.4, 0.4, 0.16, "Show_video", "Watch a video", color=ACCENT,
+               target="/Canvas/CompletePanel/VideoButton:SHow_Rvdo", extra=[{"class": "SHow_Rvdo"}]),
         button("NextButton", 0.1, 0.72, 0.25, 0.16, "OnNext", "Next", color=GOOD),
         button("ReplayButton", 0.375, 0.72, 0.25, 0.16, "OnCompleteRestart", "Replay"),
         button("HomeButton", 0.65, 0.72, 0.25, 0.16, "OnHome", "Home", color=MUTED),
     ])
     fail = ui("FailPanel", 0.25, 0.2, 0.5, 0.6, [image("dialog", PANEL)], active=False, children=[
         ui("Title", 0.1, 0.05, 0.8, 0.15, [text("Level failed", 40, BAD)]),
+        # Continue from the last reset point passed, or 100 coins without one.
+        button("VideoButton", 0.2, 0.4, 0.6, 0.16, "Showvideo_U", "Continue (video)", color=ACCENT,
+               target="/Canvas/RewardCoins:RewarddCoinss"),
         button("RestartButton", 0.15, 0.72, 0.3, 0.16, "OnRestart", "Restart"),
         button("HomeButton", 0.55, 0.72, 0.3, 0.16, "OnHome", "Home", color=MUTED),
     ])
+    # The rewarded-coins panel: always active, found by its tag by the
+    # video buttons; its messages are shown for a few seconds.
+    rewards = ui("RewardCoins", 0, 0, 0, 0, [{
+        "class": "RewarddCoinss", "Congotxt": "/Canvas/CongoText", "intwarning": "/Canvas/NoInternetText",
+        "resetcar": "/ResetController", "cash": "/Canvas/Balance/Amount:Text"}], tag="RewardCoinss")
     return {"name": "Canvas", "components": [rect(0, 0, 1, 1)], "children": [
         ui("Balance", 0.78, 0.02, 0.2, 0.07, [image("coin_panel", PANEL)], children=[
             ui("CoinIcon", 0, 0, 0.3, 1, [image("coin", ACCENT)]),
@@ -431,6 +565,11 @@ def canvas():
         complete,
         fail,
         ui("FailText", 0.3, 0.4, 0.4, 0.1, [text("Crashed!", 48, BAD)], active=False),
+        # Nothing fills the parking bar; the finish zone empties and hides it.
+        ui("ParkingBar", 0.35, 0.9, 0.3, 0.04, [image("bar", MUTED), slider(1)], active=False),
+        rewards,
+        ui("CongoText", 0.25, 0.08, 0.5, 0.1, [text("+100 coins!", 40, GOOD)], active=False),
+        ui("NoInternetText", 0.25, 0.08, 0.5, 0.1, [text("No internet connection", 32, BAD)], active=False),
         # Dialogs' entrance animation, enabled when a dialog opens.
         ui("Outer", 0, 0, 1, 1, [image("", DARK, 0.0), {"class": "Animator", "enabled": False}]),
     ]}
@@ -442,6 +581,64 @@ def look_from(eye, target):
     dx, dy, dz = (target[i] - eye[i] for i in range(3))
     horiz = math.hypot(dx, dz)
     return r3((-math.degrees(math.atan2(dy, horiz)), math.degrees(math.atan2(dx, dz)), 0))
+
+
+def endpoint():
+    """The finish zone. The controller moves it to the end of each level, so
+    what belongs to the finish (its camera, confetti, beacon) rides along as
+    its children. In its own axes the road arrives along -x."""
+    eye, look = (-16.0, 6.0, 13.0), (6.0, 1.0, 0.0)
+    parking = {
+        "class": "Parking",
+        "ParkingBar": "/Canvas/ParkingBar",
+        "CompletePanel": "/Canvas/CompletePanel",
+        "rcpanel": "/Canvas/RcPanel",
+        "PointsPanel": "/Canvas/PointsPanel",
+        "PBar": "/Canvas/ParkingBar",
+        "TimeSlider": "/Canvas/PointsPanel/TimeSlider",
+        "BonusSlider": "/Canvas/PointsPanel/BonusSlider",
+        "StuntsSlider": "/Canvas/PointsPanel/StuntsSlider",
+        "anim": "/Endpoint",
+        "drivecam": "/DriveCam",
+        "finalCam": "/Endpoint/FinalCam",
+        "shashka": "/Endpoint/Confetti",
+        "BBonusText": "/Canvas/PointsPanel/BonusText",
+        "SStuntsText": "/Canvas/PointsPanel/StuntsText",
+        "TTimeText": "/Canvas/PointsPanel/TimeText",
+        "cashEarned": "/Canvas/PointsPanel/CashEarned",
+    }
+    return {
+        "name": "Endpoint", "position": r3(LEVEL0_END), "euler": [0, LEVEL0_YAW, 0],
+        "components": [collider("box", (16, 8, 16), trigger=True, center=(0, 3, 0)), {"class": "Animator"}, parking],
+        "children": [
+            {"name": "PostL", "position": [0, 3, -ROAD_WIDTH / 2 - 1],
+             "components": [renderable("box", (1, 6, 1), GOOD)]},
+            {"name": "PostR", "position": [0, 3, ROAD_WIDTH / 2 + 1],
+             "components": [renderable("box", (1, 6, 1), GOOD)]},
+            {"name": "Banner", "position": [0, 6.5, 0],
+             "components": [renderable("box", (1, 1, ROAD_WIDTH + 3), INK)]},
+            # Past the line and off to the side, looking back at the stopped car.
+            {"name": "FinalCam", "active": False, "position": r3(eye), "euler": look_from(eye, look),
+             "components": [{"class": "CameraView", "main": True, "fov": 55}]},
+            {"name": "Confetti", "active": False, "position": [0, 7, 0],
+             "components": [{"class": "ParticleEffect", "playing": True, "color": ACCENT}]},
+            # A beacon by the line with a flickering beam, a turning lamp and a sign.
+            {"name": "Beacon", "position": [4, 0, ROAD_WIDTH / 2 + 4],
+             "components": [{"class": "Beam", "startDelay": 0.5, "particles": ["/Endpoint/Beacon/Sparks"]},
+                            renderable("cylinder", (1.2, 1, 1.2), MUTED)],
+             "children": [
+                 {"name": "Beam", "position": [0, 10, 0],
+                  "components": [renderable("cylinder", (0.8, 20, 0.8), [0.6, 0.9, 1.0], material="beam")]},
+                 {"name": "Sparks", "position": [0, 1, 0],
+                  "components": [{"class": "ParticleEffect", "playing": True, "color": [0.6, 0.9, 1.0]}]},
+             ]},
+            {"name": "Lamp", "position": [4, 7, -ROAD_WIDTH / 2 - 1], "euler": [20, 0, 0],
+             "components": [{"class": "LightRotate", "speed": 90},
+                            renderable("box", (0.6, 0.4, 1.2), ACCENT)]},
+            {"name": "Sign", "position": [-6, 4, ROAD_WIDTH / 2 + 4],
+             "components": [{"class": "Twistold", "twist": 30},
+                            renderable("box", (0.2, 2, 4), GOOD)]},
+        ]}
 
 
 def scene():
@@ -500,29 +697,32 @@ def scene():
         {"name": "StartPad", "position": [0, -ROAD_THICKNESS / 2, 0],
          "components": [collider("box", (30, ROAD_THICKNESS, 30)), renderable("box", (30, ROAD_THICKNESS, 30), PAD)]},
     ] + [car(k) for k in range(10)] + [
-        {"name": "Endpoint", "position": r3(LEVEL0_END), "euler": [0, LEVEL0_YAW, 0],
-         "components": [collider("box", (16, 8, 16), trigger=True, center=(0, 3, 0))],
-         "children": [
-             {"name": "PostL", "position": [0, 3, -ROAD_WIDTH / 2 - 1],
-              "components": [renderable("box", (1, 6, 1), GOOD)]},
-             {"name": "PostR", "position": [0, 3, ROAD_WIDTH / 2 + 1],
-              "components": [renderable("box", (1, 6, 1), GOOD)]},
-             {"name": "Banner", "position": [0, 6.5, 0],
-              "components": [renderable("box", (1, 1, ROAD_WIDTH + 3), INK)]},
-         ]},
+        endpoint(),
         {"name": "Endposes", "children": [end0]},
         # Far below every road; a car that falls reaches it.
         {"name": "Boundary", "position": r3(BOUNDARY),
          "components": [collider("box", (14000, 4, 14000), trigger=True),
-                        renderable("box", (14000, 4, 14000), [0.1, 0.2, 0.3])]},
+                        renderable("box", (14000, 4, 14000), [0.1, 0.2, 0.3]),
+                        dict(FAIL_REFS, **{"class": "FailZone"})]},
+        # Where the camera rig glides to during level 0's stunt shot: beside
+        # the kicker, above the gap, and by the landing slope.
+        {"name": "StuntPoints", "children": [
+            {"name": "PointOne", "position": [160, 7, 22]},
+            {"name": "PointTwo", "position": [196, 14, -26]},
+            {"name": "PointThree", "position": [232, 5, 18]},
+        ]},
         {"name": "Snow", "active": False, "position": [0, 25, 0],
          "components": [{"class": "ParticleEffect", "playing": True, "color": INK}]},
         # The nitro flame; its first child is switched by the boost pickups
         # and hidden during a camera pull-in.
-        {"name": "BoostEffect", "tag": "booost", "children": [
+        {"name": "BoostEffect", "tag": "booost", "components": [{"class": "BoostChildEnabler"}], "children": [
             {"name": "Flames", "active": False,
              "components": [{"class": "ParticleEffect", "playing": True, "color": ACCENT}]}]},
-        {"name": "ResetController", "tag": "ResetCarr"},
+        # Puts the car back at the last reset point passed (the fail panel's
+        # rewarded continue).
+        {"name": "ResetController", "tag": "ResetCarr",
+         "components": [{"class": "Resetcarrone", "FailPanel": "/Canvas/FailPanel", "rcpanel": "/Canvas/RcPanel",
+                         "camera": "/DriveCam", "failtext": "/Canvas/FailText"}]},
         canvas(),
     ] + [t.root() for t in levels]
     check(levels)
@@ -548,6 +748,11 @@ def height_at(track, x, z):
 
 def check(levels):
     for t in levels:
+        assert t.resets, "level %d: no reset point" % t.level
+        for (x, y, z), _ in t.resets:
+            road = height_at(t, x, z)
+            assert road is not None and abs(road + CAR_START[1] - y) < 1e-3, \
+                "level %d: reset point at %s is not at car height over the road" % (t.level, (x, y, z))
         end = LEVEL0_END if t.level == 0 else END_POSES[t.level][0]
         y = height_at(t, end[0], end[2])
         assert y is not None and abs(y - end[1]) < 1e-3, "level %d: no road at its end point" % t.level

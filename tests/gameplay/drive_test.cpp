@@ -20,13 +20,17 @@ namespace {
 
 constexpr double kFrame = 0.02;  // one physics step per frame
 
-// Inside the end point's trigger volume, as authored on it.
+// The finish zone freezes the car as soon as its body touches the zone, so
+// the car's centre stops up to half a car length short of the volume.
+constexpr float kCarReach = 3;
+
+// Within `kCarReach` of the end point's trigger volume, as authored on it.
 bool inEndArea(rw::SceneObject& end, rw::Vec3 p) {
     auto* box = end.component<rw::Collider>();
     if (!box) return false;
     rw::Vec3 local = end.transform().directionToLocal(p - end.transform().position()) - box->center;
-    return std::abs(local.x) <= box->size.x / 2 && std::abs(local.y) <= box->size.y / 2 &&
-           std::abs(local.z) <= box->size.z / 2;
+    return std::abs(local.x) <= box->size.x / 2 + kCarReach && std::abs(local.y) <= box->size.y / 2 + kCarReach &&
+           std::abs(local.z) <= box->size.z / 2 + kCarReach;
 }
 
 struct DriveResult {

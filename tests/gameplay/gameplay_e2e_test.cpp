@@ -41,7 +41,7 @@ TEST(GameplayEndToEnd, FromTheMenuThroughTheGarageToTheFinishOfLevelZero) {
         "prefs get MNum",
         "press /Canvas/MissionDialog/StartButton",
         "drive 1 0 0",
-        "advance 20",
+        "advance 30",  // the jump is flown in slow motion
         "get /Car1",
         "log",
     };
