@@ -622,8 +622,9 @@ def endpoint():
              "components": [{"class": "CameraView", "main": True, "fov": 55}]},
             {"name": "Confetti", "active": False, "position": [0, 7, 0],
              "components": [{"class": "ParticleEffect", "playing": True, "color": ACCENT}]},
-            # A beacon by the line with a flickering beam, a turning lamp and a sign.
-            {"name": "Beacon", "position": [4, 0, ROAD_WIDTH / 2 + 4],
+            # Just past the line, on the shoulders inside the rails: a beacon
+            # with a flickering beam, a turning lamp on a post, a turning sign.
+            {"name": "Beacon", "position": [-4, 0, ROAD_WIDTH / 2 - 1],
              "components": [{"class": "Beam", "startDelay": 0.5, "particles": ["/Endpoint/Beacon/Sparks"]},
                             renderable("cylinder", (1.2, 1, 1.2), MUTED)],
              "children": [
@@ -632,12 +633,16 @@ def endpoint():
                  {"name": "Sparks", "position": [0, 1, 0],
                   "components": [{"class": "ParticleEffect", "playing": True, "color": [0.6, 0.9, 1.0]}]},
              ]},
-            {"name": "Lamp", "position": [4, 7, -ROAD_WIDTH / 2 - 1], "euler": [20, 0, 0],
-             "components": [{"class": "LightRotate", "speed": 90},
-                            renderable("box", (0.6, 0.4, 1.2), ACCENT)]},
-            {"name": "Sign", "position": [-6, 4, ROAD_WIDTH / 2 + 4],
-             "components": [{"class": "Twistold", "twist": 30},
-                            renderable("box", (0.2, 2, 4), GOOD)]},
+            {"name": "LampPost", "position": [-4, 2.5, -ROAD_WIDTH / 2 + 1],
+             "components": [renderable("box", (0.3, 5, 0.3), MUTED)]},
+            {"name": "Lamp", "position": [-4, 5.2, -ROAD_WIDTH / 2 + 1], "euler": [20, 0, 0],
+             "components": [{"class": "LightRotate", "speed": 90}, renderable("box", (0.6, 0.4, 1.2), ACCENT)]},
+            {"name": "Sign", "position": [-10, 0, -ROAD_WIDTH / 2 + 2],
+             "components": [{"class": "Twistold", "twist": 30}],
+             "children": [
+                 {"name": "Pole", "position": [0, 1.5, 0], "components": [renderable("box", (0.2, 3, 0.2), MUTED)]},
+                 {"name": "Board", "position": [0, 3.5, 0], "components": [renderable("box", (0.2, 1.5, 3), GOOD)]},
+             ]},
         ]}
 
 

@@ -371,6 +371,9 @@ TEST(SceneWiring, EveryCarAtFullThrottleFliesTheJumpInSlowMotionAndTakesBothPick
         auto* body = car->component<rw::RigidBody>();
         auto* chase = h.at<rw::ChaseCamera>("/DriveCam");
         auto* follow = h.at<FollowCamera>("/DriveCam");
+        rw::SceneObject* failText = h.path("/Canvas/FailText");
+        // The driving camera until the finish, then the finish camera.
+        const rw::CameraView* cams[] = {h.at<rw::CameraView>("/DriveCam"), h.at<rw::CameraView>("/Endpoint/FinalCam")};
         h.takeLog();
         controller->setInput(1, 0, 0, false);
         Seen seen;
@@ -384,8 +387,8 @@ TEST(SceneWiring, EveryCarAtFullThrottleFliesTheJumpInSlowMotionAndTakesBothPick
                 seen.slowJump &= scale == 0.3f && !chase->enabled() && follow->enabled() && !tyre->enabled();
             if (x > 260 && x < 500) seen.normalAfter &= scale == 1 && chase->enabled() && tyre->enabled();
             if (x > 20 && x < 120) seen.handlingFromStart &= tyre->enabled();
-            if (rw::CameraView* cam = h.engine().mainCamera()) seen.zoomed |= cam->fov > 60.5f;
-            seen.failed |= h.path("/Canvas/FailText")->activeSelf();
+            for (const rw::CameraView* cam : cams) seen.zoomed |= cam->fov > 60.5f;
+            seen.failed |= failText->activeSelf();
         }
         EXPECT_TRUE(body->isKinematic()) << "never reached the finish";
         EXPECT_TRUE(seen.slowJump);
