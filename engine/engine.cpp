@@ -13,6 +13,7 @@
 
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -110,11 +111,17 @@ void Engine::runFrame(double realDt) {
 }
 
 CameraView* Engine::mainCamera() {
-    for (Component* c : scene_->instancesOf(CameraView::kClassName)) {
-        auto* cam = static_cast<CameraView*>(c);
-        if (cam->running() && cam->main) return cam;
-    }
+    for (CameraView* cam : cameras_)
+        if (cam->main) return cam;
     return nullptr;
 }
+
+void Engine::cameraStarted(CameraView& cam) {
+    auto it = std::lower_bound(cameras_.begin(), cameras_.end(), &cam,
+                               [](CameraView* a, CameraView* b) { return a->sequence() < b->sequence(); });
+    if (it == cameras_.end() || *it != &cam) cameras_.insert(it, &cam);
+}
+
+void Engine::cameraStopped(CameraView& cam) { std::erase(cameras_, &cam); }
 
 }  // namespace rw

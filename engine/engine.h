@@ -73,8 +73,11 @@ public:
     void setListenerVolume(float v) { volume_ = v; }
     const std::string& skyMaterial() const { return sky_; }
     void setSkyMaterial(std::string name) { sky_ = std::move(name); }
-    // The first running camera marked main, in scene order.
+    // The first running camera marked main, in order of creation (scene
+    // order for the cameras of one scene file).
     CameraView* mainCamera();
+    void cameraStarted(CameraView& cam);
+    void cameraStopped(CameraView& cam);
 
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
@@ -95,6 +98,7 @@ private:
     std::string pendingLoad_;
     std::string fatal_;
     std::string sky_;
+    std::vector<CameraView*> cameras_;  // running, by sequence
     float volume_ = 1;
     bool quit_ = false;
 };

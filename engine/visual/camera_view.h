@@ -16,6 +16,12 @@ public:
     static void declare(ClassBuilder<CameraView>& c) {
         c.field("fov", &CameraView::fov).field("main", &CameraView::main);
     }
+
+protected:
+    // Running cameras are known to the engine, so finding the main one does
+    // not walk the scene.
+    void activated() override;
+    void deactivated() override;
 };
 
 }  // namespace rw
