@@ -18,16 +18,14 @@ keep the two in step).
 import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, rect, text  # noqa: E402
 
 CONTROLLER = "/PlayGame:PlayGame"
 
-# ---- colours (r, g, b in 0..1) ----------------------------------------------
-INK = [1.0, 1.0, 1.0]
-DARK = [0.08, 0.09, 0.12]
-PANEL = [0.13, 0.15, 0.2]
-ACCENT = [0.95, 0.55, 0.1]
-BUTTON = [0.2, 0.45, 0.85]
-MUTED = [0.35, 0.38, 0.45]
+# ---- colours (r, g, b in 0..1); the shared palette is in scene_kit ------------
 GOOD = [0.2, 0.7, 0.3]
 BAD = [0.85, 0.2, 0.2]
 ASPHALT = [0.24, 0.25, 0.28]
@@ -82,17 +80,6 @@ def r3(v):
 
 
 # ---- component helpers ---------------------------------------------------------
-
-def rect(x, y, w, h):
-    return {"class": "UiRect", "position": [x, y, 0], "size": [w, h, 0]}
-
-
-def image(sprite, color, alpha=1.0):
-    return {"class": "Image", "sprite": sprite, "color": color, "alpha": alpha}
-
-
-def text(t, size=24, color=INK):
-    return {"class": "Text", "text": t, "fontSize": size, "color": color}
 
 
 def label(t, size=24, name="Label"):

@@ -9,31 +9,15 @@ and commit both files:  python3 tools/make_gui_scene.py
 
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, rect, text  # noqa: E402
 
 LEVELS = 15
 PAGES = [range(0, 5), range(5, 10), range(10, 15)]  # LevelPanal, LevelPanel2, levelPanel3
 PAGE_NAMES = ["LevelPanal", "LevelPanel2", "levelPanel3"]
 MENU = "/Menu:MainMenu"
-
-# Colours (r, g, b in 0..1).
-INK = [1.0, 1.0, 1.0]
-DARK = [0.08, 0.09, 0.12]
-PANEL = [0.13, 0.15, 0.2]
-ACCENT = [0.95, 0.55, 0.1]
-BUTTON = [0.2, 0.45, 0.85]
-MUTED = [0.35, 0.38, 0.45]
-
-
-def rect(x, y, w, h):
-    return {"class": "UiRect", "position": [x, y, 0], "size": [w, h, 0]}
-
-
-def image(sprite, color, alpha=1.0):
-    return {"class": "Image", "sprite": sprite, "color": color, "alpha": alpha}
-
-
-def text(t, size=24, color=INK):
-    return {"class": "Text", "text": t, "fontSize": size, "color": color}
 
 
 def clear():
