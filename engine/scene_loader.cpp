@@ -16,11 +16,20 @@
 // nothing runs), then every field is converted and every reference
 // resolved, against the staged objects and the objects that survived the
 // last load. Any error frees what was staged.
+//
+// The text is read with the JSON library's event (SAX) parser into a small
+// outline (RawObject/RawComponent) instead of a full document; only
+// component field values are kept as json values, for the second pass. The
+// outline is walked as the document was: an object's keys in alphabetical
+// order, the last of duplicate keys counting, so the same error is reported
+// first; malformed JSON anywhere is reported before any other error.
 
 #include "engine/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "engine/class_info.h"
@@ -31,8 +40,334 @@
 namespace rw {
 
 using nlohmann::json;
+using namespace std::string_view_literals;
 
 namespace {
+
+// The outline of a scene file, as read by OutlineReader: what the walk
+// below inspects, and no more. `has` bits record which keys were present.
+struct RawString {
+    bool isString = false;
+    std::string text;
+};
+
+struct RawVec3 {
+    bool ok = false;  // an array of exactly three numbers, each finite as a float
+    int count = 0;
+    Vec3 v;
+};
+
+struct RawComponent {
+    bool isObject = true;
+    bool hasClass = false;
+    RawString cls;
+    std::vector<std::pair<std::string, json>> keys;  // every key but "class", file order
+};
+
+struct RawObject {
+    enum Key : uint8_t { Active, Children, Components, Euler, Name, Position, Scale, Tag, Unknown };
+    bool isObject = true;
+    bool childrenIsArray = false;
+    bool componentsIsArray = false;
+    bool activeIsBool = false;
+    bool active = true;
+    uint8_t has = 0;  // bit per Key
+    RawString name, tag;
+    RawVec3 position, euler, scale;
+    std::vector<RawComponent> components;
+    std::vector<RawObject> children;
+    std::optional<std::string> minUnknown;  // the alphabetically first unknown key
+
+    bool present(Key k) const { return has & (1u << k); }
+};
+
+struct RawDoc {
+    bool isObject = false;
+    bool hasObjects = false;
+    bool objectsIsArray = false;
+    std::vector<RawObject> objects;
+    std::optional<std::string> minUnknown;
+};
+
+inline void noteUnknown(std::optional<std::string>& minKey, const std::string& k) {
+    if (!minKey || k < *minKey) minKey = k;
+}
+
+// One scalar parser event; made into a json value only where one is kept.
+struct Scalar {
+    enum Type : uint8_t { Null, Bool, Int, Unsigned, Float, String } type;
+    bool b = false;
+    int64_t i = 0;
+    uint64_t u = 0;
+    double d = 0;
+    std::string* s = nullptr;
+
+    json toJson() const {
+        switch (type) {
+            case Bool: return json(b);
+            case Int: return json(i);
+            case Unsigned: return json(u);
+            case Float: return json(d);
+            case String: return json(std::move(*s));
+            default: return json(nullptr);
+        }
+    }
+    bool isNumber() const { return type == Int || type == Unsigned || type == Float; }
+    float asFloat() const {  // as json's get<float>() converts
+        return type == Int ? static_cast<float>(i) : type == Unsigned ? static_cast<float>(u) : static_cast<float>(d);
+    }
+};
+
+// Builds the outline from parser events. It never refuses anything itself:
+// every check happens in the walk, after the whole text has parsed.
+class OutlineReader final : public nlohmann::json_sax<json> {
+public:
+    explicit OutlineReader(RawDoc& doc) : doc_(doc) {}
+
+    bool null() override { return leaf({Scalar::Null}); }
+    bool boolean(bool v) override { return leaf({Scalar::Bool, v}); }
+    bool number_integer(number_integer_t v) override { return leaf({Scalar::Int, false, v}); }
+    bool number_unsigned(number_unsigned_t v) override { return leaf({Scalar::Unsigned, false, 0, v}); }
+    bool number_float(number_float_t v, const string_t&) override {
+        return leaf({Scalar::Float, false, 0, 0, v});
+    }
+    bool string(string_t& v) override { return leaf({Scalar::String, false, 0, 0, 0, &v}); }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+    bool key(string_t& k) override {
+        Frame& t = stack_.back();
+        switch (t.kind) {
+            case Kind::Doc:
+                t.key = k == "objects"sv ? 1 : 0;
+                if (!t.key) noteUnknown(doc_.minUnknown, k);
+                break;
+            case Kind::Obj: {
+                auto* o = static_cast<RawObject*>(t.p);
+                t.key = objectKey(k);
+                if (t.key == RawObject::Unknown) noteUnknown(o->minUnknown, k);
+                else o->has |= uint8_t(1u << t.key);
+                break;
+            }
+            case Kind::Comp: {
+                auto* c = static_cast<RawComponent*>(t.p);
+                if (k == "class"sv) {
+                    c->hasClass = true;
+                    target_ = nullptr;
+                } else {
+                    c->keys.emplace_back(std::move(k), json());
+                    target_ = &c->keys.back().second;
+                }
+                break;
+            }
+            case Kind::Capture: captureKey_ = std::move(k); break;
+            default: break;
+        }
+        return true;
+    }
+
+private:
+    enum class Kind : uint8_t { Doc, ObjList, Obj, CompList, Comp, Capture, Vec, Skip };
+    struct Frame {
+        Kind kind;
+        void* p;
+        int key;
+    };
+
+    static int objectKey(std::string_view k) {
+        if (k == "name"sv) return RawObject::Name;
+        if (k == "tag"sv) return RawObject::Tag;
+        if (k == "active"sv) return RawObject::Active;
+        if (k == "position"sv) return RawObject::Position;
+        if (k == "euler"sv) return RawObject::Euler;
+        if (k == "scale"sv) return RawObject::Scale;
+        if (k == "components"sv) return RawObject::Components;
+        if (k == "children"sv) return RawObject::Children;
+        return RawObject::Unknown;
+    }
+
+    static RawVec3* vecSlot(RawObject& o, int key) {
+        return key == RawObject::Position ? &o.position
+               : key == RawObject::Euler  ? &o.euler
+               : key == RawObject::Scale  ? &o.scale
+                                          : nullptr;
+    }
+
+    static void setString(RawString& s, const Scalar& v) {
+        s.isString = v.type == Scalar::String;
+        if (s.isString) s.text = std::move(*v.s);
+    }
+
+    void push(Kind k, void* p) { stack_.push_back({k, p, 0}); }
+
+    // Where a value lands inside a value being captured whole.
+    json* captureSlot(json& container, json&& v) {
+        if (container.is_array()) {
+            container.push_back(std::move(v));
+            return &container.back();
+        }
+        json& slot = container[captureKey_];
+        slot = std::move(v);
+        return &slot;
+    }
+
+    // A value that is not an object or array.
+    bool leaf(const Scalar& v) {
+        if (stack_.empty()) return true;  // the document itself: not an object
+        Frame& t = stack_.back();
+        switch (t.kind) {
+            case Kind::Doc:
+                if (t.key) {
+                    doc_.hasObjects = true;
+                    doc_.objectsIsArray = false;
+                    doc_.objects.clear();
+                }
+                break;
+            case Kind::ObjList: static_cast<std::vector<RawObject>*>(t.p)->emplace_back().isObject = false; break;
+            case Kind::CompList:
+                static_cast<std::vector<RawComponent>*>(t.p)->emplace_back().isObject = false;
+                break;
+            case Kind::Obj: {
+                auto* o = static_cast<RawObject*>(t.p);
+                switch (t.key) {
+                    case RawObject::Name: setString(o->name, v); break;
+                    case RawObject::Tag: setString(o->tag, v); break;
+                    case RawObject::Active:
+                        o->activeIsBool = v.type == Scalar::Bool;
+                        o->active = v.b;
+                        break;
+                    case RawObject::Position:
+                    case RawObject::Euler:
+                    case RawObject::Scale: vecSlot(*o, t.key)->ok = false; break;
+                    case RawObject::Children:
+                        o->childrenIsArray = false;
+                        o->children.clear();
+                        break;
+                    case RawObject::Components:
+                        o->componentsIsArray = false;
+                        o->components.clear();
+                        break;
+                    default: break;
+                }
+                break;
+            }
+            case Kind::Comp:
+                if (target_) *target_ = v.toJson();
+                else setString(static_cast<RawComponent*>(t.p)->cls, v);
+                break;
+            case Kind::Capture: captureSlot(*static_cast<json*>(t.p), v.toJson()); break;
+            case Kind::Vec: {
+                auto* x = static_cast<RawVec3*>(t.p);
+                if (!v.isNumber() || x->count == 3) {
+                    x->ok = false;
+                } else {
+                    float f = v.asFloat();
+                    (x->count == 0 ? x->v.x : x->count == 1 ? x->v.y : x->v.z) = f;
+                    ++x->count;
+                }
+                break;
+            }
+            case Kind::Skip: break;
+        }
+        return true;
+    }
+
+    bool open(bool isObject) {
+        if (stack_.empty()) {
+            doc_.isObject = isObject;
+            push(isObject ? Kind::Doc : Kind::Skip, nullptr);
+            return true;
+        }
+        Frame& t = stack_.back();
+        switch (t.kind) {
+            case Kind::Doc:
+                if (t.key) {
+                    doc_.hasObjects = true;
+                    doc_.objectsIsArray = !isObject;
+                    doc_.objects.clear();
+                    if (!isObject) {
+                        push(Kind::ObjList, &doc_.objects);
+                        break;
+                    }
+                }
+                push(Kind::Skip, nullptr);
+                break;
+            case Kind::ObjList: {
+                RawObject& o = static_cast<std::vector<RawObject>*>(t.p)->emplace_back();
+                o.isObject = isObject;
+                push(isObject ? Kind::Obj : Kind::Skip, &o);
+                break;
+            }
+            case Kind::CompList: {
+                RawComponent& c = static_cast<std::vector<RawComponent>*>(t.p)->emplace_back();
+                c.isObject = isObject;
+                push(isObject ? Kind::Comp : Kind::Skip, &c);
+                break;
+            }
+            case Kind::Obj: {
+                auto* o = static_cast<RawObject*>(t.p);
+                if (RawVec3* x = vecSlot(*o, t.key)) {
+                    *x = RawVec3{!isObject, 0, {}};
+                    push(isObject ? Kind::Skip : Kind::Vec, x);
+                } else if (t.key == RawObject::Children) {
+                    o->childrenIsArray = !isObject;
+                    o->children.clear();
+                    push(isObject ? Kind::Skip : Kind::ObjList, &o->children);
+                } else if (t.key == RawObject::Components) {
+                    o->componentsIsArray = !isObject;
+                    o->components.clear();
+                    push(isObject ? Kind::Skip : Kind::CompList, &o->components);
+                } else {
+                    if (t.key == RawObject::Name) o->name.isString = false;
+                    if (t.key == RawObject::Tag) o->tag.isString = false;
+                    if (t.key == RawObject::Active) o->activeIsBool = false;
+                    push(Kind::Skip, nullptr);
+                }
+                break;
+            }
+            case Kind::Comp:
+                if (target_) {
+                    *target_ = isObject ? json::object() : json::array();
+                    push(Kind::Capture, target_);
+                } else {
+                    static_cast<RawComponent*>(t.p)->cls.isString = false;
+                    push(Kind::Skip, nullptr);
+                }
+                break;
+            case Kind::Capture:
+                push(Kind::Capture,
+                     captureSlot(*static_cast<json*>(t.p), isObject ? json::object() : json::array()));
+                break;
+            case Kind::Vec:
+                static_cast<RawVec3*>(t.p)->ok = false;
+                push(Kind::Skip, nullptr);
+                break;
+            case Kind::Skip: push(Kind::Skip, nullptr); break;
+        }
+        return true;
+    }
+
+    bool close() {
+        Frame& t = stack_.back();
+        if (t.kind == Kind::Vec) {
+            auto* x = static_cast<RawVec3*>(t.p);
+            x->ok = x->ok && x->count == 3 && x->v.finite();
+        }
+        stack_.pop_back();
+        return true;
+    }
+
+    RawDoc& doc_;
+    std::vector<Frame> stack_;
+    json* target_ = nullptr;  // the component field the next value fills; null: its "class"
+    std::string captureKey_;
+};
 
 struct PendingField {
     Component* comp;
@@ -52,8 +387,8 @@ public:
 
     StagedScene run(std::string_view text) {
         StagedScene out;
-        json doc = json::parse(text, nullptr, false);
-        if (doc.is_discarded()) {
+        OutlineReader reader(doc_);
+        if (!json::sax_parse(text.data(), text.data() + text.size(), &reader)) {
             // Parse again with exceptions only to get the position.
             try {
                 json again = json::parse(text);
@@ -66,11 +401,10 @@ public:
             return out;
         }
         try {
-            if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+            if (!doc_.isObject || !doc_.hasObjects || !doc_.objectsIsArray)
                 fail("", "", "expected an object with an \"objects\" array");
-            for (auto& [k, v] : doc.items())
-                if (k != "objects") fail("", "", "unknown key \"" + k + "\"");
-            for (const json& o : doc["objects"]) roots_.push_back(makeObject(o, nullptr, ""));
+            if (doc_.minUnknown) fail("", "", "unknown key \"" + *doc_.minUnknown + "\"");
+            for (RawObject& o : doc_.objects) roots_.push_back(makeObject(o, nullptr, ""));
             for (const PendingField& p : pending_) assign(p);
         } catch (const LoadError& e) {
             scene_.discardStaged(staged_);
@@ -97,54 +431,74 @@ private:
         return out.finite();
     }
 
-    SceneObject* makeObject(const json& j, SceneObject* parent, const std::string& parentPath) {
-        if (!j.is_object()) fail(parentPath.empty() ? "/" : parentPath, "", "expected an object");
-        if (!j.contains("name") || !j["name"].is_string())
+    SceneObject* makeObject(RawObject& j, SceneObject* parent, const std::string& parentPath) {
+        using K = RawObject::Key;
+        if (!j.isObject) fail(parentPath.empty() ? "/" : parentPath, "", "expected an object");
+        if (!j.present(K::Name) || !j.name.isString)
             fail(parentPath.empty() ? "/" : parentPath, "name", "every object needs a string name");
-        std::string name = j["name"].get<std::string>();
+        const std::string& name = j.name.text;
         if (name.empty() || name.find('/') != std::string::npos || name.find(':') != std::string::npos)
             fail(parentPath + "/" + name, "name", "a name must be non-empty, without '/' or ':'");
         std::string path = parentPath + "/" + name;
         SceneObject& obj = scene_.createObject(name, parent);
         if (!parent) staged_.push_back(&obj);
-        for (auto& [k, v] : j.items()) {
-            if (k == "name") continue;
-            if (k == "tag") {
-                if (!v.is_string()) fail(path, k, "expected a string");
-                obj.setTag(v.get<std::string>());
-            } else if (k == "active") {
-                if (!v.is_boolean()) fail(path, k, "expected true or false");
-                obj.setActive(v.get<bool>());
-            } else if (k == "position" || k == "euler" || k == "scale") {
-                Vec3 x;
-                if (!readVec3(v, x)) fail(path, k, "expected [x, y, z] of finite numbers");
-                if (k == "position") obj.transform().setLocalPosition(x);
-                else if (k == "euler") obj.transform().setLocalEuler(x);
-                else obj.transform().setLocalScale(x);
-            } else if (k == "components") {
-                if (!v.is_array()) fail(path, k, "expected an array");
-                for (const json& c : v) makeComponent(c, obj, path);
-            } else if (k == "children") {
-                if (!v.is_array()) fail(path, k, "expected an array");
-            } else {
-                fail(path, k, "unknown key");
-            }
+        // Keys in alphabetical order, as a document's keys would be visited;
+        // an unknown key is refused where it would sort.
+        auto reach = [&](const char* k) {
+            if (j.minUnknown && *j.minUnknown < k) fail(path, *j.minUnknown, "unknown key");
+        };
+        auto vec3 = [&](K key, const char* k, const RawVec3& v, void (Transform::*set)(Vec3)) {
+            if (!j.present(key)) return;
+            reach(k);
+            if (!v.ok) fail(path, k, "expected [x, y, z] of finite numbers");
+            (obj.transform().*set)(v.v);
+        };
+        if (j.present(K::Active)) {
+            reach("active");
+            if (!j.activeIsBool) fail(path, "active", "expected true or false");
+            obj.setActive(j.active);
         }
-        if (j.contains("children"))
-            for (const json& c : j["children"]) makeObject(c, &obj, path);
+        if (j.present(K::Children)) {
+            reach("children");
+            if (!j.childrenIsArray) fail(path, "children", "expected an array");
+        }
+        if (j.present(K::Components)) {
+            reach("components");
+            if (!j.componentsIsArray) fail(path, "components", "expected an array");
+            for (RawComponent& c : j.components) makeComponent(c, obj, path);
+        }
+        vec3(K::Euler, "euler", j.euler, &Transform::setLocalEuler);
+        vec3(K::Position, "position", j.position, &Transform::setLocalPosition);
+        vec3(K::Scale, "scale", j.scale, &Transform::setLocalScale);
+        if (j.present(K::Tag)) {
+            reach("tag");
+            if (!j.tag.isString) fail(path, "tag", "expected a string");
+            obj.setTag(std::move(j.tag.text));
+        }
+        if (j.minUnknown) fail(path, *j.minUnknown, "unknown key");
+        if (j.present(K::Children))
+            for (RawObject& c : j.children) makeObject(c, &obj, path);
         return &obj;
     }
 
-    void makeComponent(const json& j, SceneObject& obj, const std::string& path) {
-        if (!j.is_object() || !j.contains("class") || !j["class"].is_string())
+    void makeComponent(RawComponent& j, SceneObject& obj, const std::string& path) {
+        if (!j.isObject || !j.hasClass || !j.cls.isString)
             fail(path, "components", "each component needs a \"class\" name");
-        std::string cls = j["class"].get<std::string>();
+        const std::string& cls = j.cls.text;
         const ClassInfo* info = classes_.find(cls);
         if (!info) fail(path, "components", "unknown component class \"" + cls + "\"");
         if (!info->make) fail(path, "components", "component class \"" + cls + "\" cannot be created");
         Component& c = scene_.addComponent(obj, *info);
-        for (auto& [k, v] : j.items()) {
-            if (k == "class") continue;
+        // Fields in alphabetical order (the collider needs its mesh before its
+        // shape); of duplicate keys the last one counts.
+        auto& keys = j.keys;
+        if (keys.size() > 1)
+            std::stable_sort(keys.begin(), keys.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (i + 1 < keys.size() && keys[i + 1].first == keys[i].first) continue;
+            const std::string& k = keys[i].first;
+            const json& v = keys[i].second;
             if (k == "enabled") {
                 if (!v.is_boolean()) fail(path, cls + ".enabled", "expected true or false");
                 c.setEnabled(v.get<bool>());
@@ -299,6 +653,7 @@ private:
     std::vector<SceneObject*> roots_;
     std::vector<SceneObject*> staged_;
     std::vector<PendingField> pending_;
+    RawDoc doc_;  // the outline; pending_ points into it
 };
 
 }  // namespace
