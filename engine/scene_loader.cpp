@@ -393,7 +393,8 @@ public:
             try {
                 json again = json::parse(text);
                 (void)again;
-            } catch (const json::parse_error& e) {
+            } catch (const json::exception& e) {
+                // Syntax errors and numbers out of range (1e999) alike.
                 out.error = source_ + ": malformed JSON: " + e.what();
                 return out;
             }

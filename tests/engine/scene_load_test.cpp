@@ -84,6 +84,7 @@ TEST(SceneLoad, RefusalsNameTheFileObjectAndField) {
         {R"({"objects": [{"name": "A", "components": [{"class": "Probe"}, {"class": "Button", "onTap": [{"target": "/A:Probe", "op": "add"}]}]}]})", "needs an integer arg"},
         {R"({"objects": [{"name": "A", "components": [{"class": "Probe"}, {"class": "Button", "onTap": [{"target": "/A:Probe", "op": "bump", "arg": 2}]}]}]})", "takes no arg"},
         {R"({"objects": [{"name": "A"},)", "malformed JSON"},
+        {R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "malformed JSON: [json.exception.out_of_range.406] number overflow"},
         {R"({"things": []})", "\"objects\" array"},
     };
     for (const BadScene& c : cases) {
