@@ -13,12 +13,7 @@
 rw::CompRef<RewarddCoinss> RewarddCoinss::instance;
 
 void RewarddCoinss::declare(rw::ClassBuilder<RewarddCoinss>& c) {
-    // `instance` is class-wide: readable in its place among the fields, but
-    // set only on creation, never from a scene file.
-    c.custom(rw::FieldInfo{
-        "instance", rw::FieldKind::Component, std::string(RewarddCoinss::kClassName),
-        [](const rw::Component&) { return rw::Value(RewarddCoinss::instance.any()); },
-        [](rw::Component&, const rw::Value&) -> std::string { return "set on creation, not authored"; }});
+    c.classRef("instance", &RewarddCoinss::instance);
     c.field("Congotxt", &RewarddCoinss::Congotxt)
         .field("intwarning", &RewarddCoinss::intwarning)
         .field("resetcar", &RewarddCoinss::resetcar)
@@ -49,13 +44,13 @@ void RewarddCoinss::Showvideo_U() {
 }
 
 void RewarddCoinss::Internetwarning() {
-    objectives::show(intwarning, true);
+    rw::setActive(intwarning, true);
     startRoutine("Intfalse");
 }
 
 rw::Routine RewarddCoinss::Intfalse() {
     co_await rw::wait(kMessageSeconds);
-    objectives::show(intwarning, false);
+    rw::setActive(intwarning, false);
 }
 
 void RewarddCoinss::Congoowin() {
@@ -63,7 +58,7 @@ void RewarddCoinss::Congoowin() {
     Resetcarrone* reset = holder ? holder->component<Resetcarrone>() : nullptr;
     if (!reset) return;
     if (!reset->carr.get()) {
-        objectives::show(Congotxt, true);
+        rw::setActive(Congotxt, true);
         startRoutine("Congofalse");
     }
     // Puts a recorded car back; does nothing when there is none.
@@ -72,7 +67,7 @@ void RewarddCoinss::Congoowin() {
 
 rw::Routine RewarddCoinss::Congofalse() {
     co_await rw::wait(kMessageSeconds);
-    objectives::show(Congotxt, false);
+    rw::setActive(Congotxt, false);
     ADDCoinsU();
 }
 

@@ -229,6 +229,18 @@ public:
         return *this;
     }
 
+    // A class-wide reference to the latest instance (`Instance`, `inst`):
+    // readable in its place among the fields, set only by the class itself,
+    // never from a scene file or the driver.
+    template <class T>
+    ClassBuilder& classRef(std::string name, const CompRef<T>* handle) {
+        info_.fields.push_back(FieldInfo{
+            std::move(name), FieldKind::Component, std::string(T::kClassName),
+            [handle](const Component&) { return Value(handle->any()); },
+            [](Component&, const Value&) -> std::string { return "set by the class on creation, not authored"; }});
+        return *this;
+    }
+
     // A field with its own kind and conversion (button bindings).
     ClassBuilder& custom(FieldInfo info) {
         info_.fields.push_back(std::move(info));

@@ -104,4 +104,8 @@ std::string SceneObject::path() const {
     return p;
 }
 
+void setActive(const ObjectRef& r, bool on) {
+    if (SceneObject* o = r.get()) o->setActive(on);
+}
+
 }  // namespace rw

@@ -92,4 +92,9 @@ private:
     uint64_t seq_ = 0;
 };
 
+// Activates or deactivates the referenced object; an empty handle (never
+// set, or its object gone) is skipped. Game flows show and hide authored
+// panels this way without testing each reference.
+void setActive(const ObjectRef& r, bool on);
+
 }  // namespace rw

@@ -47,10 +47,6 @@ constexpr std::array<Price, PlayGame::kModelCount> kPrices = {{
 constexpr double kBrowseWait = 0.001;
 constexpr double kMessageSeconds = 3;
 
-void show(const rw::ObjectRef& r, bool on) {
-    if (rw::SceneObject* o = r.get()) o->setActive(on);
-}
-
 const Price* priceOf(int model) {
     return model >= 0 && model < PlayGame::kModelCount ? &kPrices[size_t(model)] : nullptr;
 }
@@ -120,14 +116,14 @@ rw::Routine PlayGame::PreviousCar() {
 
 void PlayGame::CarCheck() {
     if (owned(engine(), ModleNum)) {
-        show(buybtn, false);
-        show(Selectbtn, true);
-        show(LockImage, false);
+        rw::setActive(buybtn, false);
+        rw::setActive(Selectbtn, true);
+        rw::setActive(LockImage, false);
         return;
     }
-    show(buybtn, true);
-    show(Selectbtn, false);
-    show(LockImage, true);
+    rw::setActive(buybtn, true);
+    rw::setActive(Selectbtn, false);
+    rw::setActive(LockImage, true);
     if (rw::Text* t = CashRequired.get())
         if (const Price* p = priceOf(ModleNum)) t->text = std::string(p->label);
 }
@@ -146,26 +142,26 @@ void PlayGame::buyCars() {
         prefs.setInt(progress::kCashin, balance - price->coins);
         prefs.setInt(progress::carKey(k), 1);
         showBalance();
-        show(buybtn, false);
-        show(PurchasedText, true);
+        rw::setActive(buybtn, false);
+        rw::setActive(PurchasedText, true);
     } else {
-        show(LowCashText, true);
+        rw::setActive(LowCashText, true);
     }
     invokeAfter("textoff", kMessageSeconds);
     CarCheck();
 }
 
 void PlayGame::textoff() {
-    show(PurchasedText, false);
-    show(LowCashText, false);
+    rw::setActive(PurchasedText, false);
+    rw::setActive(LowCashText, false);
 }
 
 void PlayGame::ModleSelctionBtn() {
     if (browsePending_) return;
     placements::carSelected(engine());
     engine().prefs().setInt(progress::kMNum, ModleNum);
-    show(CarSelectionPanel, false);
-    show(RcPanel, true);
-    show(drivecam, true);
-    show(carscam, false);
+    rw::setActive(CarSelectionPanel, false);
+    rw::setActive(RcPanel, true);
+    rw::setActive(drivecam, true);
+    rw::setActive(carscam, false);
 }

@@ -16,6 +16,7 @@
 #include "engine/scene_object.h"
 #include "engine/visual/animator.h"
 #include "engine/visual/scale_tween.h"
+#include "objectives/objective_helpers.h"
 #include "progress/progress_keys.h"
 #include "vehicle/stunt_car_controller.h"
 
@@ -26,10 +27,6 @@ namespace {
 constexpr int kTargetFrameRate = 60;
 constexpr double kPulseSeconds = 5;
 constexpr float kPauseTimeScale = 0.0001f;  // not 0: paused, not stopped
-
-void show(const rw::ObjectRef& r, bool on) {
-    if (rw::SceneObject* o = r.get()) o->setActive(on);
-}
 
 void playState(const rw::ObjectRef& r, const char* state) {
     if (rw::SceneObject* o = r.get())
@@ -66,12 +63,7 @@ void PlayGame::declare(rw::ClassBuilder<PlayGame>& c) {
         .field("ModleNum", &PlayGame::ModleNum)
         .field("cash", &PlayGame::cash)
         .field("CashRequired", &PlayGame::CashRequired);
-    // `inst` is class-wide: readable in its place among the fields, but set
-    // only on creation, never from a scene file.
-    c.custom(rw::FieldInfo{
-        "inst", rw::FieldKind::Component, std::string(PlayGame::kClassName),
-        [](const rw::Component&) { return rw::Value(PlayGame::inst.any()); },
-        [](rw::Component&, const rw::Value&) -> std::string { return "set on creation, not authored"; }});
+    c.classRef("inst", &PlayGame::inst);
     c.field("mt1", &PlayGame::mt1).field("mt2", &PlayGame::mt2);
 
     c.op("starmisssion", &PlayGame::starmisssion)
@@ -115,7 +107,7 @@ void PlayGame::beforeFirstFrame() {
     showBalance();
     LevelSelection();
     startRoutine("btnAnimoff");
-    show(missionDia, true);
+    rw::setActive(missionDia, true);
 }
 
 void PlayGame::frameStep() { engine().clock().setTargetFrameRate(kTargetFrameRate); }
@@ -148,12 +140,12 @@ void PlayGame::starmisssion() {
         case 1: engine().setSkyMaterial(mt1.name); break;
         default: engine().setSkyMaterial(mt2.name); break;
     }
-    show(missionDia, false);
+    rw::setActive(missionDia, false);
 }
 
 void PlayGame::Skyb1() {
     engine().setSkyMaterial(mt1.name);
-    show(snoww, true);
+    rw::setActive(snoww, true);
 }
 
 void PlayGame::Skyb2() { engine().setSkyMaterial(mt1.name); }
@@ -177,22 +169,19 @@ void PlayGame::HideCarCpanel() {
 void PlayGame::OnPause() {
     placements::pause(engine());
     log("Pauseee");
-    show(RcPanel, false);
+    rw::setActive(RcPanel, false);
     engine().clock().setTimeScale(kPauseTimeScale);
-    show(PausePanel, true);
+    rw::setActive(PausePanel, true);
     engine().setListenerVolume(0);
     log("SBB DP");
-    rw::SceneObject* outer = engine().scene().findNamed("Outer");
-    outerr = outer ? outer->ref() : rw::ObjectRef{};
-    if (outer)
-        if (auto* a = outer->component<rw::Animator>()) a->setEnabled(true);
+    objectives::openOuterAnimation(engine(), outerr);
 }
 
 void PlayGame::OnResume() {
     placements::resume(engine());
     log("HBB Bresume");
-    show(RcPanel, true);
-    show(PausePanel, false);
+    rw::setActive(RcPanel, true);
+    rw::setActive(PausePanel, false);
     engine().clock().setTimeScale(1);
     engine().setListenerVolume(1);
 }

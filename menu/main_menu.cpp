@@ -16,10 +16,6 @@ constexpr float kBarUnitsPerSecond = 4.0f;
 constexpr float kBarFull = 20.0f;
 constexpr int kTargetFrameRate = 60;
 
-void show(const rw::ObjectRef& r, bool on) {
-    if (rw::SceneObject* o = r.get()) o->setActive(on);
-}
-
 }  // namespace
 
 void MainMenu::created() {
@@ -74,24 +70,24 @@ void MainMenu::GameModeS() { placements::menuGameMode(engine()); }
 
 void MainMenu::PlayerModeS() {
     placements::menuPlayerMode(engine());
-    show(MainPanel, false);
-    show(LevelPanal, true);
-    show(levels, true);
+    rw::setActive(MainPanel, false);
+    rw::setActive(LevelPanal, true);
+    rw::setActive(levels, true);
 }
 
 void MainMenu::OnQuit() {
     placements::menuQuit(engine());
     log("SBB exit");
-    show(MainPanel, false);
-    show(QuitPanel, true);
+    rw::setActive(MainPanel, false);
+    rw::setActive(QuitPanel, true);
 }
 
 void MainMenu::OnQuitYes() { engine().requestQuit(); }
 
 void MainMenu::OnQuitNo() {
     log("HBB exit");
-    show(QuitPanel, false);
-    show(MainPanel, true);
+    rw::setActive(QuitPanel, false);
+    rw::setActive(MainPanel, true);
 }
 
 void MainMenu::rateUs() { engine().platform().openUrl("market://details?id=" + BundleIdentifier); }
@@ -110,10 +106,10 @@ void MainMenu::Ppolicy() {
 void MainMenu::LevelSelection(int32_t num) {
     placements::levelChosenFirst(engine());
     engine().prefs().setInt(progress::kLevelNumber, num);
-    show(LevelPanal, false);
-    show(LevelPanel2, false);
-    show(levels, false);
-    show(LoadingPanel, true);
+    rw::setActive(LevelPanal, false);
+    rw::setActive(LevelPanel2, false);
+    rw::setActive(levels, false);
+    rw::setActive(LoadingPanel, true);
     log("InDelayy");
     placements::levelChosenSecond(engine());
     log("SBB level");
@@ -121,30 +117,30 @@ void MainMenu::LevelSelection(int32_t num) {
 }
 
 void MainMenu::LevelBackbtn() {
-    show(LevelPanal, false);
-    show(levels, false);
-    show(MainPanel, true);
+    rw::setActive(LevelPanal, false);
+    rw::setActive(levels, false);
+    rw::setActive(MainPanel, true);
 }
 
 void MainMenu::levelp1() {
-    show(LevelPanal, true);
-    show(levels, true);
-    show(LevelPanel2, false);
+    rw::setActive(LevelPanal, true);
+    rw::setActive(levels, true);
+    rw::setActive(LevelPanel2, false);
 }
 
 void MainMenu::levelp2() {
-    show(LevelPanal, false);
-    show(LevelPanel2, true);
+    rw::setActive(LevelPanal, false);
+    rw::setActive(LevelPanel2, true);
 }
 
 void MainMenu::levelp3() {
-    show(LevelPanel2, false);
-    show(levelPanel3, true);
+    rw::setActive(LevelPanel2, false);
+    rw::setActive(levelPanel3, true);
 }
 
 void MainMenu::levelp3back() {
-    show(LevelPanel2, true);
-    show(levelPanel3, false);
+    rw::setActive(LevelPanel2, true);
+    rw::setActive(levelPanel3, false);
 }
 
 // ---- declaration ---------------------------------------------------------------
@@ -168,11 +164,7 @@ void MainMenu::declare(rw::ClassBuilder<MainMenu>& c) {
                            [](rw::Component&, const rw::Value&) -> std::string {
                                return "BundleIdentifier is a setting (assets/settings.json)";
                            }});
-    c.custom(rw::FieldInfo{"inst", rw::FieldKind::Component, std::string(kClassName),
-                           [](const rw::Component&) { return rw::Value(inst.any()); },
-                           [](rw::Component&, const rw::Value&) -> std::string {
-                               return "inst is set by the menu itself";
-                           }});
+    c.classRef("inst", &MainMenu::inst);
     c.op("OnPlay", &MainMenu::OnPlay)
         .op("miSSionS", &MainMenu::miSSionS)
         .op("GameModeS", &MainMenu::GameModeS)

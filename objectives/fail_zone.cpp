@@ -17,8 +17,8 @@ void FailZone::declare(rw::ClassBuilder<FailZone>& c) {
 
 void FailZone::triggerEntered(const rw::TriggerContact& c) {
     if (!c.other || c.other->tag() != "Player") return;
-    objectives::show(rcpanel, false);
-    objectives::show(FailText, true);
+    rw::setActive(rcpanel, false);
+    rw::setActive(FailText, true);
     if (rw::SceneObject* cam = drivecam.get())
         if (auto* chase = cam->component<rw::ChaseCamera>()) chase->setEnabled(false);
     engine().setListenerVolume(0);
@@ -28,7 +28,7 @@ void FailZone::triggerEntered(const rw::TriggerContact& c) {
 rw::Routine FailZone::levelFail() {
     co_await rw::wait(kFailPanelDelaySeconds);
     log("Failll");
-    objectives::show(FailPanel, true);
+    rw::setActive(FailPanel, true);
     placements::levelFailed(engine());
     log("SBB BF");
     engine().clock().setTimeScale(kFailedTimeScale);

@@ -11,10 +11,6 @@
 
 namespace objectives {
 
-void show(const rw::ObjectRef& r, bool on) {
-    if (rw::SceneObject* o = r.get()) o->setActive(on);
-}
-
 int32_t addClamped(int32_t a, int32_t b) {
     const int64_t sum = int64_t(a) + int64_t(b);
     if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();

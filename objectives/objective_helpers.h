@@ -1,6 +1,6 @@
 #pragma once
-// Small steps that the finish zone, the fail triggers and the reset share:
-// showing an authored object, crediting coins, and opening the dialog
+// Small steps that the finish zone, the fail triggers, the reset and the
+// gameplay controller share: crediting coins, and opening the dialog
 // animation on the object named "Outer".
 
 #include <cstdint>
@@ -13,9 +13,6 @@ class PreferenceStore;
 }
 
 namespace objectives {
-
-// Activates or deactivates the referenced object; a missing one is skipped.
-void show(const rw::ObjectRef& r, bool on);
 
 // Reads "cashin", adds `amount` and writes it back at once. The balance
 // stops at the 32-bit limits instead of wrapping, so a huge stored balance

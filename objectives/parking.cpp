@@ -76,10 +76,10 @@ void Parking::triggerEntered(const rw::TriggerContact& c) {
     if (!c.other || c.other->tag() != "Player") return;
     if (auto* rb = c.other->component<rw::RigidBody>()) rb->setKinematic(true);
     if (rw::Animator* a = anim.get()) a->setBool("cal", false);
-    objectives::show(drivecam, false);
-    objectives::show(finalCam, true);
-    objectives::show(shashka, true);
-    objectives::show(rcpanel, false);
+    rw::setActive(drivecam, false);
+    rw::setActive(finalCam, true);
+    rw::setActive(shashka, true);
+    rw::setActive(rcpanel, false);
 
     rw::PreferenceStore& prefs = engine().prefs();
     objectives::creditCoins(prefs, kArrivalCoins);
@@ -91,12 +91,12 @@ void Parking::triggerEntered(const rw::TriggerContact& c) {
 void Parking::triggerLeft(const rw::TriggerContact&) {
     if (rw::Animator* a = anim.get()) a->setBool("Paint", true);
     if (rw::Slider* bar = PBar.get()) bar->setValue(0);
-    objectives::show(ParkingBar, false);
+    rw::setActive(ParkingBar, false);
 }
 
 rw::Routine Parking::Ddelay() {
     co_await rw::wait(kPointsDelaySeconds);
-    objectives::show(PointsPanel, true);
+    rw::setActive(PointsPanel, true);
     tslider = true;
 }
 
@@ -141,8 +141,8 @@ void Parking::frameStep() {
 rw::Routine Parking::completed() {
     co_await rw::wait(kCompleteDelaySeconds);
     log("Successs");
-    objectives::show(PointsPanel, false);
-    objectives::show(CompletePanel, true);
+    rw::setActive(PointsPanel, false);
+    rw::setActive(CompletePanel, true);
     if (unlockL) {
         rw::PreferenceStore& prefs = engine().prefs();
         const int32_t l = prefs.getInt(progress::kLevelNumber);
@@ -153,7 +153,7 @@ rw::Routine Parking::completed() {
     }
     unlockL = false;
     engine().setListenerVolume(0);
-    objectives::show(CompletePanel, true);
+    rw::setActive(CompletePanel, true);
     log("SBB DS");
     placements::levelComplete(engine());
     objectives::openOuterAnimation(engine(), outerr);

@@ -33,14 +33,14 @@ void PlayerHazardSensor::declare(rw::ClassBuilder<PlayerHazardSensor>& c) {
 
 void PlayerHazardSensor::triggerEntered(const rw::TriggerContact& c) {
     if (!c.other || c.other->tag() != "Sspikes") return;
-    objectives::show(blastobj, true);
+    rw::setActive(blastobj, true);
     if (auto* rb = object().component<rw::RigidBody>()) rb->addForce(kSpikeForce, rw::ForceMode::Force);
     if (rw::ClipAnimation* a = runningAnimationAbove(c.other)) a->setEnabled(false);
     // The first spikes the tag search finds: the hit ones when the level
     // has only one set.
     if (rw::SceneObject* spikes = engine().scene().findWithTag("Sspikes")) spikes->setActive(false);
-    objectives::show(rcpanel, false);
-    objectives::show(FailText, true);
+    rw::setActive(rcpanel, false);
+    rw::setActive(FailText, true);
     engine().setListenerVolume(0);
     startRoutine("levelFail");
 }
@@ -48,7 +48,7 @@ void PlayerHazardSensor::triggerEntered(const rw::TriggerContact& c) {
 rw::Routine PlayerHazardSensor::levelFail() {
     co_await rw::wait(FailZone::kFailPanelDelaySeconds);
     log("Failll");
-    objectives::show(FailPanel, true);
+    rw::setActive(FailPanel, true);
     log("SBB BF");
     engine().clock().setTimeScale(FailZone::kFailedTimeScale);
     if (engine().prefs().getInt(progress::kEnableDelayForbuttonsOnDialogs) == 1)

@@ -5,7 +5,6 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
-#include "objectives/objective_helpers.h"
 
 void Resetcarrone::declare(rw::ClassBuilder<Resetcarrone>& c) {
     c.field("carr", &Resetcarrone::carr)
@@ -39,8 +38,8 @@ void Resetcarrone::ResettCar() {
     car->transform().setRotation(point->transform().rotation());
     if (rw::SceneObject* cam = camera.get())
         if (auto* chase = cam->component<rw::ChaseCamera>()) chase->setEnabled(true);
-    objectives::show(failtext, false);
-    objectives::show(FailPanel, false);
-    objectives::show(rcpanel, true);
+    rw::setActive(failtext, false);
+    rw::setActive(FailPanel, false);
+    rw::setActive(rcpanel, true);
     engine().clock().setTimeScale(1);
 }

@@ -204,14 +204,16 @@ void addCoreCommands(Driver::Impl& d) {
         double maxS = parseNumber(c.args.back(), 0, kMaxFrames * d.frameDt, "seconds");
         std::string text;
         for (size_t i = 0; i + 1 < c.args.size(); ++i) text += (i ? " " : "") + c.args[i];
-        uint64_t from = d.engine.log().end();
+        // Each frame looks only at the lines written since the last look.
+        uint64_t unseen = d.engine.log().end();
         double start = d.engine.clock().realTime();
         bool found = false;
         while (true) {
-            if (d.engine.log().containsSince(from, text)) {
+            if (d.engine.log().containsSince(unseen, text)) {
                 found = true;
                 break;
             }
+            unseen = d.engine.log().end();
             if (d.engine.clock().realTime() - start >= maxS - 1e-9) break;
             d.stepFrames(1);
             if (d.fatal || d.engine.quitRequested()) break;
