@@ -13,6 +13,7 @@
 #include "engine/class_info.h"
 #include "engine/driver/driver_impl.h"
 #include "engine/engine.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/physics/wheel_collider.h"
@@ -22,12 +23,6 @@
 namespace rw {
 
 namespace {
-
-VehicleController* firstRunningVehicle(Engine& e) {
-    for (Component* c : e.scene().instancesOf(VehicleController::kClassName))
-        if (c->running()) return static_cast<VehicleController*>(c);
-    return nullptr;
-}
 
 bool parseSwitch(const std::string& s, const char* what) {
     if (s == "1" || s == "true") return true;
@@ -46,7 +41,7 @@ void addPhysicsCommands(Driver::Impl& d) {
         float brake = float(parseNumber(c.args[2], 0, 1, "brake"));
         bool nitro = c.args.size() > 3 && parseSwitch(c.args[3], "nitro");
         bool handbrake = c.args.size() > 4 && parseSwitch(c.args[4], "handbrake");
-        VehicleController* car = firstRunningVehicle(d.engine);
+        VehicleController* car = d.engine.physics().firstRunningVehicle();
         if (!car) throw DriverError("no running vehicle controller");
         car->setInput(throttle, steer, brake, nitro, handbrake);
         return Json{{"car", car->object().path()}, {"speed", num(car->speed())}};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -19,18 +20,14 @@ void ChaseCamera::declare(ClassBuilder<ChaseCamera>& c) {
 
 SceneObject* ChaseCamera::currentTarget() const {
     if (SceneObject* t = target.get()) return t;
-    // The scene walk is kept for when the followed car stops running.
+    // Keeps the car it follows while that car runs; else takes the active one.
     if (SceneObject* o = found_.get()) {
         auto* vc = o->component<VehicleController>();
         if (vc && vc->running()) return o;
     }
-    for (Component* c : engine().scene().instancesOf(VehicleController::kClassName))
-        if (c->running()) {
-            found_ = c->object().ref();
-            return &c->object();
-        }
-    found_ = {};
-    return nullptr;
+    VehicleController* vc = engine().physics().firstRunningVehicle();
+    found_ = vc ? vc->object().ref() : ObjectRef{};
+    return vc ? &vc->object() : nullptr;
 }
 
 bool ChaseCamera::placeFor(SceneObject& car, Vec3& pos, Vec3& look) {

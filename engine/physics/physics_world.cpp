@@ -13,6 +13,7 @@
 
 #include "engine/physics/physics_world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/vehicle_controller.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene_object.h"
 
@@ -319,5 +321,18 @@ void PhysicsWorld::wheelDeactivated(WheelCollider& w) {
     w.grounded_ = false;
     w.known_ = false;
 }
+
+VehicleController* PhysicsWorld::firstRunningVehicle() const {
+    return vehicles_.empty() ? nullptr : vehicles_.front();
+}
+
+void PhysicsWorld::vehicleStarted(VehicleController& v) {
+    auto it = std::lower_bound(vehicles_.begin(), vehicles_.end(), &v, [](VehicleController* a, VehicleController* b) {
+        return a->sequence() < b->sequence();
+    });
+    if (it == vehicles_.end() || *it != &v) vehicles_.insert(it, &v);
+}
+
+void PhysicsWorld::vehicleStopped(VehicleController& v) { std::erase(vehicles_, &v); }
 
 }  // namespace rw

@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/math.h"
 
@@ -37,6 +38,7 @@ class Collider;
 class Engine;
 class RigidBody;
 class SceneObject;
+class VehicleController;
 class WheelCollider;
 
 struct RayHit {
@@ -66,6 +68,11 @@ public:
     size_t colliderCount() const;
     size_t overlapCount() const;  // trigger overlaps of the last step
 
+    // The active car: the first running vehicle controller in order of
+    // creation (scene order within one scene file), or nullptr. Kept as a
+    // list of running controllers, so asking costs no scene walk.
+    VehicleController* firstRunningVehicle() const;
+
     // Called by the physics components.
     void bodyActivated(RigidBody& rb);
     void bodyDeactivated(RigidBody& rb);
@@ -75,11 +82,14 @@ public:
     void colliderDeactivated(Collider& c);
     void wheelActivated(WheelCollider& w);
     void wheelDeactivated(WheelCollider& w);
+    void vehicleStarted(VehicleController& v);
+    void vehicleStopped(VehicleController& v);
 
     struct Impl;
 
 private:
     std::unique_ptr<Impl> impl_;
+    std::vector<VehicleController*> vehicles_;  // running, by sequence
 };
 
 }  // namespace rw

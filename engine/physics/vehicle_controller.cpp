@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/chase_camera.h"
 #include "engine/physics/checked_field.h"
 #include "engine/physics/rigid_body.h"
@@ -85,6 +86,9 @@ float VehicleController::currentMaxSteer() const {
 }
 
 void VehicleController::beforeFirstFrame() { startLookups(); }
+
+void VehicleController::activated() { engine().physics().vehicleStarted(*this); }
+void VehicleController::deactivated() { engine().physics().vehicleStopped(*this); }
 
 void VehicleController::frameStep() {
     frameBegin();

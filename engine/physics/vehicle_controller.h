@@ -72,6 +72,8 @@ public:
 
 protected:
     void beforeFirstFrame() override;
+    void activated() override;
+    void deactivated() override;
     void frameStep() override;
     void physicsStep() override;
     void triggerEntered(const TriggerContact& c) override;

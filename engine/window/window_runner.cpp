@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -160,13 +161,6 @@ void loadFont() {
     io.Fonts->AddFontDefault(&cfg);
 }
 
-// The first running vehicle controller in scene order, if any.
-VehicleController* firstRunningVehicle(Engine& engine) {
-    for (Component* c : engine.scene().instancesOf(VehicleController::kClassName))
-        if (c->running()) return static_cast<VehicleController*>(c);
-    return nullptr;
-}
-
 class Controls {
 public:
     void key(SDL_Scancode code, bool down) {
@@ -214,7 +208,7 @@ private:
 class VehicleFeed {
 public:
     void feed(Engine& engine, const DriveControls& controls, double dt) {
-        VehicleController* car = firstRunningVehicle(engine);
+        VehicleController* car = engine.physics().firstRunningVehicle();
         if (!car) {
             car_ = {};
             return;
