@@ -359,10 +359,6 @@ int runWindow(Engine& engine) {
 
         feed.feed(engine, controls.read(s.pad), dt);
         engine.runFrame(dt);
-        if (!engine.fatalError().empty()) {
-            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, engine.fatalError().c_str());
-            return 2;
-        }
         if (engine.quitRequested()) return 0;
 
         int dw = 0, dh = 0;

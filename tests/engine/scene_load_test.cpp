@@ -54,7 +54,8 @@ TEST(SceneLoad, ABadFileIsRefusedAndTheCurrentSceneStays) {
     // A frame-time load of a bad file is reported, not half-done.
     w.engine->loadScene("Broken");
     w.step();
-    EXPECT_NE(w.engine->fatalError().find("reference to nothing"), std::string::npos);
+    EXPECT_NE(w.engine->takeLoadError().find("reference to nothing"), std::string::npos);
+    EXPECT_EQ(w.engine->sceneName(), "First");
     EXPECT_NE(w.at("/Menu"), nullptr);
     EXPECT_NE(w.engine->loadSceneNow("Missing").find("cannot read"), std::string::npos);
 }
