@@ -276,7 +276,7 @@ void addCoreCommands(Driver::Impl& d) {
             return Json{{"value", d.engine.prefs().getInt(c.args[1])}};
         if (c.args.size() == 3 && c.args[0] == "set") {
             int32_t v = int32_t(parseInt(c.args[2], INT32_MIN, INT32_MAX, "value"));
-            d.engine.prefs().setInt(c.args[1], v);
+            if (!d.engine.prefs().setInt(c.args[1], v)) throw DriverError(d.engine.prefs().lastWriteError());
             return Json{{"value", v}};
         }
         throw DriverError("usage: prefs get KEY | prefs set KEY INT");
