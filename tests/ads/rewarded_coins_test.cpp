@@ -1,6 +1,6 @@
 // The rewarded-coins button on the course: no internet, a continue from
 // the last reset point passed, and the coins granted 3 real seconds
-// time after the congratulation when no point was passed, with the video
+// after the congratulation when no point was passed, with the video
 // asked of network B, of network A or of nobody.
 
 #include <string>
