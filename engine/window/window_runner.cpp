@@ -1,8 +1,9 @@
 // The window's main loop. Each turn: take SDL's events (quit, pointer,
-// keys, gamepads), hand the held controls to the first running vehicle
-// controller, run one engine frame of the real time since the last one
-// (clamped), draw the 3D scene and the UI, present, then wait out the rest
-// of the frame when the game asked for a frame rate. Everything else (the
+// keys, gamepads), run the game frames that the real time since the last
+// turn pays for (fixed frames of kGameFrame, engine/frame_pacer.h), each
+// after handing the held controls to the first running vehicle controller,
+// draw the 3D scene and the UI, present, then wait out the rest of the
+// frame when the game asked for a frame rate. Everything else (the
 // game, its log, opening URLs) is the engine's.
 
 #include "engine/window/window_runner.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/frame_pacer.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/scene.h"
@@ -313,13 +315,15 @@ int runWindow(Engine& engine) {
     UiLayer ui;
     Controls controls;
     VehicleFeed feed;
+    FramePacer pacer;
     Clock::time_point last = Clock::now();
     uint64_t frame = 0;
     size_t nextScripted = 0;
 
     for (;;) {
         Clock::time_point start = Clock::now();
-        double dt = frame == 0 ? 1.0 / 60.0 : clampFrameTime(std::chrono::duration<double>(start - last).count());
+        const int gameFrames =
+            frame == 0 ? 1 : pacer.take(clampFrameTime(std::chrono::duration<double>(start - last).count()));
         last = start;
 
         while (nextScripted < scripted.size() && scripted[nextScripted].frame <= frame)
@@ -357,13 +361,16 @@ int runWindow(Engine& engine) {
         }
         if (closed) return 0;
 
-        feed.feed(engine, controls.read(s.pad), dt);
-        engine.runFrame(dt);
-        if (!engine.fatalError().empty()) {
-            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, engine.fatalError().c_str());
-            return 2;
+        const DriveControls held = controls.read(s.pad);
+        for (int i = 0; i < gameFrames; ++i) {
+            feed.feed(engine, held, kGameFrame);
+            engine.runFrame(kGameFrame);
+            if (!engine.fatalError().empty()) {
+                std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, engine.fatalError().c_str());
+                return 2;
+            }
+            if (engine.quitRequested()) return 0;
         }
-        if (engine.quitRequested()) return 0;
 
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(s.window, &dw, &dh);
