@@ -64,7 +64,6 @@ rw::Text* addText(rw::Engine& engine, rw::SceneObject& parent, const std::string
     auto& t = static_cast<rw::Text&>(engine.scene().addComponent(o, *text));
     t.fontSize = fontSize;
     t.color = color;
-    engine.scene().bringToLife({&o});
     return &t;
 }
 
@@ -239,6 +238,7 @@ void RunRecorder::runEnded() {
     keepBest(take_);
     lastRun_ = std::move(take_);
     take_ = Replay{};
+    ++runsEnded_;
 }
 
 void RunRecorder::keepBest(const Replay& run) {

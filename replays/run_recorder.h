@@ -40,9 +40,12 @@ public:
     // The last run that ended, and whether it was a new best.
     const Replay* lastRun() const { return lastRun_ ? &*lastRun_ : nullptr; }
     bool lastRunWasBest() const { return lastWasBest_; }
+    int runsEnded() const { return runsEnded_; }
     // The best run of a level, read from the data directory (or memory).
     std::optional<Replay> best(int level) const;
     const Ghost* ghost() const { return ghost_.get(); }
+    // Physics steps since the mission started.
+    uint64_t runSteps() const { return runSteps_; }
     // The file the last run went to ("" when kept in memory).
     const std::string& lastFile() const { return lastFile_; }
 
@@ -80,6 +83,7 @@ private:
     bool inFrame_ = false;
     std::optional<Replay> lastRun_;
     bool lastWasBest_ = false;
+    int runsEnded_ = 0;
     std::string lastFile_;
     std::optional<Replay> memoryBest_[16];
     std::unique_ptr<Ghost> ghost_;
