@@ -13,6 +13,8 @@ struct AppOptions {
     std::string firstScene = "GUI";
     std::string replay;          // --replay FILE: play a recorded run headless, print its figures
     std::string watch;           // --watch FILE: play a recorded run in the window
+    bool configGiven = false;    // --config FILE
+    bool logFileGiven = false;   // --log-file FILE
     bool help = false;
     bool version = false;
 };

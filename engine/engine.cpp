@@ -1,17 +1,23 @@
-// The frame, in order:
+// The frame, in order (runFrame below; this note is the one place it is
+// written down, other places point here):
 //   1. the clock advances by the frame's real time times the time scale;
-//   2. components due their first-frame step run it;
-//   3. fixed physics steps of 0.02 s of game time, as many as the scaled
+//   2. the simulated ad networks advance by the frame's real time (their
+//      latencies and auto-closes ignore the time scale);
+//   3. components due their first-frame step run it (again before every
+//      physics step and before the per-frame steps, so a component created
+//      or activated mid-frame steps first);
+//   4. fixed physics steps of 0.02 s of game time, as many as the scaled
 //      time accumulated allows: each runs the components' physics steps,
 //      then the physics world's step, which delivers trigger enter/leave;
-//   4. per-frame steps;
-//   5. delayed routines whose wait is over resume;
-//   6. late steps;
-//   7. objects destroyed during the frame are freed;
-//   8. a scene load requested during the frame takes effect.
+//   5. per-frame steps;
+//   6. delayed routines whose wait is over resume;
+//   7. late steps;
+//   8. objects destroyed during the frame are freed, and routines of freed
+//      objects dropped;
+//   9. a scene load requested during the frame takes effect.
 // Drawing, when there is a window, happens after all of that. A session tap
 // (engine/session_tap.h), when one is set, is told before 1, after each
-// physics step, after 7 and when a loaded scene is about to come to life.
+// physics step, after 8 and when a loaded scene is about to come to life.
 
 #include "engine/engine.h"
 
@@ -22,7 +28,9 @@
 #include "engine/ads_sdk/ad_networks.h"
 #include "engine/class_info.h"
 #include "engine/log.h"
+#include "engine/log_file.h"
 #include "engine/physics/physics_world.h"
+#include "engine/player_config.h"
 #include "engine/preference_store.h"
 #include "engine/random.h"
 #include "engine/routine_scheduler.h"
@@ -38,6 +46,16 @@ Engine::Engine(EngineOptions options, const ClassRegistry& classes)
     : options_(std::move(options)), classes_(classes) {
     log_ = std::make_unique<Log>();
     log_->setMirrorToStderr(options_.logToStderr);
+    if (!options_.logFile.empty()) {
+        auto file = std::make_unique<LogFile>();
+        if (std::string err = file->open(options_.logFile); err.empty()) {
+            log_->setFile(std::move(file));
+            std::fprintf(stderr, "rampwright: log file %s\n", options_.logFile.c_str());
+            log_->write("Log file " + options_.logFile);
+        } else {
+            std::fprintf(stderr, "rampwright: no log file: %s\n", err.c_str());
+        }
+    }
     if (options_.inMemoryStore) {
         prefs_ = PreferenceStore::inMemory();
     } else {
@@ -47,6 +65,9 @@ Engine::Engine(EngineOptions options, const ClassRegistry& classes)
             log->write(m);
         });
     }
+    config_ = std::make_unique<PlayerConfig>(options_.configPath, [this](const std::string& m) { log_->write(m); });
+    // A first start writes the defaults out, so the player finds a file to edit.
+    if (!config_->load() && !options_.configPath.empty()) config_->save();
     random_ = std::make_unique<Random>(options_.seed);
     platform_ = std::make_unique<Platform>(options_.platform, options_.online, options_.headless, *log_);
     scene_ = std::make_unique<Scene>(*this);

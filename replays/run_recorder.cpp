@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/player_config.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/preference_store.h"
 #include "engine/random.h"
@@ -209,7 +210,7 @@ void RunRecorder::runStarted() {
     take_.runStartFrame = frame_;
     runSteps_ = 0;
     if (PlayGame* game = PlayGame::inst.get()) take_.car = game->modelShown();
-    if (!showGhost_) return;
+    if (!engine_.config().settings().showGhost) return;
     std::optional<Replay> b = best(take_.level);
     PlayGame* game = PlayGame::inst.get();
     if (!b || !game || b->poses.empty() || b->car < 0 || size_t(b->car) >= game->CarModle.size()) return;

@@ -5,7 +5,8 @@
 // (replays/replay_file.h). At the run's end the replay is written to the
 // data directory's replays/ folder, and when it is the level's fastest
 // finish also kept as that level's best run. During a run the best run of
-// the level is shown as a ghost (replays/ghost.h). On the level pages each
+// the level is shown as a ghost (replays/ghost.h) unless the player's
+// setting "show_ghost" is off. On the level pages each
 // level's best time is shown, and the completion panel says so when the
 // run beat it.
 //
@@ -34,8 +35,6 @@ public:
     // `dataDir` "" keeps runs in memory only (tests).
     RunRecorder(rw::Engine& engine, RunWatch& watch, std::string dataDir);
     ~RunRecorder() override;
-
-    void setShowGhost(bool on) { showGhost_ = on; }
 
     // The last run that ended, and whether it was a new best.
     const Replay* lastRun() const { return lastRun_ ? &*lastRun_ : nullptr; }
@@ -72,7 +71,6 @@ private:
     rw::Engine& engine_;
     RunWatch& watch_;
     std::string dataDir_;
-    bool showGhost_ = true;
 
     bool taking_ = false;  // a driving scene is being recorded
     bool inRun_ = false;   // the mission has started

@@ -21,6 +21,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/vehicle_controller.h"
+#include "engine/player_config.h"
 #include "engine/preference_store.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -303,7 +304,9 @@ TEST(Replay, TheBestRunIsKeptShownAsAGhostAndOnTheLevelPages) {
         subtree(*ghost->object(), parts);
         for (rw::SceneObject* p : parts) {
             ghostSolid = ghostSolid || p->component<rw::Collider>() || p->component<rw::RigidBody>();
-            if (auto* r = p->component<rw::Renderable>()) EXPECT_LT(r->alpha, 1.0f);
+            if (auto* r = p->component<rw::Renderable>()) {
+                EXPECT_LT(r->alpha, 1.0f);
+            }
         }
         const uint64_t k = game.recorder.runSteps();
         if (k % Replay::kPoseEvery || k / Replay::kPoseEvery >= kept.poses.size()) return;
@@ -337,7 +340,7 @@ TEST(Replay, TheBestRunIsKeptShownAsAGhostAndOnTheLevelPages) {
     EXPECT_EQ(game.h.path("/Canvas/LevelPanal/Level1/BestTime"), nullptr);
 
     // With the ghost switched off, none appears.
-    game.recorder.setShowGhost(false);
+    game.h.engine().config().settings().showGhost = false;
     bool ghostSeen = false;
     game.drive(0, 0, [&](rw::VehicleController& c, int f) {
         gentleLine(c, f);
