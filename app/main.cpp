@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "app/register_game.h"
+#include "app/start_level.h"
 #include "engine/class_info.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
     rw::ClassRegistry classes;
     registerAllComponents(classes);
     rw::Engine engine(opts.engine, classes);
-    std::string loadErr = engine.loadSceneNow(opts.firstScene);
+    std::string loadErr = opts.level >= 0 && !opts.headless ? startLevelDrive(engine, opts.level)
+                                                            : engine.loadSceneNow(opts.firstScene);
     if (!loadErr.empty()) {
         std::fprintf(stderr, "rampwright: %s\n", loadErr.c_str());
         return 2;

@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options of the rampwright program.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/engine.h"
@@ -11,6 +12,8 @@ struct AppOptions {
     std::string script;          // --script FILE: driver commands from a file
     double frameDt = 1.0 / 60.0; // real seconds per headless frame
     std::string firstScene = "GUI";
+    int level = -1;              // --level N: the window opens in level N's drive
+    uint64_t benchFrames = 0;    // --bench-frames N: run N frames uncapped, print the frame figures, quit
     bool help = false;
     bool version = false;
 };
