@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
         return code;
     }
 #ifdef RW_HAVE_WINDOW
-    return rw::runWindow(engine);
+    rw::WindowOptions window;
+    window.benchFrames = opts.benchFrames;
+    return rw::runWindow(engine, window);
 #else
     return 3;
 #endif

@@ -35,6 +35,7 @@ struct ParticleSource {
     Vec3 side{1, 0, 0};             // exhaust: across the car, between the two jets
     Vec3 color{1, 0.8f, 0.2f};
     float spread = 1;               // the emitter's size (its object's scale)
+    float strength = 1;             // exhaust: 1 full nitro flame, less a short idle flicker
     uint32_t seed = 0;
     Vec3 camera;                    // snow: the box follows it
 };

@@ -135,7 +135,7 @@ size_t trianglesWoundInward(const RenderMesh& m) {
         const float* n2 = m.verts[m.idx[t + 2]].n;
         Vec3 n{n0[0] + n1[0] + n2[0], n0[1] + n1[1] + n2[1], n0[2] + n1[2] + n2[2]};
         Vec3 f = cross(b - a, c - a);
-        if (f.length() > 1e-9f && dot(f, n) <= 0) ++bad;
+        if (f.length() > 1e-6f && dot(f, n) <= 0) ++bad;  // skips the slivers at a pole
     }
     return bad;
 }

@@ -24,11 +24,11 @@ SkyLook skyLookFor(std::string_view name, bool snowing) {
         s.zenith = {0.28f, 0.33f, 0.62f};
         s.horizon = {1.0f, 0.62f, 0.38f};
         s.ground = {0.30f, 0.22f, 0.20f};
-        s.toSun = Vec3{0.55f, 0.22f, 0.8f}.normalized();
+        s.toSun = Vec3{0.55f, 0.32f, 0.8f}.normalized();
         s.sunColor = {1.0f, 0.72f, 0.48f};
         s.clouds = 0.35f;
         s.fogDensity = 0.0016f;
-        s.ambient = 0.5f;
+        s.ambient = 0.68f;
     } else if (has("overcast") || has("cloud")) {
         s.zenith = {0.52f, 0.58f, 0.66f};
         s.horizon = {0.78f, 0.81f, 0.85f};

@@ -72,6 +72,7 @@ struct DrawItem {
     int material = 0;
     int layer = 0;
     bool lit = true, soft = false, casts = true;
+    bool mirrored = false;  // an odd number of negative scale axes turns the winding over
     float depth = 0;  // distance from the camera, for blending order
 };
 
@@ -79,13 +80,24 @@ Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 float maxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 Vec3 absv(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
+// Coplanar tops (a road laid over a pad, a kerb on the road) would fight
+// for depth. Each surface is pulled towards the camera by its rank: its
+// material's layer first, then its footprint (the smaller piece lies on
+// the larger one), in steps of a quarter octave of area.
+constexpr int kMaxLayer = 4, kFootprintSteps = 16;
+int depthRank(int layer, Vec3 extents) {
+    float area = std::max(std::fabs(extents.x * extents.z), 1e-4f);
+    int step = std::clamp(int((18.0f - std::log2(area)) * 0.75f), 0, kFootprintSteps - 1);
+    return std::min(layer, kMaxLayer) * kFootprintSteps + step;
+}
+
 struct Quality {
     int samples, shadowSize, shadowTaps;
     float shadowRadius, particleDensity;
 };
 Quality settingsFor(RenderQuality q) {
     if (q == RenderQuality::Low) return {0, 1024, 1, 40, 0.4f};
-    return {4, 2048, 4, 48, 1.0f};
+    return {2, 2048, 4, 48, 1.0f};
 }
 
 // Uniform locations of the surface program.
@@ -121,6 +133,7 @@ struct SceneRenderer::Impl {
     std::vector<Particle> particles;
     std::vector<float> particleVerts;
     bool snowing = false;
+    bool frontCcw = false;
     std::string assetsDir;
 
     ~Impl() {
@@ -351,14 +364,16 @@ struct SceneRenderer::Impl {
         d.centre = pos;
         d.radius = mesh->radius * maxAbs(extents);
         d.material = look.id;
-        d.layer = look.layer;
+        d.layer = depthRank(look.layer, extents);
         d.alpha = look.alpha;
+        d.mirrored = extents.x * extents.y * extents.z < 0;
         if (contactShadow) {
             // The authored shadow under a car: a soft dark patch on the ground.
             d.alpha = 0.45f;
             d.lit = false;
             d.soft = true;
             d.color = {0, 0, 0};
+            d.layer = depthRank(kMaxLayer, extents);  // over the road it lies on
         }
         d.casts = d.alpha >= 1 && look.emissive < 1;
         items.push_back(d);
@@ -411,6 +426,7 @@ struct SceneRenderer::Impl {
             src.pos = ct.position() + ct.rotation() * rear;
             src.back = -ct.forward();
             src.side = ct.right();
+            src.strength = car->nitro ? 1.0f : 0.25f;  // a full flame only while the nitro burns
         }
         emitParticles(src, time, settingsFor(quality).particleDensity, particles);
     }
@@ -469,7 +485,12 @@ struct SceneRenderer::Impl {
         for (SceneObject* child : o.children()) collect(*child, time, car, camPos);
     }
 
-    void drawMesh(const GpuMesh& m) {
+    void drawMesh(const DrawItem& d) {
+        if (d.mirrored != frontCcw) {
+            frontCcw = d.mirrored;
+            glFrontFace(frontCcw ? GL_CCW : GL_CW);
+        }
+        const GpuMesh& m = *d.mesh;
         gl.BindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     }
@@ -487,7 +508,7 @@ struct SceneRenderer::Impl {
             boundLayer = d.layer;
             if (d.layer > 0) {
                 glEnable(GL_POLYGON_OFFSET_FILL);
-                glPolygonOffset(-1.0f * float(d.layer), -2.0f * float(d.layer));
+                glPolygonOffset(-0.05f * float(d.layer), -4.0f * float(d.layer));
             } else {
                 glDisable(GL_POLYGON_OFFSET_FILL);
             }
@@ -500,7 +521,7 @@ struct SceneRenderer::Impl {
         gl.Uniform1f(su.alpha, d.alpha);
         gl.Uniform1f(su.lit, d.lit ? 1.0f : 0.0f);
         gl.Uniform1f(su.softEdge, d.soft ? 1.0f : 0.0f);
-        drawMesh(*d.mesh);
+        drawMesh(d);
     }
 
     void drawParticles(const Mat4& viewProj, Quat camRot, Vec3 camPos, const SkyLook& sky) {
@@ -614,6 +635,7 @@ void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
+    frontCcw = false;
     glCullFace(GL_BACK);
 
     // 2. The shadow map.
@@ -628,7 +650,7 @@ void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
     for (const DrawItem& d : items) {
         if (!d.casts || !shadowVolume.mayContain(d.centre, d.radius)) continue;
         gl.UniformMatrix4fv(depthModel, 1, GL_FALSE, d.model.m);
-        drawMesh(*d.mesh);
+        drawMesh(d);
         ++stats.shadowCasters;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -652,6 +674,7 @@ void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
     stats.drawn = int(opaque.size() + blended.size());
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
         if (a->material != b->material) return a->material < b->material;
+        if (a->layer != b->layer) return a->layer < b->layer;
         return a->depth < b->depth;  // near first: hidden fragments fail the depth test early
     });
     std::sort(blended.begin(), blended.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });
@@ -730,6 +753,7 @@ void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 }
 
 }  // namespace rw

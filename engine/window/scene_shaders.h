@@ -32,7 +32,7 @@ void main() {
     vec2 uv = aAxis < 0.5 ? m.zy : (aAxis < 1.5 ? m.xz : m.xy);
     vUv = uv / uTexOffset.z + uTexOffset.xy;
     // Offset along the normal, so lit faces do not shadow themselves.
-    vShadow = uShadow * vec4(world.xyz + normalize(vNormal) * 0.06, 1.0);
+    vShadow = uShadow * vec4(world.xyz + normalize(vNormal) * 0.1, 1.0);
     gl_Position = uViewProj * world;
 }
 )";
@@ -63,10 +63,11 @@ uniform vec3 uGround;
 uniform vec2 uFogAmbient;    // fog per metre, fill light strength
 out vec4 fragColor;
 
-float sunShadow() {
+float sunShadow(float ndl) {
     vec3 p = vShadow.xyz * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float z = p.z - 0.0008;
+    // More bias where the sun grazes the surface, where one texel spans more depth.
+    float z = p.z - (0.0006 + 0.003 * clamp(1.0 - ndl, 0.0, 1.0));
     if (uShadowTaps < 2.0) return texture(uShadowMap, vec3(p.xy, z));
     float t = uShadowTexel * 1.2;
     float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t * 0.4), z)) +
@@ -93,7 +94,7 @@ void main() {
         vec3 sky = mix(uHorizon, uZenith, 0.6);
         vec3 ambient = mix(uGround, sky, n.y * 0.5 + 0.5) * uFogAmbient.y;
         float ndl = max(dot(n, uToSun), 0.0);
-        float shade = ndl > 0.0 ? sunShadow() : 0.0;
+        float shade = ndl > 0.0 ? sunShadow(ndl) : 0.0;
         vec3 v = normalize(uCamPos - vWorld);
         vec3 h = normalize(v + uToSun);
         float spec = pow(max(dot(n, h), 0.0), uSpec.y) * uSpec.x * shade;
