@@ -12,6 +12,8 @@ struct AppOptions {
     std::string script;          // --script FILE: driver commands from a file
     double frameDt = 1.0 / 60.0; // real seconds per headless frame
     std::string firstScene = "GUI";
+    bool configGiven = false;    // --config FILE
+    bool logFileGiven = false;   // --log-file FILE
     int level = -1;              // --level N: the window opens in level N's drive
     uint64_t benchFrames = 0;    // --bench-frames N: run N frames uncapped, print the frame figures, quit
     bool help = false;

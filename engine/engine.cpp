@@ -26,7 +26,9 @@
 #include "engine/ads_sdk/ad_networks.h"
 #include "engine/class_info.h"
 #include "engine/log.h"
+#include "engine/log_file.h"
 #include "engine/physics/physics_world.h"
+#include "engine/player_config.h"
 #include "engine/preference_store.h"
 #include "engine/random.h"
 #include "engine/routine_scheduler.h"
@@ -41,6 +43,16 @@ Engine::Engine(EngineOptions options, const ClassRegistry& classes)
     : options_(std::move(options)), classes_(classes) {
     log_ = std::make_unique<Log>();
     log_->setMirrorToStderr(options_.logToStderr);
+    if (!options_.logFile.empty()) {
+        auto file = std::make_unique<LogFile>();
+        if (std::string err = file->open(options_.logFile); err.empty()) {
+            log_->setFile(std::move(file));
+            std::fprintf(stderr, "rampwright: log file %s\n", options_.logFile.c_str());
+            log_->write("Log file " + options_.logFile);
+        } else {
+            std::fprintf(stderr, "rampwright: no log file: %s\n", err.c_str());
+        }
+    }
     if (options_.inMemoryStore) {
         prefs_ = PreferenceStore::inMemory();
     } else {
@@ -50,6 +62,9 @@ Engine::Engine(EngineOptions options, const ClassRegistry& classes)
             log->write(m);
         });
     }
+    config_ = std::make_unique<PlayerConfig>(options_.configPath, [this](const std::string& m) { log_->write(m); });
+    // A first start writes the defaults out, so the player finds a file to edit.
+    if (!config_->load() && !options_.configPath.empty()) config_->save();
     random_ = std::make_unique<Random>(options_.seed);
     platform_ = std::make_unique<Platform>(options_.platform, options_.online, options_.headless, *log_);
     scene_ = std::make_unique<Scene>(*this);

@@ -127,6 +127,7 @@ struct SceneRenderer::Impl {
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     int msW = 0, msH = 0, msSamples = 0;
     RenderQuality quality = RenderQuality::High;
+    std::optional<RenderQuality> qualityOverride;
     Stats stats;
 
     std::vector<DrawItem> items;
@@ -587,12 +588,13 @@ std::string SceneRenderer::init(void* (*getProc)(const char*)) {
     return {};
 }
 
-void SceneRenderer::setQuality(RenderQuality q) { impl_->quality = q; }
+void SceneRenderer::overrideQuality(std::optional<RenderQuality> q) { impl_->qualityOverride = q; }
 SceneRenderer::Stats SceneRenderer::lastStats() const { return impl_->stats; }
 
 void SceneRenderer::draw(Engine& engine, int width, int height) { impl_->drawFrame(engine, width, height); }
 
 void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
+    quality = qualityOverride.value_or(engine.config().settings().quality);
     const Quality q = settingsFor(quality);
     assetsDir = engine.options().assetsDir;
     stats = {};

@@ -7,14 +7,14 @@
 // their kind. Needs a current GL context; the GL types stay inside the .cpp.
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/player_config.h"
 
 namespace rw {
 
 class Engine;
-
-// Low: no anti-aliasing, a smaller and harder shadow map, fewer particles.
-enum class RenderQuality { Low, High };
 
 class SceneRenderer {
 public:
@@ -26,7 +26,10 @@ public:
     // Loads the GL functions through `getProc`, builds the shaders, the
     // shape meshes and the material textures. Returns "" or what failed.
     std::string init(void* (*getProc)(const char*));
-    void setQuality(RenderQuality q);
+    // The player's "quality" setting is read every frame; an override (a
+    // benchmark's) takes its place. Low: no anti-aliasing, a smaller and
+    // harder shadow map, fewer particles.
+    void overrideQuality(std::optional<RenderQuality> q);
     // Draws the scene into the window's framebuffer of this size (and
     // leaves that framebuffer bound for the UI).
     void draw(Engine& engine, int width, int height);

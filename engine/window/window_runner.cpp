@@ -58,8 +58,8 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     if (std::string err = session.startUi(); !err.empty()) return noWindow(err);
     WindowEvents events;
     const char* quality = std::getenv("RW_QUALITY");
-    presenter.renderer().setQuality(quality && std::string(quality) == "low" ? RenderQuality::Low
-                                                                              : RenderQuality::High);
+    if (quality && *quality)
+        presenter.renderer().overrideQuality(std::string(quality) == "low" ? RenderQuality::Low : RenderQuality::High);
     const bool bench = options.benchFrames > 0;
     if (bench) SDL_GL_SetSwapInterval(0);
     FrameStats stats;

@@ -10,8 +10,9 @@
 //
 // For checks without a person at the screen the window reads
 // RW_SCREENSHOT, RW_SCREENSHOT_FRAME, RW_WINDOW_EVENTS and RW_FRAME_DT
-// (engine/window/check_hooks.h). RW_QUALITY=low draws without
-// anti-aliasing, with a smaller shadow map and fewer particles.
+// (engine/window/check_hooks.h). RW_QUALITY=low or high overrides the
+// player's "quality" setting (low: no anti-aliasing, a smaller shadow map,
+// fewer particles).
 //
 // The pieces: window_session (opening), window_events (SDL's events and
 // the controls), window_present (drawing, swap, pacing), check_hooks.
