@@ -39,7 +39,7 @@
 #include "engine/visual/particle_effect.h"
 #include "engine/visual/renderable.h"
 #include "engine/visual/sprite_view.h"
-#include "engine/window/gl_functions.h"
+#include "engine/window/gl_functions_impl.h"
 #include "engine/window/scene_shaders.h"
 #include "engine/window/visibility.h"
 #include "engine/window_math.h"
