@@ -1,5 +1,6 @@
 #include "app/register_game.h"
 
+#include "autopilot/components.h"
 #include "engine/builtin_components.h"
 #include "engine/class_info.h"
 
@@ -11,4 +12,5 @@ void registerAllComponents(rw::ClassRegistry& classes) {
     registerObjectivesComponents(classes);
     registerVehicleComponents(classes);
     registerShowroomComponents(classes);
+    registerAutopilotComponents(classes);
 }

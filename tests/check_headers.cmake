@@ -2,7 +2,7 @@
 # that only engine .cpp files wrap. Run by ctest as `game_headers_are_light`.
 file(GLOB_RECURSE headers
   ${SRC}/progress/*.h ${SRC}/menu/*.h ${SRC}/gameplay/*.h ${SRC}/objectives/*.h
-  ${SRC}/vehicle/*.h ${SRC}/ads/*.h ${SRC}/showroom/*.h ${SRC}/engine/*.h)
+  ${SRC}/vehicle/*.h ${SRC}/ads/*.h ${SRC}/showroom/*.h ${SRC}/autopilot/*.h ${SRC}/engine/*.h)
 set(bad "")
 foreach(h ${headers})
   if(h MATCHES "/engine/(driver|window|physics)/.*_impl\\.h$")

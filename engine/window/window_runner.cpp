@@ -209,7 +209,7 @@ class VehicleFeed {
 public:
     void feed(Engine& engine, const DriveControls& controls, double dt) {
         VehicleController* car = engine.physics().firstRunningVehicle();
-        if (!car) {
+        if (!car || car->pilot()) {
             car_ = {};
             return;
         }
