@@ -1,14 +1,20 @@
-// The frame, in order:
+// The frame, in order (runFrame below; this note is the one place it is
+// written down, other places point here):
 //   1. the clock advances by the frame's real time times the time scale;
-//   2. components due their first-frame step run it;
-//   3. fixed physics steps of 0.02 s of game time, as many as the scaled
+//   2. the simulated ad networks advance by the frame's real time (their
+//      latencies and auto-closes ignore the time scale);
+//   3. components due their first-frame step run it (again before every
+//      physics step and before the per-frame steps, so a component created
+//      or activated mid-frame steps first);
+//   4. fixed physics steps of 0.02 s of game time, as many as the scaled
 //      time accumulated allows: each runs the components' physics steps,
 //      then the physics world's step, which delivers trigger enter/leave;
-//   4. per-frame steps;
-//   5. delayed routines whose wait is over resume;
-//   6. late steps;
-//   7. objects destroyed during the frame are freed;
-//   8. a scene load requested during the frame takes effect.
+//   5. per-frame steps;
+//   6. delayed routines whose wait is over resume;
+//   7. late steps;
+//   8. objects destroyed during the frame are freed, and routines of freed
+//      objects dropped;
+//   9. a scene load requested during the frame takes effect.
 // Drawing, when there is a window, happens after all of that.
 
 #include "engine/engine.h"
