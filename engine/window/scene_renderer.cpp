@@ -366,7 +366,7 @@ struct SceneRenderer::Impl {
         d.radius = mesh->radius * maxAbs(extents);
         d.material = look.id;
         d.layer = depthRank(look.layer, extents);
-        d.alpha = look.alpha;
+        d.alpha = look.alpha * std::clamp(r.alpha, 0.0f, 1.0f);
         d.mirrored = extents.x * extents.y * extents.z < 0;
         if (contactShadow) {
             // The authored shadow under a car: a soft dark patch on the ground.
