@@ -57,5 +57,11 @@ fuzz: deps
 	@cmake --build build/fuzz -j $(JOBS) --target $(patsubst tests/fuzz/%.cpp,%,$(wildcard tests/fuzz/fuzz_*.cpp))
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz
 
+# Random player input over SOAK_SESSIONS short headless sessions, with the
+# progress invariants checked after each (scripts/soak says which).
+SOAK_SESSIONS ?= 500
+soak: build
+	@scripts/soak --sessions $(SOAK_SESSIONS) --binary $(BIN)
+
 clean:
 	rm -rf build
