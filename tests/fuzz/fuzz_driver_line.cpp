@@ -25,7 +25,7 @@ bool runsLong(const std::string& line) {
     words >> name;
     if (name != "step" && name != "advance" && name != "until-log") return false;
     while (words >> arg)
-        if (arg.size() > 3) return true;
+        if (std::strtod(arg.c_str(), nullptr) > 100) return true;  // frames or seconds
     return false;
 }
 
