@@ -5,6 +5,8 @@
 
 #include "app/options.h"
 #include "app/register_game.h"
+#include "engine/audio/sound_mixer.h"
+#include "engine/audio/wav_file.h"
 #include "engine/class_info.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
@@ -30,6 +32,12 @@ int main(int argc, char** argv) {
     }
     if (opts.engine.assetsDir.empty()) opts.engine.assetsDir = RW_DEFAULT_ASSETS;
     opts.engine.headless = opts.headless;
+    // Headless has no device; a recording renders the mix through a
+    // loopback device instead.
+    if (!opts.headless)
+        opts.engine.audio = rw::AudioOutput::Device;
+    else if (!opts.recordAudio.empty())
+        opts.engine.audio = rw::AudioOutput::Loopback;
 
 #ifndef RW_HAVE_WINDOW
     if (!opts.headless) {
@@ -60,6 +68,11 @@ int main(int argc, char** argv) {
         }
         int code = rw::runDriver(engine, opts.frameDt, in, stdout);
         if (in != stdin) std::fclose(in);
+        if (!opts.recordAudio.empty()) {
+            std::string wavErr = rw::writeWav(opts.recordAudio, engine.audio().takeRendered(), 2,
+                                              engine.audio().outputRate());
+            if (!wavErr.empty()) std::fprintf(stderr, "rampwright: %s\n", wavErr.c_str());
+        }
         return code;
     }
 #ifdef RW_HAVE_WINDOW

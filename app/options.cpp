@@ -34,6 +34,7 @@ const char* usageText() {
            "  --frame-dt S        real seconds per headless frame (default 1/60)\n"
            "  --scene NAME        the first scene (default GUI)\n"
            "  --log-stderr        mirror the game's log to stderr\n"
+           "  --record-audio FILE headless: render the sound mix to a WAV file\n"
            "  --help, --version\n";
 }
 
@@ -56,13 +57,14 @@ std::string parseOptions(int argc, char** argv, AppOptions& o) {
         } else if (a == "--log-stderr") {
             o.engine.logToStderr = true;
         } else if (a == "--script" || a == "--data-dir" || a == "--assets" || a == "--platform" ||
-                   a == "--seed" || a == "--frame-dt" || a == "--scene") {
+                   a == "--seed" || a == "--frame-dt" || a == "--scene" || a == "--record-audio") {
             const char* v = value(a.c_str());
             if (!v) return a + " needs a value";
             if (a == "--script") o.script = v;
             else if (a == "--data-dir") o.engine.dataDir = v;
             else if (a == "--assets") o.engine.assetsDir = v;
             else if (a == "--scene") o.firstScene = v;
+            else if (a == "--record-audio") o.recordAudio = v;
             else if (a == "--platform") {
                 std::string p = v;
                 if (p == "android") o.engine.platform = rw::PlatformKind::Android;

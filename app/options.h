@@ -11,6 +11,7 @@ struct AppOptions {
     std::string script;          // --script FILE: driver commands from a file
     double frameDt = 1.0 / 60.0; // real seconds per headless frame
     std::string firstScene = "GUI";
+    std::string recordAudio;     // --record-audio FILE: the mix, as a WAV file
     bool help = false;
     bool version = false;
 };

@@ -8,7 +8,9 @@
 //   5. delayed routines whose wait is over resume;
 //   6. late steps;
 //   7. objects destroyed during the frame are freed;
-//   8. a scene load requested during the frame takes effect.
+//   8. a scene load requested during the frame takes effect;
+//   9. the sound mix follows: listener at the main camera, the listener
+//      volume and the time scale.
 // Drawing, when there is a window, happens after all of that.
 
 #include "engine/engine.h"
@@ -18,6 +20,7 @@
 #include <filesystem>
 
 #include "engine/ads_sdk/ad_networks.h"
+#include "engine/audio/sound_mixer.h"
 #include "engine/class_info.h"
 #include "engine/log.h"
 #include "engine/physics/physics_world.h"
@@ -27,6 +30,7 @@
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
 #include "engine/scene_object.h"
+#include "engine/transform.h"
 #include "engine/visual/camera_view.h"
 
 namespace rw {
@@ -50,6 +54,11 @@ Engine::Engine(EngineOptions options, const ClassRegistry& classes)
     routines_ = std::make_unique<RoutineScheduler>(clock_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     ads_ = std::make_unique<AdNetworks>(*this);
+    audio_ = std::make_unique<SoundMixer>(*log_);
+    if (options_.audio == AudioOutput::Device)
+        audio_->openDevice();
+    else if (options_.audio == AudioOutput::Loopback)
+        audio_->openLoopback();
 }
 
 Engine::~Engine() {
@@ -108,6 +117,12 @@ void Engine::runFrame(double realDt) {
         std::string err = loadSceneNow(name);
         if (!err.empty()) fatal_ = err;
     }
+
+    if (CameraView* cam = mainCamera()) {
+        const Transform& t = cam->transform();
+        audio_->setListener(t.position(), t.forward(), t.up());
+    }
+    audio_->update(realDt, volume_, clock_.timeScale_);
 }
 
 CameraView* Engine::mainCamera() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_output.h"
 #include "engine/clock.h"
 #include "engine/platform.h"
 
@@ -22,6 +23,7 @@ class PreferenceStore;
 class Random;
 class RoutineScheduler;
 class Scene;
+class SoundMixer;
 
 struct EngineOptions {
     std::string dataDir;        // "" = the default data directory
@@ -31,6 +33,7 @@ struct EngineOptions {
     bool headless = true;
     bool inMemoryStore = false; // tests
     bool logToStderr = false;
+    AudioOutput audio = AudioOutput::None;
     uint64_t seed = 0;
 };
 
@@ -51,6 +54,7 @@ public:
     RoutineScheduler& routines() { return *routines_; }
     PhysicsWorld& physics() { return *physics_; }
     AdNetworks& ads() { return *ads_; }
+    SoundMixer& audio() { return *audio_; }
     const ClassRegistry& classes() const { return classes_; }
     const EngineOptions& options() const { return options_; }
 
@@ -65,7 +69,7 @@ public:
 
     // One frame of `realDt` seconds: physics steps (each followed by its
     // trigger events), per-frame steps, delayed routines, late steps,
-    // deferred destruction, then a pending scene load.
+    // deferred destruction, a pending scene load, then the sound mix.
     void runFrame(double realDt);
 
     // Render-facing state the game sets.
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AdNetworks> ads_;
+    std::unique_ptr<SoundMixer> audio_;
     std::string sceneName_;
     std::string pendingLoad_;
     std::string fatal_;
