@@ -10,12 +10,14 @@
 //   - physics step: the speed times `speedMult`, and the four ground flags
 //     taken from the anti-roll ground query;
 //   - trigger entry: "DownForce" volumes switch the car's HandleTyre on,
-//     "UpForce" volumes switch it off.
+//     "UpForce" volumes switch it off;
+//   - and the car's sounds, each frame (vehicle/car_sounds.h).
 
 #include <cstdint>
 
 #include "engine/handle.h"
 #include "engine/physics/vehicle_controller.h"
+#include "vehicle/car_sounds.h"
 
 class StuntCarController : public rw::VehicleController {
     RW_COMPONENT(StuntCarController)
@@ -34,6 +36,7 @@ public:
     rw::SceneObject* boostEffect() const { return Bostshashka.get(); }
     rw::SceneObject* shadow() const { return Carshadow.get(); }
     bool shadowWasHidden() const { return showshadow; }
+    const CarSounds& sounds() const { return sounds_; }
 
 protected:
     void startLookups() override;
@@ -49,4 +52,5 @@ private:
     rw::ObjectRef Bostshashka;
     rw::ObjectRef Carshadow;
     bool showshadow = false;
+    CarSounds sounds_;
 };
