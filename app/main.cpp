@@ -10,10 +10,19 @@
 #include "engine/class_info.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
+#include "engine/user_dirs.h"
 
 #ifdef RW_HAVE_WINDOW
 #include "engine/window/window_runner.h"
 #endif
+
+namespace {
+
+std::string inDir(const std::string& dir, const char* file) { return dir.empty() ? "" : dir + "/" + file; }
+std::string defaultConfigFile() { return inDir(rw::configDir(), "settings.conf"); }
+std::string defaultLogFile() { return inDir(rw::stateDir(), "rampwright.log"); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     AppOptions opts;
@@ -24,6 +33,8 @@ int main(int argc, char** argv) {
     }
     if (opts.help) {
         std::fputs(usageText(), stdout);
+        std::printf("\nHere the window keeps its settings in %s\nand writes its log to %s (older runs: .1 to .3).\n",
+                    defaultConfigFile().c_str(), defaultLogFile().c_str());
         return 0;
     }
     if (opts.version) {
@@ -32,6 +43,9 @@ int main(int argc, char** argv) {
     }
     if (opts.engine.assetsDir.empty()) opts.engine.assetsDir = RW_DEFAULT_ASSETS;
     opts.engine.headless = opts.headless;
+    // Headless runs (tests, tools) leave the player's own files alone unless told.
+    if (!opts.headless && !opts.configGiven) opts.engine.configPath = defaultConfigFile();
+    if (!opts.headless && !opts.logFileGiven) opts.engine.logFile = defaultLogFile();
     // Headless has no device; a recording renders the mix through a
     // loopback device instead.
     if (!opts.headless)

@@ -35,6 +35,11 @@ const char* usageText() {
            "  --scene NAME        the first scene (default GUI)\n"
            "  --log-stderr        mirror the game's log to stderr\n"
            "  --record-audio FILE headless: render the sound mix to a WAV file\n"
+           "  --config FILE       the player's settings (default, with a window:\n"
+           "                      $XDG_CONFIG_HOME/rampwright/settings.conf or ~/.config/rampwright/...;\n"
+           "                      headless: none, the defaults)\n"
+           "  --log-file FILE     also write the log to FILE, rotated (default, with a window:\n"
+           "                      $XDG_STATE_HOME/rampwright/rampwright.log or ~/.local/state/rampwright/...)\n"
            "  --help, --version\n";
 }
 
@@ -57,7 +62,8 @@ std::string parseOptions(int argc, char** argv, AppOptions& o) {
         } else if (a == "--log-stderr") {
             o.engine.logToStderr = true;
         } else if (a == "--script" || a == "--data-dir" || a == "--assets" || a == "--platform" ||
-                   a == "--seed" || a == "--frame-dt" || a == "--scene" || a == "--record-audio") {
+                   a == "--seed" || a == "--frame-dt" || a == "--scene" || a == "--config" || a == "--log-file" ||
+                   a == "--record-audio") {
             const char* v = value(a.c_str());
             if (!v) return a + " needs a value";
             if (a == "--script") o.script = v;
@@ -65,6 +71,8 @@ std::string parseOptions(int argc, char** argv, AppOptions& o) {
             else if (a == "--assets") o.engine.assetsDir = v;
             else if (a == "--scene") o.firstScene = v;
             else if (a == "--record-audio") o.recordAudio = v;
+            else if (a == "--config") o.engine.configPath = v, o.configGiven = true;
+            else if (a == "--log-file") o.engine.logFile = v, o.logFileGiven = true;
             else if (a == "--platform") {
                 std::string p = v;
                 if (p == "android") o.engine.platform = rw::PlatformKind::Android;

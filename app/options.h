@@ -11,6 +11,8 @@ struct AppOptions {
     std::string script;          // --script FILE: driver commands from a file
     double frameDt = 1.0 / 60.0; // real seconds per headless frame
     std::string firstScene = "GUI";
+    bool configGiven = false;    // --config FILE
+    bool logFileGiven = false;   // --log-file FILE
     std::string recordAudio;     // --record-audio FILE: the mix, as a WAV file
     bool help = false;
     bool version = false;

@@ -1,16 +1,22 @@
-// The frame, in order:
+// The frame, in order (runFrame below; this note is the one place it is
+// written down, other places point here):
 //   1. the clock advances by the frame's real time times the time scale;
-//   2. components due their first-frame step run it;
-//   3. fixed physics steps of 0.02 s of game time, as many as the scaled
+//   2. the simulated ad networks advance by the frame's real time (their
+//      latencies and auto-closes ignore the time scale);
+//   3. components due their first-frame step run it (again before every
+//      physics step and before the per-frame steps, so a component created
+//      or activated mid-frame steps first);
+//   4. fixed physics steps of 0.02 s of game time, as many as the scaled
 //      time accumulated allows: each runs the components' physics steps,
 //      then the physics world's step, which delivers trigger enter/leave;
-//   4. per-frame steps;
-//   5. delayed routines whose wait is over resume;
-//   6. late steps;
-//   7. objects destroyed during the frame are freed;
-//   8. a scene load requested during the frame takes effect;
-//   9. the sound mix follows: listener at the main camera, the listener
-//      volume and the time scale.
+//   5. per-frame steps;
+//   6. delayed routines whose wait is over resume;
+//   7. late steps;
+//   8. objects destroyed during the frame are freed, and routines of freed
+//      objects dropped;
+//   9. a scene load requested during the frame takes effect;
+//  10. the sound mix follows: listener at the main camera, the listener
+//      volume, the time scale and the player's volumes.
 // Drawing, when there is a window, happens after all of that.
 
 #include "engine/engine.h"
@@ -23,7 +29,9 @@
 #include "engine/audio/sound_mixer.h"
 #include "engine/class_info.h"
 #include "engine/log.h"
+#include "engine/log_file.h"
 #include "engine/physics/physics_world.h"
+#include "engine/player_config.h"
 #include "engine/preference_store.h"
 #include "engine/random.h"
 #include "engine/routine_scheduler.h"
@@ -39,6 +47,16 @@ Engine::Engine(EngineOptions options, const ClassRegistry& classes)
     : options_(std::move(options)), classes_(classes) {
     log_ = std::make_unique<Log>();
     log_->setMirrorToStderr(options_.logToStderr);
+    if (!options_.logFile.empty()) {
+        auto file = std::make_unique<LogFile>();
+        if (std::string err = file->open(options_.logFile); err.empty()) {
+            log_->setFile(std::move(file));
+            std::fprintf(stderr, "rampwright: log file %s\n", options_.logFile.c_str());
+            log_->write("Log file " + options_.logFile);
+        } else {
+            std::fprintf(stderr, "rampwright: no log file: %s\n", err.c_str());
+        }
+    }
     if (options_.inMemoryStore) {
         prefs_ = PreferenceStore::inMemory();
     } else {
@@ -48,6 +66,9 @@ Engine::Engine(EngineOptions options, const ClassRegistry& classes)
             log->write(m);
         });
     }
+    config_ = std::make_unique<PlayerConfig>(options_.configPath, [this](const std::string& m) { log_->write(m); });
+    // A first start writes the defaults out, so the player finds a file to edit.
+    if (!config_->load() && !options_.configPath.empty()) config_->save();
     random_ = std::make_unique<Random>(options_.seed);
     platform_ = std::make_unique<Platform>(options_.platform, options_.online, options_.headless, *log_);
     scene_ = std::make_unique<Scene>(*this);
@@ -122,6 +143,8 @@ void Engine::runFrame(double realDt) {
         const Transform& t = cam->transform();
         audio_->setListener(t.position(), t.forward(), t.up());
     }
+    const PlayerSettings& s = config_->settings();
+    audio_->setPlayerVolumes({s.masterVolume, s.effectsVolume, s.musicVolume});
     audio_->update(realDt, volume_, clock_.timeScale_);
 }
 

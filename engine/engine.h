@@ -19,6 +19,7 @@ class CameraView;
 class ClassRegistry;
 class Log;
 class PhysicsWorld;
+class PlayerConfig;
 class PreferenceStore;
 class Random;
 class RoutineScheduler;
@@ -28,6 +29,8 @@ class SoundMixer;
 struct EngineOptions {
     std::string dataDir;        // "" = the default data directory
     std::string assetsDir;      // holds scenes/NAME.json
+    std::string configPath;     // the player's settings file; "" = defaults, kept in memory
+    std::string logFile;        // a copy of the log on disk (rotated); "" = none
     PlatformKind platform = PlatformKind::Desktop;
     bool online = true;
     bool headless = true;
@@ -55,6 +58,8 @@ public:
     PhysicsWorld& physics() { return *physics_; }
     AdNetworks& ads() { return *ads_; }
     SoundMixer& audio() { return *audio_; }
+    // The player's settings (window, sound, controls); engine/player_config.h.
+    PlayerConfig& config() { return *config_; }
     const ClassRegistry& classes() const { return classes_; }
     const EngineOptions& options() const { return options_; }
 
@@ -99,6 +104,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AdNetworks> ads_;
     std::unique_ptr<SoundMixer> audio_;
+    std::unique_ptr<PlayerConfig> config_;
     std::string sceneName_;
     std::string pendingLoad_;
     std::string fatal_;

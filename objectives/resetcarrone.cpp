@@ -5,6 +5,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "progress/scene_names.h"
 
 void Resetcarrone::declare(rw::ClassBuilder<Resetcarrone>& c) {
     c.field("carr", &Resetcarrone::carr)
@@ -17,9 +18,9 @@ void Resetcarrone::declare(rw::ClassBuilder<Resetcarrone>& c) {
 }
 
 void Resetcarrone::triggerEntered(const rw::TriggerContact& c) {
-    if (!c.other || c.other->tag() != "Player") return;
+    if (!c.other || c.other->tag() != tags::kPlayer) return;
     log("Carponsettt");
-    rw::SceneObject* holder = engine().scene().findWithTag("ResetCarr");
+    rw::SceneObject* holder = engine().scene().findWithTag(tags::kResetHolder);
     Resetcarrone* controller = holder ? holder->component<Resetcarrone>() : nullptr;
     if (!controller) return;
     controller->carr = c.other->ref();

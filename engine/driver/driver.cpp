@@ -5,6 +5,7 @@
 
 #include "engine/driver/driver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "engine/driver/driver_impl.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/player_config.h"
 #include "engine/preference_store.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -288,6 +290,30 @@ void addCoreCommands(Driver::Impl& d) {
             return Json{{"value", v}};
         }
         throw DriverError("usage: prefs get KEY | prefs set KEY INT");
+    };
+
+    d.commands["config"] = [](Driver::Impl& d, const CommandLine& c) {
+        PlayerConfig& cfg = d.engine.config();
+        if (c.args.empty()) {
+            Json all = Json::object();
+            for (const std::string& name : PlayerConfig::entryNames()) all[name] = cfg.get(name);
+            return Json{{"settings", all}, {"file", cfg.path()}};
+        }
+        if (c.args.size() == 2 && c.args[0] == "get") {
+            const auto names = PlayerConfig::entryNames();
+            if (std::find(names.begin(), names.end(), c.args[1]) == names.end())
+                throw DriverError("no setting named " + c.args[1]);
+            return Json{{"value", cfg.get(c.args[1])}};
+        }
+        if (c.args.size() >= 2 && c.args[0] == "set") {
+            // The value is the rest of the line: key names have spaces ("Left Shift").
+            std::string value = c.rest.size() > c.args[1].size() ? c.rest.substr(c.args[1].size()) : "";
+            std::string err = cfg.set(c.args[1], value);
+            if (!err.empty()) throw DriverError(err);
+            cfg.save();
+            return Json{{"value", cfg.get(c.args[1])}};
+        }
+        throw DriverError("usage: config | config get NAME | config set NAME VALUE");
     };
 
     d.commands["engine"] = [](Driver::Impl& d, const CommandLine& c) {

@@ -29,13 +29,14 @@ const json* voice(const json& audio, const std::string& name) {
 TEST(AudioDriver, AudioAnswersTheVoicesOfTheDrive) {
     std::vector<std::string> cmds = kToTheStart;
     cmds.insert(cmds.end(), {"audio", "drive 1 0 0", "advance 1.5", "audio", "press /Canvas/RcPanel/PauseButton",
+                             "step 1", "audio", "config set master_volume 0.5", "config set effects_volume 0.25",
                              "step 1", "audio"});
     DriverRun r = runHeadless({}, cmds);
     ASSERT_EQ(r.answers.size(), cmds.size()) << r.stderrText;
     const json& idle = r.answers[8];
     const json& driving = r.answers[11];
     const json& paused = r.answers[14];
-    for (const json* a : {&idle, &driving, &paused}) ASSERT_TRUE((*a)["ok"].get<bool>()) << a->dump();
+    for (const json* a : {&idle, &driving, &paused, static_cast<const json*>(&r.answers[18])}) ASSERT_TRUE((*a)["ok"].get<bool>()) << a->dump();
     EXPECT_EQ(idle["output"], "none");
     EXPECT_EQ(idle["master"], 1);
     const json* note = voice(idle, "engine_car0");
@@ -50,6 +51,10 @@ TEST(AudioDriver, AudioAnswersTheVoicesOfTheDrive) {
     const json* muted = voice(paused, "engine_car0");
     ASSERT_NE(muted, nullptr) << paused.dump();
     EXPECT_EQ((*muted)["gain"], 0);
+    // The player's volumes reach the mix on the next frame.
+    const json& quieter = r.answers[18];
+    EXPECT_EQ(quieter["master"], 0.5) << quieter.dump();
+    EXPECT_EQ(quieter["effects"], 0.25);
 }
 
 TEST(AudioDriver, RecordAudioWritesTheSessionAsAWavFile) {
