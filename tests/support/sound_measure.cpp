@@ -26,7 +26,7 @@ double fundamentalHz(const std::vector<float>& stereo, int rate, double lo, doub
     const std::vector<double> m = mono(stereo);
     const size_t minLag = size_t(double(rate) / hi), maxLag = size_t(double(rate) / lo);
     if (m.size() < maxLag * 2 || minLag < 1) return 0;
-    const size_t n = m.size() - maxLag;
+    const size_t n = m.size() - maxLag - 1;
     double e0 = 0;
     for (size_t i = 0; i < n; ++i) e0 += m[i] * m[i];
     if (e0 < 1e-9) return 0;
