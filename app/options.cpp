@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "progress/progress_keys.h"
+
 namespace {
 
 bool parseDouble(const char* s, double& out) {
@@ -34,12 +36,20 @@ const char* usageText() {
            "  --frame-dt S        real seconds per headless frame (default 1/60)\n"
            "  --scene NAME        the first scene (default GUI)\n"
            "  --log-stderr        mirror the game's log to stderr\n"
+<<<<<<< HEAD
            "  --record-audio FILE headless: render the sound mix to a WAV file\n"
+=======
+           "  --autopilot         the autopilot drives the car along the racing line\n"
+           "  --replay FILE       replay a recorded run headless and print its figures as one JSON line\n"
+           "  --watch FILE        replay a recorded run in the window\n"
+>>>>>>> main
            "  --config FILE       the player's settings (default, with a window:\n"
            "                      $XDG_CONFIG_HOME/rampwright/settings.conf or ~/.config/rampwright/...;\n"
            "                      headless: none, the defaults)\n"
            "  --log-file FILE     also write the log to FILE, rotated (default, with a window:\n"
            "                      $XDG_STATE_HOME/rampwright/rampwright.log or ~/.local/state/rampwright/...)\n"
+           "  --level N           open the window in level N's drive (the current car, the mission started)\n"
+           "  --bench-frames N    run N window frames uncapped, print fps and CPU ms per frame, quit\n"
            "  --help, --version\n";
 }
 
@@ -61,16 +71,27 @@ std::string parseOptions(int argc, char** argv, AppOptions& o) {
             o.engine.online = false;
         } else if (a == "--log-stderr") {
             o.engine.logToStderr = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
         } else if (a == "--script" || a == "--data-dir" || a == "--assets" || a == "--platform" ||
                    a == "--seed" || a == "--frame-dt" || a == "--scene" || a == "--config" || a == "--log-file" ||
+<<<<<<< HEAD
                    a == "--record-audio") {
+=======
+                   a == "--replay" || a == "--watch" || a == "--level" || a == "--bench-frames") {
+>>>>>>> main
             const char* v = value(a.c_str());
             if (!v) return a + " needs a value";
             if (a == "--script") o.script = v;
             else if (a == "--data-dir") o.engine.dataDir = v;
             else if (a == "--assets") o.engine.assetsDir = v;
             else if (a == "--scene") o.firstScene = v;
+<<<<<<< HEAD
             else if (a == "--record-audio") o.recordAudio = v;
+=======
+            else if (a == "--replay") o.replay = v;
+            else if (a == "--watch") o.watch = v;
+>>>>>>> main
             else if (a == "--config") o.engine.configPath = v, o.configGiven = true;
             else if (a == "--log-file") o.engine.logFile = v, o.logFileGiven = true;
             else if (a == "--platform") {
@@ -80,6 +101,15 @@ std::string parseOptions(int argc, char** argv, AppOptions& o) {
                 else return "--platform takes android or desktop, not " + p;
             } else if (a == "--seed") {
                 if (!parseU64(v, o.engine.seed)) return std::string("--seed takes a whole number, not ") + v;
+            } else if (a == "--level") {
+                uint64_t n = 0;
+                if (!parseU64(v, n) || n >= uint64_t(progress::kLevelCount))
+                    return std::string("--level takes a level number from 0 to ") +
+                           std::to_string(progress::kLevelCount - 1) + ", not " + v;
+                o.level = int(n);
+            } else if (a == "--bench-frames") {
+                if (!parseU64(v, o.benchFrames) || o.benchFrames == 0)
+                    return std::string("--bench-frames takes a whole number of frames from 1, not ") + v;
             } else if (a == "--frame-dt") {
                 if (!parseDouble(v, o.frameDt) || o.frameDt <= 0 || o.frameDt > 1)
                     return std::string("--frame-dt takes seconds in (0, 1], not ") + v;
@@ -88,5 +118,7 @@ std::string parseOptions(int argc, char** argv, AppOptions& o) {
             return "unknown option " + a;
         }
     }
+    if (o.headless && (o.level >= 0 || o.benchFrames > 0))
+        return "--level and --bench-frames are for the window; headless, the driver's commands do this";
     return {};
 }

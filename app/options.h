@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options of the rampwright program.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/engine.h"
@@ -11,9 +12,17 @@ struct AppOptions {
     std::string script;          // --script FILE: driver commands from a file
     double frameDt = 1.0 / 60.0; // real seconds per headless frame
     std::string firstScene = "GUI";
+    bool autopilot = false;      // --autopilot: the driving scenes drive themselves
+    std::string replay;          // --replay FILE: play a recorded run headless, print its figures
+    std::string watch;           // --watch FILE: play a recorded run in the window
     bool configGiven = false;    // --config FILE
     bool logFileGiven = false;   // --log-file FILE
+<<<<<<< HEAD
     std::string recordAudio;     // --record-audio FILE: the mix, as a WAV file
+=======
+    int level = -1;              // --level N: the window opens in level N's drive
+    uint64_t benchFrames = 0;    // --bench-frames N: run N frames uncapped, print the frame figures, quit
+>>>>>>> main
     bool help = false;
     bool version = false;
 };

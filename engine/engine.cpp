@@ -14,10 +14,17 @@
 //   7. late steps;
 //   8. objects destroyed during the frame are freed, and routines of freed
 //      objects dropped;
+<<<<<<< HEAD
 //   9. a scene load requested during the frame takes effect;
 //  10. the sound mix follows: listener at the main camera, the listener
 //      volume, the time scale and the player's volumes.
 // Drawing, when there is a window, happens after all of that.
+=======
+//   9. a scene load requested during the frame takes effect.
+// Drawing, when there is a window, happens after all of that. A session tap
+// (engine/session_tap.h), when one is set, is told before 1, after each
+// physics step, after 8 and when a loaded scene is about to come to life.
+>>>>>>> main
 
 #include "engine/engine.h"
 
@@ -38,7 +45,11 @@
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
 #include "engine/scene_object.h"
+<<<<<<< HEAD
 #include "engine/transform.h"
+=======
+#include "engine/session_tap.h"
+>>>>>>> main
 #include "engine/visual/camera_view.h"
 
 namespace rw {
@@ -90,19 +101,37 @@ Engine::~Engine() {
 
 void Engine::loadScene(std::string name) { pendingLoad_ = std::move(name); }
 
+std::string Engine::sceneNameProblem(const std::string& name) {
+    // A file name holds at most 255 bytes, ".json" included.
+    constexpr size_t kMaxName = 255 - 5;
+    if (name.empty()) return "empty scene name";
+    if (name.size() > kMaxName)
+        return "scene name too long (" + std::to_string(name.size()) + " characters; at most " +
+               std::to_string(kMaxName) + ")";
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f) return "bad scene name: it holds a control character";
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos)
+        return "bad scene name " + name + ": a scene is named without a path";
+    return {};
+}
+
 std::string Engine::loadSceneNow(const std::string& name) {
+    if (std::string why = sceneNameProblem(name); !why.empty()) return why;
     std::filesystem::path file = std::filesystem::path(options_.assetsDir) / "scenes" / (name + ".json");
     StagedScene staged = stageSceneFile(*scene_, classes_, file.string());
     if (!staged.error.empty()) return staged.error;
     scene_->leave();
     routines_->dropOrphans();
     sceneName_ = name;
+    if (tap_) tap_->sceneStarting(name);
     scene_->bringToLife(staged.roots);
     return {};
 }
 
 void Engine::runFrame(double realDt) {
     if (realDt < 0) realDt = 0;
+    if (tap_) tap_->frameStarting(realDt);
     clock_.realDt_ = float(realDt);
     clock_.dt_ = float(realDt * clock_.timeScale_);
     const double scaled = realDt * double(clock_.timeScale_);
@@ -122,6 +151,7 @@ void Engine::runFrame(double realDt) {
         scene_->physicsPass();
         physics_->step(GameClock::kPhysicsStep);
         clock_.inPhysics_ = false;
+        if (tap_) tap_->physicsStepped();
     }
     if (clock_.physicsAccum_ < 0) clock_.physicsAccum_ = 0;
 
@@ -131,12 +161,16 @@ void Engine::runFrame(double realDt) {
     scene_->latePass();
     scene_->flushDestroyed();
     routines_->dropOrphans();
+    if (tap_) tap_->frameEnded();
 
     if (!pendingLoad_.empty()) {
         std::string name = std::move(pendingLoad_);
         pendingLoad_.clear();
-        std::string err = loadSceneNow(name);
-        if (!err.empty()) fatal_ = err;
+        loadError_ = loadSceneNow(name);
+        if (!loadError_.empty()) {
+            std::fprintf(stderr, "rampwright: scene load refused: %s\n", loadError_.c_str());
+            log_->write("Scene load refused: " + loadError_);
+        }
     }
 
     if (CameraView* cam = mainCamera()) {

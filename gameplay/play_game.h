@@ -92,6 +92,8 @@ public:
     void ModleSelctionBtn();
 
     int32_t modelShown() const { return ModleNum; }
+    // True once the mission dialog's start was tapped.
+    bool missionStarted() const { return missionStarted_; }
     // True from a browse tap until its routine has changed the model.
     bool browsePending() const { return browsePending_; }
 
@@ -112,6 +114,10 @@ private:
     void setModelActive(int i, bool on);
     void playSelectionEffects();
     void showBalance();
+    bool runHeld() const;
+    void confirmAfterBrowse();
 
     bool browsePending_ = false;
+    bool confirmPending_ = false;  // a confirm tapped while a browse step was pending
+    bool missionStarted_ = false;
 };

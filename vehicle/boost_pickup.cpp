@@ -51,6 +51,7 @@ void BoostPickup::triggerEntered(const rw::TriggerContact& c) {
     // Inside a physics step the time step is the physics step.
     body->addForce(transform().forward() * kBoost * engine().clock().deltaTime(), rw::ForceMode::Acceleration);
     NOS = true;
+    ++boosts_;
     rw::SoundMixer& mix = engine().audio();
     mix.play(vehicle_sounds::nitroBurst(mix), {.position = candidate->transform().position()});
     NOSDESTROY();
