@@ -5,14 +5,11 @@
 
 #include "app/options.h"
 #include "app/register_game.h"
-<<<<<<< HEAD
 #include "engine/audio/sound_mixer.h"
 #include "engine/audio/wav_file.h"
-=======
 #include "app/start_level.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/components.h"
->>>>>>> main
 #include "engine/class_info.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"

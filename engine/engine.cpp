@@ -14,17 +14,12 @@
 //   7. late steps;
 //   8. objects destroyed during the frame are freed, and routines of freed
 //      objects dropped;
-<<<<<<< HEAD
 //   9. a scene load requested during the frame takes effect;
 //  10. the sound mix follows: listener at the main camera, the listener
 //      volume, the time scale and the player's volumes.
-// Drawing, when there is a window, happens after all of that.
-=======
-//   9. a scene load requested during the frame takes effect.
 // Drawing, when there is a window, happens after all of that. A session tap
 // (engine/session_tap.h), when one is set, is told before 1, after each
 // physics step, after 8 and when a loaded scene is about to come to life.
->>>>>>> main
 
 #include "engine/engine.h"
 
@@ -45,11 +40,8 @@
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
 #include "engine/scene_object.h"
-<<<<<<< HEAD
 #include "engine/transform.h"
-=======
 #include "engine/session_tap.h"
->>>>>>> main
 #include "engine/visual/camera_view.h"
 
 namespace rw {

@@ -25,11 +25,8 @@ class PreferenceStore;
 class Random;
 class RoutineScheduler;
 class Scene;
-<<<<<<< HEAD
 class SoundMixer;
-=======
 class SessionTap;
->>>>>>> main
 
 struct EngineOptions {
     std::string dataDir;        // "" = the default data directory
