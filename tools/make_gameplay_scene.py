@@ -22,6 +22,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, rect, text  # noqa: E402
+import make_car_models  # noqa: E402
 
 CONTROLLER = "/PlayGame:PlayGame"
 
@@ -437,6 +438,12 @@ def downforce_for(mass):
     return round(mass * g / (top_speed * step), -2)
 
 
+def car_mesh(index, part, colour, material=None):
+    r = renderable("mesh", (1, 1, 1), colour, material)
+    r["mesh"] = make_car_models.mesh_name(make_car_models.MODELS[index][0], part)
+    return r
+
+
 def car(index):
     name, colour, body, cabin, radius, mass = CARS[index]
     path = "/Car%d" % index
@@ -447,7 +454,8 @@ def car(index):
         wheels.append({"name": wname, "position": r3((sx * half_w, 0, sz * half_len)),
                        "components": [{"class": "WheelCollider", "radius": radius, "suspensionRest": 0.35,
                                        "front": sz > 0},
-                                      renderable("cylinder", (radius * 2, 0.3, radius * 2), [0.05, 0.05, 0.05])]})
+                                      renderable("cylinder", (radius * 2, 0.3, radius * 2), [0.08, 0.08, 0.09],
+                                                 "tyre")]})
     body_centre = (0, body[1] / 2 - 0.2, 0)  # about half a metre above the road at rest
     cabin_centre = (0, body_centre[1] + body[1] / 2 + cabin[1] / 2, -0.2)
     return {
@@ -472,9 +480,13 @@ def car(index):
             {"class": "Snowposplayerr", "snoww": "/Snow"},
         ],
         "children": [
-            {"name": "Body", "position": r3(body_centre), "components": [renderable("box", body, colour)]},
-            {"name": "Cabin", "position": r3(cabin_centre),
-             "components": [collider("box", cabin), renderable("box", cabin, [c * 0.6 for c in colour])]},
+            # The model's parts (tools/make_car_models.py), about the body's centre.
+            {"name": "Body", "position": r3(body_centre), "components": [car_mesh(index, "body", colour)],
+             "children": [
+                 {"name": "Glass", "components": [car_mesh(index, "glass", [0.25, 0.32, 0.4], "glass")]},
+                 {"name": "Lights", "components": [car_mesh(index, "lights", [1.0, 0.95, 0.8], "lamp")]},
+                 {"name": "TailLights", "components": [car_mesh(index, "tail", [0.9, 0.08, 0.05], "lamp")]}]},
+            {"name": "Cabin", "position": r3(cabin_centre), "components": [collider("box", cabin)]},
         ] + wheels + [
             {"name": "Shadow", "tag": "shadow", "position": [0, -0.7, 0],
              "components": [renderable("box", (body[0] + 0.3, 0.02, body[2] + 0.3), [0.02, 0.02, 0.02])]},
