@@ -498,6 +498,32 @@ def car(index):
 
 # ---- the user interface ----------------------------------------------------------------
 
+def hud():
+    """The driving HUD (hud/drive_hud.h): shown while a run goes."""
+    refs = {"class": "DriveHud", "Panel": "/Canvas/Hud/Panel", "Speed": "/Canvas/Hud/Panel/Speed/Value:Text",
+            "Time": "/Canvas/Hud/Panel/Time/Value:Text", "NitroOn": "/Canvas/Hud/Panel/Nitro",
+            "Air": "/Canvas/Hud/Panel/Air:Text", "SlowMotion": "/Canvas/Hud/Panel/SlowMotion",
+            "Cash": "/Canvas/Balance/Amount:Text"}
+    return ui("Hud", 0, 0, 1, 1, [refs], children=[
+        ui("Panel", 0, 0, 1, 1, active=False, children=[
+            ui("Speed", 0.8, 0.76, 0.18, 0.2, [image("dialog", PANEL, 0.85)], children=[
+                ui("Value", 0, 0.05, 1, 0.6, [text("0", 56)]),
+                ui("Unit", 0, 0.65, 1, 0.3, [text("km/h", 22, MUTED)]),
+            ]),
+            ui("Nitro", 0.8, 0.68, 0.18, 0.065, [image("button", ACCENT)], active=False, children=[
+                ui("Label", 0, 0, 1, 1, [text("NITRO", 26, DARK)]),
+            ]),
+            ui("Time", 0.42, 0.02, 0.16, 0.07, [image("dialog", PANEL, 0.85)], children=[
+                ui("Value", 0, 0, 1, 1, [text("0:00.0", 30)]),
+            ]),
+            ui("Air", 0.35, 0.24, 0.3, 0.1, [text("", 52, ACCENT)], active=False),
+            ui("SlowMotion", 0.32, 0.12, 0.36, 0.07, [image("button", GOOD, 0.9)], active=False, children=[
+                ui("Label", 0, 0, 1, 1, [text("SLOW MOTION", 30, DARK)]),
+            ]),
+        ]),
+    ])
+
+
 def canvas():
     garage = ui("CarSelectionPanel", 0, 0, 1, 1, children=[
         ui("Title", 0.35, 0.02, 0.3, 0.07, [text("Garage", 40, ACCENT)]),
@@ -591,7 +617,9 @@ def canvas():
         points,
         complete,
         fail,
-        ui("FailText", 0.3, 0.4, 0.4, 0.1, [text("Crashed!", 48, BAD)], active=False),
+        # Above the fail panel, clear of its buttons.
+        ui("FailText", 0.3, 0.085, 0.4, 0.1, [text("Crashed!", 48, BAD)], active=False),
+        hud(),
         # Nothing fills the parking bar; the finish zone empties and hides it.
         ui("ParkingBar", 0.35, 0.9, 0.3, 0.04, [image("bar", MUTED), slider(1)], active=False),
         rewards,
