@@ -5,6 +5,7 @@
 // against their face planes; other shapes go to Bullet's single-object ray
 // test. The wheels' rays are the same rays, skipping the car's own body.
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <algorithm>
 #include <vector>
@@ -96,6 +97,12 @@ struct RayCollector : btBroadphaseRayCallback {
     }
 };
 
+// Children of a compound whose bounds a ray crosses.
+struct ChildCollector : btDbvt::ICollide {
+    std::vector<int> found;
+    void Process(const btDbvtNode* leaf) override { found.push_back(leaf->dataAsInt); }
+};
+
 // Wheel rays: the nearest solid hit that is not the car itself.
 struct WheelRaycaster : btVehicleRaycaster {
     btCollisionWorld* world;
@@ -145,8 +152,20 @@ RayResult castSolidRay(btCollisionWorld& world, const btVector3& from, const btV
         };
         if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
             auto* c = static_cast<const btCompoundShape*>(shape);
-            for (int i = 0; i < c->getNumChildShapes(); ++i)
-                test(c->getChildShape(i), o->getWorldTransform() * c->getChildTransform(i), i);
+            const btDbvt* tree = c->getDynamicAabbTree();
+            if (tree && tree->m_root) {
+                // Only the children whose bounds the ray crosses (a batch
+                // of static pieces has hundreds), tested in child order.
+                ChildCollector near;
+                btTransform inv = o->getWorldTransform().inverse();
+                btDbvt::rayTest(tree->m_root, inv * from, inv * to, near);
+                std::sort(near.found.begin(), near.found.end());
+                for (int i : near.found)
+                    test(c->getChildShape(i), o->getWorldTransform() * c->getChildTransform(i), i);
+            } else {
+                for (int i = 0; i < c->getNumChildShapes(); ++i)
+                    test(c->getChildShape(i), o->getWorldTransform() * c->getChildTransform(i), i);
+            }
         } else {
             test(shape, o->getWorldTransform(), -1);
         }
