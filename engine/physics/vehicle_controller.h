@@ -23,6 +23,7 @@ namespace rw {
 class ChaseCamera;
 class RigidBody;
 class WheelCollider;
+enum class InputPoint;
 
 enum class WheelSlot { FrontLeft, FrontRight, RearLeft, RearRight };
 
@@ -93,6 +94,9 @@ protected:
     virtual void carTriggerEntered(const TriggerContact&) {}
 
 private:
+    // The active car shows its input to the session tap, which records it
+    // or, playing a run back, replaces it.
+    void tapInput(InputPoint point);
     float currentMaxSteer() const;
     void applyAntiRoll(RigidBody& rb, WheelSlot left, WheelSlot right, bool& anyGrounded);
 

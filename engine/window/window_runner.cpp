@@ -1,7 +1,9 @@
 // The window's main loop. Each turn: take SDL's events (check_hooks may
-// have queued scripted ones), hand the held controls to the first running
-// vehicle controller, run one engine frame of the real time since the last
-// one (clamped; or the fixed step RW_FRAME_DT asks for), draw the 3D scene
+// have queued scripted ones), run the game frames that the real time since
+// the last turn pays for (fixed frames of kGameFrame, engine/frame_pacer.h,
+// so a run does not depend on how fast the window draws; or one frame of
+// the step RW_FRAME_DT asks for), each after handing the held controls to
+// the first running vehicle controller, draw the 3D scene
 // and the UI, take the screenshot when it is due, present, then wait out
 // the rest of the frame when the game asked for a frame rate. Everything
 // else (the game, its log, opening URLs) is the engine's.
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/frame_pacer.h"
 #include "engine/window/check_hooks.h"
 #include "engine/window/window_events.h"
 #include "engine/window/window_present.h"
@@ -46,24 +49,29 @@ int runWindow(Engine& engine) {
     if (std::string err = presenter.init(); !err.empty()) return noWindow(err);
     if (std::string err = session.startUi(); !err.empty()) return noWindow(err);
     WindowEvents events;
+    FramePacer pacer;
 
     using Clock = Presenter::Clock;
     Clock::time_point last = Clock::now();
     for (uint64_t frame = 0;; ++frame) {
         Clock::time_point start = Clock::now();
-        double real = frame == 0 ? 1.0 / 60.0 : clampFrameTime(std::chrono::duration<double>(start - last).count());
-        double dt = hooks.frameStep(real);
+        double real = frame == 0 ? kGameFrame : clampFrameTime(std::chrono::duration<double>(start - last).count());
+        const double fixed = hooks.frameStep(-1);
+        const double dt = fixed > 0 ? fixed : kGameFrame;
+        const int gameFrames = fixed > 0 || frame == 0 ? 1 : pacer.take(real);
         last = start;
 
         hooks.pushDue(frame, session.window);
         if (!events.poll(presenter.ui())) return 0;
-        events.feedVehicle(engine, dt);
-        engine.runFrame(dt);
-        if (!engine.fatalError().empty()) {
-            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, engine.fatalError().c_str());
-            return 2;
+        for (int i = 0; i < gameFrames; ++i) {
+            events.feedVehicle(engine, dt);
+            engine.runFrame(dt);
+            if (!engine.fatalError().empty()) {
+                std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, engine.fatalError().c_str());
+                return 2;
+            }
+            if (engine.quitRequested()) return 0;
         }
-        if (engine.quitRequested()) return 0;
 
         int pw = 0, ph = 0;
         presenter.draw(engine, session.window, pw, ph);
