@@ -5,6 +5,8 @@
 
 #include "app/options.h"
 #include "app/register_game.h"
+#include "autopilot/autopilot.h"
+#include "autopilot/components.h"
 #include "engine/class_info.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    Autopilot::engageAtStart = opts.autopilot;
     rw::ClassRegistry classes;
     registerAllComponents(classes);
     replays::SceneRunWatch watch;
@@ -126,7 +129,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        int code = rw::runDriver(engine, opts.frameDt, in, stdout);
+        int code = rw::runDriver(engine, opts.frameDt, in, stdout, autopilotDriverCommands());
         if (in != stdin) std::fclose(in);
         return code;
     }

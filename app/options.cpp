@@ -34,6 +34,7 @@ const char* usageText() {
            "  --frame-dt S        real seconds per headless frame (default 1/60)\n"
            "  --scene NAME        the first scene (default GUI)\n"
            "  --log-stderr        mirror the game's log to stderr\n"
+           "  --autopilot         the autopilot drives the car along the racing line\n"
            "  --replay FILE       replay a recorded run headless and print its figures as one JSON line\n"
            "  --watch FILE        replay a recorded run in the window\n"
            "  --config FILE       the player's settings (default, with a window:\n"
@@ -62,6 +63,8 @@ std::string parseOptions(int argc, char** argv, AppOptions& o) {
             o.engine.online = false;
         } else if (a == "--log-stderr") {
             o.engine.logToStderr = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
         } else if (a == "--script" || a == "--data-dir" || a == "--assets" || a == "--platform" ||
                    a == "--seed" || a == "--frame-dt" || a == "--scene" || a == "--config" || a == "--log-file" ||
                    a == "--replay" || a == "--watch") {

@@ -128,7 +128,17 @@ void VehicleController::applyAntiRoll(RigidBody& rb, WheelSlot left, WheelSlot r
     if (gr) rb.addForceAtPosition(up * -f, wr->object().transform().position());
 }
 
+void VehicleController::setPilot(Component* p) {
+    pilot_ = p && dynamic_cast<VehiclePilot*>(p) ? p->ref() : AnyCompRef{};
+}
+
+VehiclePilot* VehicleController::pilot() const {
+    Component* c = pilot_.get();
+    return c && c->running() ? dynamic_cast<VehiclePilot*>(c) : nullptr;
+}
+
 void VehicleController::physicsStep() {
+    if (VehiclePilot* p = pilot()) p->pilotStep(*this);
     RigidBody* rb = body();
     if (!rb) return;
     tapInput(InputPoint::Physics);

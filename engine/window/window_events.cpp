@@ -83,7 +83,8 @@ DriveControls WindowEvents::read() const {
 
 void WindowEvents::feedVehicle(Engine& engine, double dt) {
     VehicleController* car = engine.physics().firstRunningVehicle();
-    if (!car) {
+    // A car driven by code (an autopilot) takes no input from the player.
+    if (!car || car->pilot()) {
         car_ = {};
         return;
     }
