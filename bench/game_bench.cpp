@@ -8,16 +8,20 @@
 //                             builds the physics world), from the menu
 //                             (anchor: 20 ms)
 //   GamePlay/Memory           the peak resident memory of the game binary
-//                             driving level 0 headless for 60 s of game
-//                             time (anchor: 64 MB)
+//                             driving level 0 headless for 60 s (anchor:
+//                             64 MB)
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/register_game.h"
 #include "bench/bench_report.h"
@@ -125,19 +129,53 @@ void Load(benchmark::State& state) {
     state.counters["objects"] = double(e->scene().objectCount());
 }
 
-// Peak resident memory of a child process: the game binary driving.
+// The game binary, headless, fed `commands`; returns its peak resident
+// memory (VmHWM, which starts afresh at exec) read just before it quits.
+double peakMegabytes(const std::vector<std::string>& commands) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("bench: no pipe");
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[1]);
+        close(out[0]);
+        execl(RW_GAME_BIN, RW_GAME_BIN, "--headless", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    FILE* to = fdopen(in[1], "w");
+    FILE* from = fdopen(out[0], "r");
+    char line[65536];
+    bool ok = true;
+    for (const std::string& c : commands) {
+        std::fprintf(to, "%s\n", c.c_str());
+        std::fflush(to);
+        // One answer per command: wait for it, so the work is done.
+        ok = ok && std::fgets(line, sizeof line, from) && std::strstr(line, "\"ok\":true");
+    }
+    double mb = 0;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string l; std::getline(status, l);)
+        if (l.rfind("VmHWM:", 0) == 0) mb = std::stod(l.substr(6)) / 1024.0;
+    std::fprintf(to, "quit\n");
+    std::fclose(to);
+    while (std::fgets(line, sizeof line, from)) {
+    }
+    std::fclose(from);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    if (!ok || !WIFEXITED(st) || WEXITSTATUS(st) != 0) throw std::runtime_error("bench: the game did not drive");
+    return mb;
+}
+
 void Memory(benchmark::State& state) {
     double mb = 0;
-    for (auto _ : state) {
-        std::string cmd = std::string("printf 'prefs set level_number 0\\nload GamePlay\\nstep 2\\n"
-                                      "press /Canvas/CarSelectionPanel/SelectButton\\n"
-                                      "press /Canvas/MissionDialog/StartButton\\ndrive 1 0 0\\nadvance 60\\nquit\\n' | ") +
-                          RW_GAME_BIN + " --headless > /dev/null";
-        if (std::system(cmd.c_str()) != 0) throw std::runtime_error("bench: the game did not run: " + cmd);
-        rusage u{};
-        getrusage(RUSAGE_CHILDREN, &u);
-        mb = double(u.ru_maxrss) / 1024.0;
-    }
+    for (auto _ : state)
+        mb = peakMegabytes({"prefs set level_number 0", "load GamePlay", "step 2",
+                            "press /Canvas/CarSelectionPanel/SelectButton", "press /Canvas/MissionDialog/StartButton",
+                            "drive 1 0 0", "advance 60"});
     state.counters["peak_MB"] = mb;
 }
 
