@@ -18,7 +18,7 @@
 #include "replays/replay_file.h"
 #include "replays/run_player.h"
 #include "replays/run_recorder.h"
-#include "replays/scene_run_watch.h"
+#include "replays/tracked_run_watch.h"
 #include "engine/user_dirs.h"
 
 #ifdef RW_HAVE_WINDOW
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     Autopilot::engageAtStart = opts.autopilot;
     rw::ClassRegistry classes;
     registerAllComponents(classes);
-    replays::SceneRunWatch watch;
+    replays::TrackedRunWatch watch;
 
     // A recorded run: replayed from the state it started in, on a store of
     // its own, so watching never changes the player's progress.
