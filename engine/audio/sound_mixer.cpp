@@ -261,7 +261,7 @@ std::vector<VoiceState> SoundMixer::voices() const {
     for (const Voice* v : live)
         out.push_back({clips_[v->clip]->name, v->s.bus, v->s.loop, v->s.positional, v->s.position,
                        v->s.gain * busGain(v->s.bus),
-                       v->s.bus == SoundBus::World ? v->s.pitch * worldPitchFactor() : v->s.pitch});
+                       v->s.bus == SoundBus::World ? v->s.pitch * worldPitchFactor() : v->s.pitch, v->seq});
     return out;
 }
 

@@ -64,6 +64,7 @@ struct VoiceState {
     Vec3 position;
     float gain;   // the voice's gain times its bus's gain
     float pitch;  // the voice's pitch times the world's time factor
+    uint64_t serial;  // counts the voices started, 1 for the first
 };
 
 struct PlayerVolumes {

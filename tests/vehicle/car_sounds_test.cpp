@@ -102,7 +102,7 @@ TEST(CarSounds, PauseSilencesTheWorldAndResumeBringsItBack) {
     s.h().step(30);
     EXPECT_GT(rms(listen(s.h(), 10)), 0.02) << "the idling car is heard";
     s.press("/Canvas/RcPanel/PauseButton");
-    s.h().step(1);
+    s.h().step(6);  // the button's tap is over
     EXPECT_LT(rms(listen(s.h(), 10)), 1e-4) << "paused";
     s.press("/Canvas/PausePanel/ResumeButton");
     s.h().step(1);
