@@ -8,7 +8,9 @@
 namespace {
 using rw::synth::Samples;
 using rw::synth::Wave;
-constexpr int kRate = rw::SoundMixer::kClipRate;
+// Half the usual rate: the loop is filtered below 5 kHz anyway, and it is
+// made in the menu's first frame, so it should be quick to make.
+constexpr int kRate = rw::SoundMixer::kClipRate / 2;
 constexpr float kBeat = 0.5f;  // 120 beats a minute
 constexpr int kBars = 4;       // four bars of four beats: an 8 s loop
 
@@ -48,7 +50,7 @@ const char* musicLoop(rw::SoundMixer& m) {
         rw::synth::lowPass(s, kRate, 5000);
         rw::synth::normalize(s, 0.6f);
         return s;
-    });
+    }, kRate);
     return "menu_music";
 }
 

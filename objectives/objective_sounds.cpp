@@ -97,6 +97,13 @@ const char* coinChime(rw::SoundMixer& m) {
     });
 }
 
+void prepare(rw::SoundMixer& m) {
+    spikeBlast(m);
+    failSting(m);
+    finishFanfare(m);
+    coinChime(m);
+}
+
 void playCue(rw::SoundMixer& m, const char* clip, float pitch) {
     m.play(clip, {.bus = rw::SoundBus::Interface, .pitch = pitch});
 }

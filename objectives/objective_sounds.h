@@ -13,6 +13,8 @@ const char* spikeBlast(rw::SoundMixer& m);
 const char* failSting(rw::SoundMixer& m);
 const char* finishFanfare(rw::SoundMixer& m);
 const char* coinChime(rw::SoundMixer& m);
+// Makes every cue (at the scene's start, not at the moment it plays).
+void prepare(rw::SoundMixer& m);
 // Plays a cue at the listener on the interface bus, with `pitch`.
 void playCue(rw::SoundMixer& m, const char* clip, float pitch = 1);
 }  // namespace objective_sounds

@@ -68,6 +68,7 @@ int32_t Parking::levelExtra(int32_t level) {
 }
 
 void Parking::beforeFirstFrame() {
+    objective_sounds::prepare(engine().audio());
     rw::Random& r = engine().random();
     Timer = r.range(20, 101);
     stunter = r.range(30, 150);

@@ -104,8 +104,9 @@ void SoundMixer::addClip(const std::string& name, std::vector<float> samples, in
     clips_.push_back(std::move(c));
 }
 
-void SoundMixer::ensureClip(const std::string& name, const std::function<std::vector<float>()>& make) {
-    if (!hasClip(name)) addClip(name, make());
+void SoundMixer::ensureClip(const std::string& name, const std::function<std::vector<float>()>& make,
+                            int sampleRate) {
+    if (!hasClip(name)) addClip(name, make(), sampleRate);
 }
 
 float SoundMixer::clipSeconds(const std::string& name) const {
