@@ -5,6 +5,8 @@
 
 #include "app/options.h"
 #include "app/register_game.h"
+#include "engine/audio/sound_mixer.h"
+#include "engine/audio/wav_file.h"
 #include "app/start_level.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/components.h"
@@ -54,6 +56,12 @@ int main(int argc, char** argv) {
     // Headless runs (tests, tools) leave the player's own files alone unless told.
     if (!opts.headless && !opts.configGiven) opts.engine.configPath = defaultConfigFile();
     if (!opts.headless && !opts.logFileGiven) opts.engine.logFile = defaultLogFile();
+    // Headless has no device; a recording renders the mix through a
+    // loopback device instead.
+    if (!opts.headless)
+        opts.engine.audio = rw::AudioOutput::Device;
+    else if (!opts.recordAudio.empty())
+        opts.engine.audio = rw::AudioOutput::Loopback;
 
 #ifndef RW_HAVE_WINDOW
     if (!opts.headless) {
@@ -133,6 +141,11 @@ int main(int argc, char** argv) {
         }
         int code = rw::runDriver(engine, opts.frameDt, in, stdout, autopilotDriverCommands());
         if (in != stdin) std::fclose(in);
+        if (!opts.recordAudio.empty()) {
+            std::string wavErr = rw::writeWav(opts.recordAudio, engine.audio().takeRendered(), 2,
+                                              engine.audio().outputRate());
+            if (!wavErr.empty()) std::fprintf(stderr, "rampwright: %s\n", wavErr.c_str());
+        }
         return code;
     }
 #ifdef RW_HAVE_WINDOW

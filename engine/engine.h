@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/audio_output.h"
 #include "engine/clock.h"
 #include "engine/platform.h"
 
@@ -24,6 +25,7 @@ class PreferenceStore;
 class Random;
 class RoutineScheduler;
 class Scene;
+class SoundMixer;
 class SessionTap;
 
 struct EngineOptions {
@@ -36,6 +38,7 @@ struct EngineOptions {
     bool headless = true;
     bool inMemoryStore = false; // tests
     bool logToStderr = false;
+    AudioOutput audio = AudioOutput::None;
     uint64_t seed = 0;
 };
 
@@ -56,6 +59,7 @@ public:
     RoutineScheduler& routines() { return *routines_; }
     PhysicsWorld& physics() { return *physics_; }
     AdNetworks& ads() { return *ads_; }
+    SoundMixer& audio() { return *audio_; }
     // The player's settings (window, sound, controls); engine/player_config.h.
     PlayerConfig& config() { return *config_; }
     const ClassRegistry& classes() const { return classes_; }
@@ -77,7 +81,7 @@ public:
 
     // One frame of `realDt` seconds: physics steps (each followed by its
     // trigger events), per-frame steps, delayed routines, late steps,
-    // deferred destruction, then a pending scene load.
+    // deferred destruction, a pending scene load, then the sound mix.
     void runFrame(double realDt);
 
     // Render-facing state the game sets.
@@ -110,6 +114,7 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AdNetworks> ads_;
+    std::unique_ptr<SoundMixer> audio_;
     std::unique_ptr<PlayerConfig> config_;
     std::string sceneName_;
     std::string pendingLoad_;

@@ -42,6 +42,7 @@ void StuntCarController::startLookups() {
 void StuntCarController::frameBegin() {
     if (camreverser) pullIn();
     shadowStep();
+    sounds_.update(*this);
 }
 
 void StuntCarController::pullIn() {
