@@ -8,6 +8,8 @@
 #include "engine/class_info.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
+#include "engine/log.h"
+#include "progress/progress_keys.h"
 #include "engine/user_dirs.h"
 
 #ifdef RW_HAVE_WINDOW
@@ -57,6 +59,11 @@ int main(int argc, char** argv) {
     rw::ClassRegistry classes;
     registerAllComponents(classes);
     rw::Engine engine(opts.engine, classes);
+    engine.setProgressReset([](rw::Engine& e) {
+        progress::resetProgress(e.prefs());
+        e.log().write("Progress reset");
+        e.loadScene(e.sceneName());  // what is on screen shows the fresh start
+    });
     std::string loadErr = engine.loadSceneNow(opts.firstScene);
     if (!loadErr.empty()) {
         std::fprintf(stderr, "rampwright: %s\n", loadErr.c_str());

@@ -4,6 +4,7 @@
 // Component::engine(); nothing here is global.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,22 @@ public:
     void cameraStarted(CameraView& cam);
     void cameraStopped(CameraView& cam);
 
+    // The player's settings screen, asked for by a scene (SettingsOpener)
+    // and taken by the window, which shows it.
+    void requestSettingsScreen() { settingsRequested_ = true; }
+    bool takeSettingsScreenRequest() {
+        bool r = settingsRequested_;
+        settingsRequested_ = false;
+        return r;
+    }
+    // How the game wipes the player's progress, for the settings screen's
+    // reset (set by the program; none: no reset is offered).
+    void setProgressReset(std::function<void(Engine&)> reset) { progressReset_ = std::move(reset); }
+    bool canResetProgress() const { return bool(progressReset_); }
+    void resetProgress() {
+        if (progressReset_) progressReset_(*this);
+    }
+
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
@@ -107,6 +124,8 @@ private:
     std::vector<CameraView*> cameras_;  // running, by sequence
     float volume_ = 1;
     bool quit_ = false;
+    bool settingsRequested_ = false;
+    std::function<void(Engine&)> progressReset_;
 };
 
 }  // namespace rw

@@ -292,6 +292,13 @@ void addCoreCommands(Driver::Impl& d) {
         throw DriverError("usage: prefs get KEY | prefs set KEY INT");
     };
 
+    d.commands["shortcut"] = [](Driver::Impl& d, const CommandLine& c) {
+        requireArgs(c, 1, 1, "shortcut NAME");
+        if (!pressShortcut(d.engine, c.args[0]))
+            throw DriverError("no running button answers the shortcut " + c.args[0]);
+        return Json::object();
+    };
+
     d.commands["config"] = [](Driver::Impl& d, const CommandLine& c) {
         PlayerConfig& cfg = d.engine.config();
         if (c.args.empty()) {
