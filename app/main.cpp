@@ -5,12 +5,20 @@
 
 #include "app/options.h"
 #include "app/register_game.h"
+#include "autopilot/autopilot.h"
+#include "autopilot/components.h"
 #include "engine/class_info.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
+#include "engine/frame_pacer.h"
 #include "engine/log.h"
-#include "progress/progress_keys.h"
+#include "engine/preference_store.h"
 #include "engine/user_dirs.h"
+#include "progress/progress_keys.h"
+#include "replays/replay_file.h"
+#include "replays/run_player.h"
+#include "replays/run_recorder.h"
+#include "replays/scene_run_watch.h"
 
 #ifdef RW_HAVE_WINDOW
 #include "engine/window/window_runner.h"
@@ -42,6 +50,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opts.engine.assetsDir.empty()) opts.engine.assetsDir = RW_DEFAULT_ASSETS;
+    if (!opts.replay.empty()) opts.headless = true;  // prints its figures, needs no window
     opts.engine.headless = opts.headless;
     // Headless runs (tests, tools) leave the player's own files alone unless told.
     if (!opts.headless && !opts.configGiven) opts.engine.configPath = defaultConfigFile();
@@ -56,9 +65,57 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    Autopilot::engageAtStart = opts.autopilot;
     rw::ClassRegistry classes;
     registerAllComponents(classes);
+    replays::SceneRunWatch watch;
+
+    // A recorded run: replayed from the state it started in, on a store of
+    // its own, so watching never changes the player's progress.
+    const std::string& replayFile = opts.replay.empty() ? opts.watch : opts.replay;
+    if (!replayFile.empty()) {
+        replays::Replay replay;
+        std::string err = replays::readReplay(replayFile, replay);
+        if (err.empty() && opts.replay.empty()) {
+            for (const replays::FrameTime& t : replay.frameTimes)
+                if (t.seconds != rw::kGameFrame)
+                    err = replayFile + ": recorded with frames of " + std::to_string(t.seconds) +
+                          " s; the window plays frames of 1/60 s (replay it with --replay)";
+        }
+        if (!err.empty()) {
+            std::fprintf(stderr, "rampwright: cannot replay %s\n", err.c_str());
+            return 2;
+        }
+        opts.engine.inMemoryStore = true;
+        opts.engine.seed = replay.seed;
+        rw::Engine engine(opts.engine, classes);
+        if (!opts.replay.empty()) {
+            std::string problem;
+            std::string figures = replays::RunPlayer::playHeadless(engine, watch, std::move(replay), problem);
+            std::printf("%s\n", figures.c_str());
+            if (!problem.empty()) std::fprintf(stderr, "rampwright: %s\n", problem.c_str());
+            return problem.empty() ? 0 : 1;
+        }
+#ifdef RW_HAVE_WINDOW
+        replays::RunPlayer player(engine, watch, std::move(replay));
+        engine.setSessionTap(&player);
+        std::string loadErr = player.begin();
+        if (!loadErr.empty()) {
+            std::fprintf(stderr, "rampwright: %s\n", loadErr.c_str());
+            return 2;
+        }
+        return rw::runWindow(engine);
+#else
+        std::fprintf(stderr, "rampwright: this build has no window support; use --replay\n");
+        return 3;
+#endif
+    }
+
     rw::Engine engine(opts.engine, classes);
+    // Every run is recorded into the data directory's replays/.
+    replays::RunRecorder recorder(engine, watch,
+                                  opts.engine.inMemoryStore ? std::string() : rw::defaultDataDir(opts.engine.dataDir));
+    engine.setSessionTap(&recorder);
     engine.setProgressReset([](rw::Engine& e) {
         progress::resetProgress(e.prefs());
         e.log().write("Progress reset");
@@ -79,7 +136,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        int code = rw::runDriver(engine, opts.frameDt, in, stdout);
+        int code = rw::runDriver(engine, opts.frameDt, in, stdout, autopilotDriverCommands());
         if (in != stdin) std::fclose(in);
         return code;
     }

@@ -1,6 +1,7 @@
 #include "app/register_game.h"
 
 #include "ads/components.h"
+#include "autopilot/components.h"
 #include "engine/builtin_components.h"
 #include "engine/class_info.h"
 #include "gameplay/components.h"
@@ -17,4 +18,5 @@ void registerAllComponents(rw::ClassRegistry& classes) {
     registerObjectivesComponents(classes);
     registerVehicleComponents(classes);
     registerShowroomComponents(classes);
+    registerAutopilotComponents(classes);
 }

@@ -15,7 +15,9 @@
 //   8. objects destroyed during the frame are freed, and routines of freed
 //      objects dropped;
 //   9. a scene load requested during the frame takes effect.
-// Drawing, when there is a window, happens after all of that.
+// Drawing, when there is a window, happens after all of that. A session tap
+// (engine/session_tap.h), when one is set, is told before 1, after each
+// physics step, after 8 and when a loaded scene is about to come to life.
 
 #include "engine/engine.h"
 
@@ -35,6 +37,7 @@
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
 #include "engine/scene_object.h"
+#include "engine/session_tap.h"
 #include "engine/visual/camera_view.h"
 
 namespace rw {
@@ -88,12 +91,14 @@ std::string Engine::loadSceneNow(const std::string& name) {
     scene_->leave();
     routines_->dropOrphans();
     sceneName_ = name;
+    if (tap_) tap_->sceneStarting(name);
     scene_->bringToLife(staged.roots);
     return {};
 }
 
 void Engine::runFrame(double realDt) {
     if (realDt < 0) realDt = 0;
+    if (tap_) tap_->frameStarting(realDt);
     clock_.realDt_ = float(realDt);
     clock_.dt_ = float(realDt * clock_.timeScale_);
     const double scaled = realDt * double(clock_.timeScale_);
@@ -113,6 +118,7 @@ void Engine::runFrame(double realDt) {
         scene_->physicsPass();
         physics_->step(GameClock::kPhysicsStep);
         clock_.inPhysics_ = false;
+        if (tap_) tap_->physicsStepped();
     }
     if (clock_.physicsAccum_ < 0) clock_.physicsAccum_ = 0;
 
@@ -122,6 +128,7 @@ void Engine::runFrame(double realDt) {
     scene_->latePass();
     scene_->flushDestroyed();
     routines_->dropOrphans();
+    if (tap_) tap_->frameEnded();
 
     if (!pendingLoad_.empty()) {
         std::string name = std::move(pendingLoad_);

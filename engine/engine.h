@@ -24,6 +24,7 @@ class PreferenceStore;
 class Random;
 class RoutineScheduler;
 class Scene;
+class SessionTap;
 
 struct EngineOptions {
     std::string dataDir;        // "" = the default data directory
@@ -100,6 +101,9 @@ public:
     void resetProgress() {
         if (progressReset_) progressReset_(*this);
     }
+    // The tap that records or plays back a run (not owned), or nullptr.
+    void setSessionTap(SessionTap* tap) { tap_ = tap; }
+    SessionTap* sessionTap() const { return tap_; }
 
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
@@ -122,6 +126,7 @@ private:
     std::string fatal_;
     std::string sky_;
     std::vector<CameraView*> cameras_;  // running, by sequence
+    SessionTap* tap_ = nullptr;
     float volume_ = 1;
     bool quit_ = false;
     bool settingsRequested_ = false;

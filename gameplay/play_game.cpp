@@ -143,6 +143,7 @@ void PlayGame::starmisssion() {
         default: engine().setSkyMaterial(mt2.name); break;
     }
     rw::setActive(missionDia, false);
+    missionStarted_ = true;
 }
 
 void PlayGame::Skyb1() {

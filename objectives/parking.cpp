@@ -74,6 +74,7 @@ void Parking::beforeFirstFrame() {
 
 void Parking::triggerEntered(const rw::TriggerContact& c) {
     if (!c.other || c.other->tag() != tags::kPlayer) return;
+    arrived_ = true;
     if (auto* rb = c.other->component<rw::RigidBody>()) rb->setKinematic(true);
     if (rw::Animator* a = anim.get()) a->setBool("cal", false);
     rw::setActive(drivecam, false);

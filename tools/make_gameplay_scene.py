@@ -303,6 +303,15 @@ class Track:
                      components=[{"class": "SpriteView", "sprite": "nitro", "color": [0.2, 0.8, 1.0], "size": 2.5},
                                  {"class": "BoostPickup", "Max": 80}])
 
+    def racing_line(self, points):
+        """The autopilot's line: (position on the road's centre line at its
+        surface, speed to pass it at in km/h, hold nitro from here) in
+        driving order."""
+        self.objects.append({"name": "RacingLine", "components": [{"class": "RacingLine"}], "children": [
+            {"name": "W%d" % k, "position": r3(at), "components": [{"class": "RacingPoint", "speed": speed,
+                                                                    "nitro": nitro}]}
+            for k, (at, speed, nitro) in enumerate(points)]})
+
     def root(self):
         return {"name": "Level%d" % self.level, "active": False, "children": self.objects}
 
@@ -350,6 +359,25 @@ def level0():
     # Nitro on the last straight, where nothing is left to jump.
     for x in (470, 492):
         t.pickup((x, y, 0))
+
+    # The racing line: flat out, a steady take-off from the kicker's lip
+    # (the gap itself has no road, so no point), nitro on the last straight.
+    def surface(x):
+        if 150 <= x <= 174:
+            return 3 * (x - 150) / 24
+        if 186 <= x <= 236:
+            return 2.2 * (236 - x) / 50
+        if 260 <= x <= 290:
+            return 1.5 - abs(x - 275) / 10
+        if 330 <= x <= 450:
+            return min(4.0, 4 * (x - 330) / 40, 4 * (450 - x) / 40)
+        return 0.0
+    line = []
+    for x in (0, 25, 50, 75, 100, 125, 140, 150, 162, 174, 190, 210, 236, 250, 260, 267.5, 275, 282.5, 290,
+              310, 330, 350, 370, 390, 410, 430, 450, 465, 480, 500, LEVEL0_END[0]):
+        speed = 110 if 140 <= x <= 174 else 150
+        line.append(((x, surface(x), 0), speed, x >= 465))
+    t.racing_line(line)
     return t
 
 
@@ -712,6 +740,10 @@ def scene():
         {"name": "BoostEffect", "tag": "booost", "components": [{"class": "BoostChildEnabler"}], "children": [
             {"name": "Flames", "active": False,
              "components": [{"class": "ParticleEffect", "playing": True, "color": ACCENT}]}]},
+        # What the run measured, and the autopilot that can drive it.
+        {"name": "Run", "components": [
+            {"class": "RunTracker", "FailText": "/Canvas/FailText", "finish": "/Endpoint:Parking"},
+            {"class": "Autopilot"}]},
         # Puts the car back at the last reset point passed (the fail panel's
         # rewarded continue).
         {"name": "ResetController", "tag": "ResetCarr",

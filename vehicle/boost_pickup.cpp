@@ -49,6 +49,7 @@ void BoostPickup::triggerEntered(const rw::TriggerContact& c) {
     // Inside a physics step the time step is the physics step.
     body->addForce(transform().forward() * kBoost * engine().clock().deltaTime(), rw::ForceMode::Acceleration);
     NOS = true;
+    ++boosts_;
     NOSDESTROY();
     log("Nos");
 }

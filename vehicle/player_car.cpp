@@ -57,6 +57,12 @@ void PlayerCar::triggerEntered(const rw::TriggerContact& c) {
     }
 }
 
+void PlayerCar::endStuntView() {
+    switchCameras(false);
+    // Even on a rig without both cameras: nothing may move it any more.
+    checker = false;
+}
+
 rw::SceneObject* PlayerCar::viewpoint() const {
     switch (switcher) {
         case 0: return stunt_point_One.get();

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -89,6 +90,38 @@ Json Driver::Impl::valueToJson(const Value& v) const {
         return a;
     }
     return nullptr;
+}
+
+Json Driver::Impl::answerToJson(const DriverAnswer& a) const {
+    Json j = Json::object();
+    for (const DriverAnswer::Field& f : a.fields()) {
+        switch (f.kind) {
+            case DriverAnswer::Field::kValue: j[f.key] = valueToJson(f.value); break;
+            case DriverAnswer::Field::kNested: j[f.key] = answerToJson(f.nested.front()); break;
+            case DriverAnswer::Field::kList: {
+                Json list = Json::array();
+                for (const DriverAnswer& e : f.nested) list.push_back(answerToJson(e));
+                j[f.key] = list;
+                break;
+            }
+        }
+    }
+    return j;
+}
+
+DriverAnswer& DriverAnswer::set(std::string key, Value value) {
+    fields_.push_back(Field{std::move(key), Field::kValue, std::move(value), {}});
+    return *this;
+}
+
+DriverAnswer& DriverAnswer::set(std::string key, DriverAnswer nested) {
+    fields_.push_back(Field{std::move(key), Field::kNested, {}, {std::move(nested)}});
+    return *this;
+}
+
+DriverAnswer& DriverAnswer::set(std::string key, std::vector<DriverAnswer> list) {
+    fields_.push_back(Field{std::move(key), Field::kList, {}, std::move(list)});
+    return *this;
 }
 
 Json Driver::Impl::stepFrames(uint64_t n) {
@@ -362,7 +395,19 @@ Driver::Impl::Impl(Engine& e, double dt) : engine(e), frameDt(dt) {
     addAdsCommands(*this);
 }
 
-Driver::Driver(Engine& engine, double frameDt) : impl_(std::make_unique<Impl>(engine, frameDt)) {}
+Driver::Driver(Engine& engine, double frameDt, DriverCommands extra)
+    : impl_(std::make_unique<Impl>(engine, frameDt)) {
+    for (DriverCommand& c : extra) {
+        // The protocol only grows: a program's command never hides one of ours.
+        if (c.name.empty() || !c.run || impl_->commands.count(c.name)) {
+            std::fprintf(stderr, "rampwright: driver command '%s' is empty or taken\n", c.name.c_str());
+            std::abort();
+        }
+        impl_->commands[c.name] = [run = std::move(c.run)](Impl& d, const CommandLine& line) {
+            return d.answerToJson(run(d.engine, line.args));
+        };
+    }
+}
 Driver::~Driver() = default;
 
 bool Driver::finished() const { return impl_->quit || impl_->engine.quitRequested(); }
@@ -398,8 +443,8 @@ std::string Driver::handle(std::string_view raw) {
     return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-int runDriver(Engine& engine, double frameDt, std::FILE* in, std::FILE* out) {
-    Driver driver(engine, frameDt);
+int runDriver(Engine& engine, double frameDt, std::FILE* in, std::FILE* out, DriverCommands extra) {
+    Driver driver(engine, frameDt, std::move(extra));
     std::string line;
     int ch;
     while (true) {

@@ -219,7 +219,8 @@ void WindowEvents::rumble(float strength, int milliseconds) {
 
 void WindowEvents::feedVehicle(double dt) {
     VehicleController* car = engine_.physics().firstRunningVehicle();
-    if (!car) {
+    // A car driven by code (an autopilot) takes no input from the player.
+    if (!car || car->pilot()) {
         car_ = {};
         rumbleWatch_.reset();
         return;

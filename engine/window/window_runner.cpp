@@ -1,10 +1,13 @@
 // The window's main loop. Each turn: take SDL's events (check_hooks may
-// have queued scripted ones), hand the held controls to the first running
-// vehicle controller, run one engine frame of the real time since the last
-// one (clamped; or the fixed step RW_FRAME_DT asks for), draw the 3D scene
-// and the UI, take a screenshot when one is due, present, then wait out the
-// rest of the frame when the game asked for a frame rate. Everything else
-// (the game, its log, opening URLs) is the engine's.
+// have queued scripted ones), run the game frames that the real time since
+// the last turn pays for (fixed frames of kGameFrame, engine/frame_pacer.h,
+// so a run does not depend on how fast the window draws; or one frame of
+// the step RW_FRAME_DT asks for), each after handing the held controls to
+// the first running vehicle controller, draw the 3D scene
+// and the UI (and the settings screen), take a screenshot when one is due,
+// present, then wait out
+// the rest of the frame when the game asked for a frame rate. Everything
+// else (the game, its log, opening URLs) is the engine's.
 
 #include "engine/window/window_runner.h"
 
@@ -15,6 +18,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/frame_pacer.h"
 #include "engine/log.h"
 #include "engine/player_config.h"
 #include "engine/preference_store.h"
@@ -70,13 +74,16 @@ int runWindow(Engine& engine) {
     if (std::string err = session.setIcon(icon); !err.empty()) engine.log().write("No window icon: " + err);
     const std::vector<std::string> resolutions = session.resolutions();
     WindowEvents events(engine);
+    FramePacer pacer;
 
     using Clock = Presenter::Clock;
     Clock::time_point last = Clock::now();
     for (uint64_t frame = 0;; ++frame) {
         Clock::time_point start = Clock::now();
-        double real = frame == 0 ? 1.0 / 60.0 : clampFrameTime(std::chrono::duration<double>(start - last).count());
-        double dt = hooks.frameStep(real);
+        double real = frame == 0 ? kGameFrame : clampFrameTime(std::chrono::duration<double>(start - last).count());
+        const double fixed = hooks.frameStep(-1);
+        const double dt = fixed > 0 ? fixed : kGameFrame;
+        const int gameFrames = fixed > 0 || frame == 0 ? 1 : pacer.take(real);
         last = start;
 
         hooks.pushDue(frame, session.window);
@@ -87,13 +94,15 @@ int runWindow(Engine& engine) {
             session.applyDisplay(config.settings());
             config.save();
         }
-        events.feedVehicle(dt);
-        engine.runFrame(dt);
-        if (!engine.fatalError().empty()) {
-            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, engine.fatalError().c_str());
-            return 2;
+        for (int i = 0; i < gameFrames; ++i) {
+            events.feedVehicle(dt);
+            engine.runFrame(dt);
+            if (!engine.fatalError().empty()) {
+                std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, engine.fatalError().c_str());
+                return 2;
+            }
+            if (engine.quitRequested()) return 0;
         }
-        if (engine.quitRequested()) return 0;
 
         int pw = 0, ph = 0;
         if (presenter.draw(engine, session.window, resolutions, pw, ph).display) session.applyDisplay(config.settings());
