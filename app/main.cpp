@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "app/register_game.h"
+#include "app/start_level.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/components.h"
 #include "engine/class_info.h"
@@ -121,7 +122,8 @@ int main(int argc, char** argv) {
         e.log().write("Progress reset");
         e.loadScene(e.sceneName());  // what is on screen shows the fresh start
     });
-    std::string loadErr = engine.loadSceneNow(opts.firstScene);
+    std::string loadErr = opts.level >= 0 && !opts.headless ? startLevelDrive(engine, opts.level)
+                                                            : engine.loadSceneNow(opts.firstScene);
     if (!loadErr.empty()) {
         std::fprintf(stderr, "rampwright: %s\n", loadErr.c_str());
         return 2;
@@ -141,7 +143,9 @@ int main(int argc, char** argv) {
         return code;
     }
 #ifdef RW_HAVE_WINDOW
-    return rw::runWindow(engine);
+    rw::WindowOptions window;
+    window.benchFrames = opts.benchFrames;
+    return rw::runWindow(engine, window);
 #else
     return 3;
 #endif

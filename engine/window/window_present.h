@@ -39,6 +39,7 @@ public:
 
     UiLayer& ui() { return ui_; }
     SettingsScreen& settings() { return settings_; }
+    SceneRenderer& renderer() { return renderer_; }
 
 private:
     SceneRenderer renderer_;

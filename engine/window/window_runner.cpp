@@ -11,8 +11,12 @@
 
 #include "engine/window/window_runner.h"
 
+#include <SDL.h>
+#include <time.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -22,6 +26,7 @@
 #include "engine/log.h"
 #include "engine/player_config.h"
 #include "engine/preference_store.h"
+#include "engine/render/frame_stats.h"
 #include "engine/user_dirs.h"
 #include "engine/window/check_hooks.h"
 #include "engine/window/window_events.h"
@@ -41,6 +46,12 @@ int noWindow(const std::string& what) {
     return 3;
 }
 
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 // A new file in the pictures folder (else the data folder) named after the moment.
 std::string screenshotPath(Engine& engine) {
     namespace fs = std::filesystem;
@@ -57,7 +68,7 @@ std::string screenshotPath(Engine& engine) {
 
 }  // namespace
 
-int runWindow(Engine& engine) {
+int runWindow(Engine& engine, const WindowOptions& options) {
     CheckHooks hooks;
     if (std::string err = hooks.readEnvironment(); !err.empty()) {
         std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, err.c_str());
@@ -75,6 +86,13 @@ int runWindow(Engine& engine) {
     const std::vector<std::string> resolutions = session.resolutions();
     WindowEvents events(engine);
     FramePacer pacer;
+    const char* quality = std::getenv("RW_QUALITY");
+    if (quality && *quality)
+        presenter.renderer().overrideQuality(std::string(quality) == "low" ? RenderQuality::Low : RenderQuality::High);
+    const bool bench = options.benchFrames > 0;
+    if (bench) SDL_GL_SetSwapInterval(0);
+    FrameStats stats;
+    double cpuMark = threadCpuSeconds();
 
     using Clock = Presenter::Clock;
     Clock::time_point last = Clock::now();
@@ -84,6 +102,17 @@ int runWindow(Engine& engine) {
         const double fixed = hooks.frameStep(-1);
         const double dt = fixed > 0 ? fixed : kGameFrame;
         const int gameFrames = fixed > 0 || frame == 0 ? 1 : pacer.take(real);
+        if (bench && frame > 0) {
+            double cpu = threadCpuSeconds();
+            stats.add(std::chrono::duration<double>(start - last).count(), cpu - cpuMark);
+            cpuMark = cpu;
+            if (stats.frames() >= options.benchFrames) {
+                SceneRenderer::Stats r = presenter.renderer().lastStats();
+                std::printf("bench: %s; last frame: %d drawn, %d culled, %d shadow casters, %d particles\n",
+                            stats.report().c_str(), r.drawn, r.culled, r.shadowCasters, r.particles);
+                return 0;
+            }
+        }
         last = start;
 
         hooks.pushDue(frame, session.window);
@@ -121,7 +150,8 @@ int runWindow(Engine& engine) {
             engine.log().write(line);
             presenter.notice(line);
         }
-        presenter.present(engine, session.window, session.vsync, start);
+        if (bench) SDL_GL_SwapWindow(session.window);
+        else presenter.present(engine, session.window, session.vsync, start);
     }
 }
 
