@@ -126,10 +126,6 @@ int runWindow(Engine& engine, const WindowOptions& options) {
         for (int i = 0; i < gameFrames; ++i) {
             events.feedVehicle(dt);
             engine.runFrame(dt);
-            if (!engine.fatalError().empty()) {
-                std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, engine.fatalError().c_str());
-                return 2;
-            }
             if (engine.quitRequested()) return 0;
         }
 

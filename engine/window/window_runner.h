@@ -31,8 +31,7 @@ struct WindowOptions {
 
 // Runs until the window is closed or the game asks to quit. Returns the
 // exit code: 0 after a normal quit, 1 when a screenshot cannot be written,
-// 2 when the engine met a fatal error (printed to stderr), 3 when no window
-// or OpenGL 3.3 context could be opened.
+// 3 when no window or OpenGL 3.3 context could be opened.
 int runWindow(Engine& engine, const WindowOptions& options = {});
 
 }  // namespace rw
