@@ -2,6 +2,8 @@
 // driver when asked to.
 
 #include <cstdio>
+#include <filesystem>
+#include <vector>
 
 #include "app/options.h"
 #include "app/register_game.h"
@@ -27,6 +29,22 @@
 
 namespace {
 
+// The assets: beside the program as installed (PREFIX/bin/../share/...),
+// else the source tree this build came from, else the install folder it
+// was configured for.
+std::string findAssets() {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> candidates;
+    if (std::string dir = rw::programDir(); !dir.empty())
+        candidates.push_back(fs::path(dir) / RW_BIN_TO_ASSETS);
+    candidates.push_back(RW_DEFAULT_ASSETS);
+    candidates.push_back(RW_INSTALL_ASSETS);
+    std::error_code ec;
+    for (const fs::path& c : candidates)
+        if (fs::is_directory(c / "scenes", ec)) return fs::weakly_canonical(c, ec).string();
+    return RW_DEFAULT_ASSETS;
+}
+
 std::string inDir(const std::string& dir, const char* file) { return dir.empty() ? "" : dir + "/" + file; }
 std::string defaultConfigFile() { return inDir(rw::configDir(), "settings.conf"); }
 std::string defaultLogFile() { return inDir(rw::stateDir(), "rampwright.log"); }
@@ -50,7 +68,7 @@ int main(int argc, char** argv) {
         std::printf("rampwright %s\n", RW_VERSION);
         return 0;
     }
-    if (opts.engine.assetsDir.empty()) opts.engine.assetsDir = RW_DEFAULT_ASSETS;
+    if (opts.engine.assetsDir.empty()) opts.engine.assetsDir = findAssets();
     if (!opts.replay.empty()) opts.headless = true;  // prints its figures, needs no window
     opts.engine.headless = opts.headless;
     // Headless runs (tests, tools) leave the player's own files alone unless told.

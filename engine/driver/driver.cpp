@@ -362,7 +362,8 @@ void addCoreCommands(Driver::Impl& d) {
                     {"physicsStep", num(e.clock().physicsStep())},
                     {"time", e.clock().time()},
                     {"openedUrls", e.platform().openedUrls()},
-                    {"quit", e.quitRequested()}};
+                    {"quit", e.quitRequested()},
+                    {"assets", e.options().assetsDir}};
     };
 
     d.commands["log"] = [](Driver::Impl& d, const CommandLine& c) {
