@@ -7,6 +7,8 @@
 
 #include "app/options.h"
 #include "app/register_game.h"
+#include "engine/audio/sound_mixer.h"
+#include "engine/audio/wav_file.h"
 #include "app/start_level.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/components.h"
@@ -21,7 +23,7 @@
 #include "replays/replay_file.h"
 #include "replays/run_player.h"
 #include "replays/run_recorder.h"
-#include "replays/scene_run_watch.h"
+#include "replays/tracked_run_watch.h"
 
 #ifdef RW_HAVE_WINDOW
 #include "engine/window/window_runner.h"
@@ -74,6 +76,12 @@ int main(int argc, char** argv) {
     // Headless runs (tests, tools) leave the player's own files alone unless told.
     if (!opts.headless && !opts.configGiven) opts.engine.configPath = defaultConfigFile();
     if (!opts.headless && !opts.logFileGiven) opts.engine.logFile = defaultLogFile();
+    // Headless has no device; a recording renders the mix through a
+    // loopback device instead.
+    if (!opts.headless)
+        opts.engine.audio = rw::AudioOutput::Device;
+    else if (!opts.recordAudio.empty())
+        opts.engine.audio = rw::AudioOutput::Loopback;
 
 #ifndef RW_HAVE_WINDOW
     if (!opts.headless) {
@@ -87,7 +95,7 @@ int main(int argc, char** argv) {
     Autopilot::engageAtStart = opts.autopilot;
     rw::ClassRegistry classes;
     registerAllComponents(classes);
-    replays::SceneRunWatch watch;
+    replays::TrackedRunWatch watch;
 
     // A recorded run: replayed from the state it started in, on a store of
     // its own, so watching never changes the player's progress.
@@ -158,6 +166,11 @@ int main(int argc, char** argv) {
         }
         int code = rw::runDriver(engine, opts.frameDt, in, stdout, autopilotDriverCommands());
         if (in != stdin) std::fclose(in);
+        if (!opts.recordAudio.empty()) {
+            std::string wavErr = rw::writeWav(opts.recordAudio, engine.audio().takeRendered(), 2,
+                                              engine.audio().outputRate());
+            if (!wavErr.empty()) std::fprintf(stderr, "rampwright: %s\n", wavErr.c_str());
+        }
         return code;
     }
 #ifdef RW_HAVE_WINDOW

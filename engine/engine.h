@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/audio_output.h"
 #include "engine/clock.h"
 #include "engine/platform.h"
 
@@ -25,6 +26,7 @@ class PreferenceStore;
 class Random;
 class RoutineScheduler;
 class Scene;
+class SoundMixer;
 class SessionTap;
 
 struct EngineOptions {
@@ -37,6 +39,7 @@ struct EngineOptions {
     bool headless = true;
     bool inMemoryStore = false; // tests
     bool logToStderr = false;
+    AudioOutput audio = AudioOutput::None;
     uint64_t seed = 0;
 };
 
@@ -57,6 +60,7 @@ public:
     RoutineScheduler& routines() { return *routines_; }
     PhysicsWorld& physics() { return *physics_; }
     AdNetworks& ads() { return *ads_; }
+    SoundMixer& audio() { return *audio_; }
     // The player's settings (window, sound, controls); engine/player_config.h.
     PlayerConfig& config() { return *config_; }
     const ClassRegistry& classes() const { return classes_; }
@@ -78,7 +82,7 @@ public:
 
     // One frame of `realDt` seconds: physics steps (each followed by its
     // trigger events), per-frame steps, delayed routines, late steps,
-    // deferred destruction, then a pending scene load.
+    // deferred destruction, a pending scene load, then the sound mix.
     void runFrame(double realDt);
 
     // Render-facing state the game sets.
@@ -126,6 +130,7 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AdNetworks> ads_;
+    std::unique_ptr<SoundMixer> audio_;
     std::unique_ptr<PlayerConfig> config_;
     std::string sceneName_;
     std::string pendingLoad_;

@@ -386,6 +386,7 @@ Driver::Impl::Impl(Engine& e, double dt) : engine(e), frameDt(dt) {
     addCoreCommands(*this);
     addPhysicsCommands(*this);
     addAdsCommands(*this);
+    addAudioCommands(*this);
 }
 
 Driver::Driver(Engine& engine, double frameDt, DriverCommands extra)
