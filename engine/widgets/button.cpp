@@ -1,9 +1,9 @@
 #include "engine/widgets/button.h"
 
-#include "engine/engine.h"
 #include "engine/audio/sound_mixer.h"
 #include "engine/audio/synth.h"
 #include "engine/engine.h"
+#include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/session_tap.h"
 
@@ -25,10 +25,10 @@ std::vector<float> tapClip() {
 
 bool Button::press() {
     if (!running() || !interactable) return false;
+    if (SessionTap* tap = engine().sessionTap(); tap && !tap->buttonPressing(*this)) return false;
     SoundMixer& mix = engine().audio();
     mix.ensureClip("tap", tapClip);
     mix.play("tap", {.bus = SoundBus::Interface});
-    if (SessionTap* tap = engine().sessionTap(); tap && !tap->buttonPressing(*this)) return false;
     // Copy: a handler may change the bindings or leave the scene.
     std::vector<ButtonBinding> calls = bindings;
     for (const ButtonBinding& b : calls) {
@@ -39,8 +39,19 @@ bool Button::press() {
     return true;
 }
 
+bool pressShortcut(Engine& engine, std::string_view shortcut) {
+    if (shortcut.empty()) return false;
+    std::vector<Component*> buttons = engine.scene().instancesOf("Button");
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        auto* b = static_cast<Button*>(*it);
+        if (b->shortcut == shortcut && b->running() && b->interactable) return b->press();
+    }
+    return false;
+}
+
 void Button::declare(ClassBuilder<Button>& c) {
     c.field("interactable", &Button::interactable);
+    c.field("shortcut", &Button::shortcut);
     // Bindings travel as [target component, op name, arg or null]; the
     // loader has checked that the op exists and takes the argument given.
     c.custom(FieldInfo{
