@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,6 +62,18 @@ TEST(PlayerSettings, TheLogFileIsAnnouncedAndRotated) {
     }
     EXPECT_NE(slurp(log).find("] Log file " + log), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(log + ".1"));
+
+    // --help says where the window's files go, after the XDG variables.
+    const char* old = std::getenv("XDG_STATE_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_STATE_HOME", (dir.path + "/xdg-state").c_str(), 1);
+    DriverRun help = runHeadless({"--help"}, {});
+    if (old) setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_STATE_HOME");
+    std::string text;
+    for (const std::string& l : help.rawLines) text += l + "\n";
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(text.find(dir.path + "/xdg-state/rampwright/rampwright.log"), std::string::npos) << text;
 }
 
 }  // namespace
