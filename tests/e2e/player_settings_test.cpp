@@ -105,3 +105,20 @@ TEST(PlayerSettings, ShortcutsPauseAndResumeARunAndBothScenesOpenTheSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Esc on the menu: the quit question, its "No", and back from a level page.
+TEST(PlayerSettings, BackOnTheMenuAsksToQuitAndLeavesLevelPages) {
+    DriverRun r = runHeadless({}, {"step 1", "shortcut back", "get /Canvas/QuitPanel", "shortcut back",
+                                   "get /Canvas/QuitPanel", "press /Canvas/MainPanel/PlayerModeButton", "step 1",
+                                   "shortcut back", "step 1", "get /Canvas/MainPanel", "get /Canvas/LevelPanal"});
+    ASSERT_EQ(r.answers.size(), 11u) << r.stderrText;
+    EXPECT_EQ(r.answers[2]["active"], true);
+    EXPECT_EQ(r.answers[4]["active"], false);
+    EXPECT_EQ(r.answers[7]["ok"], true);
+    EXPECT_EQ(r.answers[9]["active"], true);
+    EXPECT_EQ(r.answers[10]["active"], false);
+}
+
+}  // namespace
