@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/class_info.h"
+#include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -33,7 +35,19 @@ struct UiNode {
     Slider* slider = nullptr;
     Button* button = nullptr;  // on this object
     Button* owner = nullptr;   // this object's or the nearest running one above
+    SceneObject* object = nullptr;
 };
+
+// Calls the no-argument operation `op` on every running component of `o`
+// that has it.
+void tell(const ObjectRef& ref, std::string_view op) {
+    SceneObject* o = ref.get();
+    if (!o || o->destroyed()) return;
+    for (auto& c : o->components()) {
+        if (!c->running() || !c->classInfo()) continue;
+        if (const OpInfo* info = c->classInfo()->op(op); info && !info->takesInt) info->call(*c, 0);
+    }
+}
 
 template <class T>
 T* runningWidget(const SceneObject& o) {
@@ -63,6 +77,7 @@ void collect(SceneObject& o, const UiBox& parentBox, float parentScale, Button* 
         n.button = runningWidget<Button>(o);
         if (n.button) owner = n.button;
         n.owner = owner;
+        n.object = &o;
         out.push_back(n);
     }
     for (SceneObject* child : o.children()) collect(*child, box, scale, owner, out);
@@ -91,6 +106,45 @@ void drawText(ImDrawList* dl, const Text& t, const UiBox& box, float scale, floa
     dl->AddText(font, px, at, rgba(t.color, alpha), t.text.c_str());
 }
 
+// The theme: every panel and button a rounded card with a lighter top, a
+// darker rim and a soft drop shadow; a hovered button lightens and gets a
+// bright rim, a held one darkens and sinks by a few pixels. Some sprites
+// are drawn as what they show: a coin, a lock, a level card.
+void drawCard(ImDrawList* dl, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha, float rounding, bool raised) {
+    if (alpha <= 0.001f) return;
+    float h = hi.y - lo.y;
+    if (raised) {
+        float d = std::clamp(h * 0.06f, 2.0f, 5.0f);
+        dl->AddRectFilled(ImVec2(lo.x + 1, lo.y + d), ImVec2(hi.x + 1, hi.y + d), rgba({0, 0, 0}, 0.28f * alpha), rounding);
+    }
+    dl->AddRectFilled(lo, hi, rgba(color * 0.82f, alpha), rounding);
+    ImVec2 innerLo(lo.x + 1.5f, lo.y + 1.5f), innerHi(hi.x - 1.5f, hi.y - std::max(2.0f, h * 0.08f));
+    dl->AddRectFilled(innerLo, innerHi, rgba(color, alpha), std::max(0.0f, rounding - 1.5f));
+    // The sheen on the upper half.
+    dl->AddRectFilled(innerLo, ImVec2(innerHi.x, lo.y + h * 0.45f), rgba(mix(color, {1, 1, 1}, 0.25f), alpha * 0.55f),
+                      std::max(0.0f, rounding - 1.5f), ImDrawFlags_RoundCornersTop);
+}
+
+void drawCoin(ImDrawList* dl, ImVec2 lo, ImVec2 hi, float alpha) {
+    ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    float r = std::min(hi.x - lo.x, hi.y - lo.y) * 0.36f;
+    dl->AddCircleFilled(ImVec2(c.x + 1, c.y + 2), r, rgba({0, 0, 0}, 0.3f * alpha), 24);
+    dl->AddCircleFilled(c, r, rgba({0.85f, 0.6f, 0.08f}, alpha), 24);
+    dl->AddCircleFilled(c, r * 0.8f, rgba({1.0f, 0.8f, 0.2f}, alpha), 24);
+    dl->AddCircle(c, r * 0.58f, rgba({0.85f, 0.6f, 0.08f}, alpha), 24, std::max(1.5f, r * 0.12f));
+    dl->AddCircleFilled(ImVec2(c.x - r * 0.3f, c.y - r * 0.35f), r * 0.16f, rgba({1, 1, 0.85f}, 0.8f * alpha), 12);
+}
+
+void drawLock(ImDrawList* dl, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha) {
+    float w = hi.x - lo.x, h = hi.y - lo.y, s = std::min(w, h);
+    ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    ImVec2 bodyLo(c.x - s * 0.36f, c.y - s * 0.05f), bodyHi(c.x + s * 0.36f, c.y + s * 0.42f);
+    dl->PathArcTo(ImVec2(c.x, c.y - s * 0.05f), s * 0.24f, 3.14159f, 2 * 3.14159f, 16);
+    dl->PathStroke(rgba(color * 1.3f, alpha), 0, std::max(2.0f, s * 0.1f));
+    drawCard(dl, bodyLo, bodyHi, mix(color, {0.9f, 0.75f, 0.3f}, 0.6f), alpha, s * 0.08f, true);
+    dl->AddCircleFilled(ImVec2(c.x, c.y + s * 0.15f), s * 0.07f, rgba({0.1f, 0.1f, 0.12f}, alpha), 12);
+}
+
 }  // namespace
 
 void UiLayer::draw(Engine& engine, float width, float height) {
@@ -100,6 +154,7 @@ void UiLayer::draw(Engine& engine, float width, float height) {
 
     targets_.clear();
     owners_.clear();
+    objects_.clear();
     for (const UiNode& n : nodes) {
         // Buttons always catch taps; images only when they can be seen, so
         // a fully transparent overlay does not swallow every tap.
@@ -107,6 +162,7 @@ void UiLayer::draw(Engine& engine, float width, float height) {
         if (!visibleImage && !n.button) continue;
         targets_.push_back(n.box);
         owners_.push_back(n.owner ? n.owner->refAs<Button>() : CompRef<Button>());
+        objects_.push_back(n.object->ref());
     }
     Button* hovered = buttonAt(px_, py_).get();
     Button* held = down_ ? held_.get() : nullptr;
@@ -129,10 +185,26 @@ void UiLayer::draw(Engine& engine, float width, float height) {
                     color = mix(color, {1, 1, 1}, 0.18f);
                 }
             }
-            float rounding = n.image ? 0.0f : std::min(n.box.h * 0.25f, 10.0f);
-            dl->AddRectFilled(lo, hi, rgba(color, alpha), rounding);
-            if (n.button && n.button->interactable && n.button == hovered)
-                dl->AddRect(lo, hi, rgba({1, 1, 1}, 0.7f), rounding, 0, 2.0f);
+            const std::string_view sprite = n.image ? std::string_view(n.image->sprite) : std::string_view();
+            bool pressed = n.button && n.button->interactable && n.button == held && n.button == hovered;
+            if (pressed) {
+                lo.y += 3;
+                hi.y += 3;
+            }
+            float rounding = std::min(std::min(n.box.h, n.box.w) * 0.2f, 14.0f);
+            if (sprite == "coin") {
+                drawCoin(dl, lo, hi, alpha);
+            } else if (sprite == "lock") {
+                drawLock(dl, lo, hi, color, alpha);
+            } else if (sprite == "clear" || (!n.button && alpha < 0.02f)) {
+                // nothing to draw
+            } else if (!n.button && (n.box.w >= width * 0.98f && n.box.h >= height * 0.98f)) {
+                dl->AddRectFilled(lo, hi, rgba(color, alpha));  // a full-screen backdrop stays flat
+            } else {
+                drawCard(dl, lo, hi, color, alpha, rounding, n.button != nullptr);
+            }
+            if (n.button && n.button->interactable && n.button == hovered && !pressed)
+                dl->AddRect(lo, hi, rgba({1, 1, 1}, 0.75f), rounding, 0, 2.0f);
         }
         if (n.slider) {
             // An image on the slider is its look: the track is that image
@@ -162,6 +234,11 @@ void UiLayer::pointerDown(float x, float y) {
     pointerMoved(x, y);
     down_ = true;
     held_ = buttonAt(x, y);
+    int i = topmostHit(targets_, x, y);
+    if (i >= 0) {
+        holding_ = objects_[size_t(i)];
+        tell(holding_, "pointerDown");
+    }
 }
 
 void UiLayer::pointerUp(float x, float y) {
@@ -170,12 +247,16 @@ void UiLayer::pointerUp(float x, float y) {
     bool wasDown = down_;
     down_ = false;
     held_ = {};
+    tell(holding_, "pointerUp");
+    holding_ = {};
     if (!wasDown || !held) return;
     if (buttonAt(x, y) == held)
         if (Button* b = held.get()) b->press();  // refuses by itself when not interactable
 }
 
 void UiLayer::pointerCancelled() {
+    tell(holding_, "pointerUp");
+    holding_ = {};
     down_ = false;
     held_ = {};
     px_ = py_ = -1;

@@ -11,7 +11,11 @@
 // (a fully transparent image does not), and a tap on an image inside a
 // button belongs to that button. A button is
 // pressed when the pointer goes down and comes up on it, between frames,
-// against the layout the player last saw.
+// against the layout the player last saw. Press-and-hold widgets hear the
+// pointer itself: a component with the operations "pointerDown" and
+// "pointerUp" on the object the pointer goes down on (a spin pedal) gets
+// the first at once and the second when the pointer comes up, leaves the
+// window or the window loses focus.
 
 #include <vector>
 
@@ -44,6 +48,8 @@ private:
     // belongs to (empty for a plain image, which only blocks).
     std::vector<UiBox> targets_;
     std::vector<CompRef<Button>> owners_;
+    std::vector<ObjectRef> objects_;  // the object of each target
+    ObjectRef holding_;               // told "pointerDown", owed "pointerUp"
     CompRef<Button> held_;  // the button the pointer went down on
     float px_ = -1, py_ = -1;
     bool down_ = false;

@@ -34,7 +34,10 @@ bool WindowEvents::poll(UiLayer& ui) {
         case SDL_KEYDOWN: held_.insert(e.key.keysym.scancode); break;
         case SDL_KEYUP: held_.erase(e.key.keysym.scancode); break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_.clear();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                held_.clear();
+                ui.pointerCancelled();
+            }
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) ui.pointerCancelled();
             break;
         case SDL_CONTROLLERDEVICEADDED:
