@@ -501,7 +501,7 @@ def car(index):
 def pedal(name, x, cls, caption):
     return {"name": name, "components": [rect(x, 0.81, 0.14, 0.08), image("button", MUTED),
                                          {"class": "Button", "onTap": []},
-                                         {"class": cls, "input": "/Garage/Turntable:SpinSpeedInput"}],
+                                         {"class": cls, "input": "/Canvas/CarSelectionPanel/Turntable:SpinSpeedInput"}],
             "children": [label(caption)]}
 
 
@@ -755,14 +755,17 @@ def scene():
         sparks.append({"name": "Sparks%d" % k, "position": [sx * 2.5, 0.2, sz * 3.0],
                        "components": [{"class": "ParticleEffect", "playing": False, "color": ACCENT,
                                        "kind": "sparks"}]})
+    canvas_obj = canvas()
     # The showroom's turntable under the car. The spin input turns its object
     # about that object's own x axis, which is laid along the world's up.
     turntable = {"name": "Turntable", "position": [0, 0, 0], "euler": [0, 0, 90],
                  "components": [{"class": "SpinSpeedInput", "speed": 0.4, "accelerationFactor": 4,
-                                 "brakeFactor": 8, "wheels": ["/Garage/Turntable"]}],
+                                 "brakeFactor": 8, "wheels": ["/Canvas/CarSelectionPanel/Turntable"]}],
                  "children": [{"name": "Disc", "euler": [0, 0, -90],
                                "components": [renderable("cylinder", (6.4, 0.04, 6.4), [0.55, 0.57, 0.62],
                                                          "metal")]}]}
+    garage_panel = next(c for c in canvas_obj["children"] if c["name"] == "CarSelectionPanel")
+    garage_panel["children"].append(turntable)  # shown with the garage only
     objects = [
         {"name": "PlayGame", "components": [controller]},
         # The garage camera looks at the car on the start pad; the driving
@@ -774,7 +777,7 @@ def scene():
                         {"class": "ChaseCamera", "distance": 9, "height": 3.5},
                         # Switched on for the stunt view only.
                         {"class": "FollowCamera", "enabled": False}]},
-        {"name": "Garage", "children": sparks + [turntable]},
+        {"name": "Garage", "children": sparks},
         {"name": "StartPad", "position": [0, -ROAD_THICKNESS / 2, 0],
          "components": [collider("box", (30, ROAD_THICKNESS, 30)), renderable("box", (30, ROAD_THICKNESS, 30), PAD)]},
     ] + [car(k) for k in range(10)] + [
@@ -808,7 +811,7 @@ def scene():
         {"name": "ResetController", "tag": "ResetCarr",
          "components": [{"class": "Resetcarrone", "FailPanel": "/Canvas/FailPanel", "rcpanel": "/Canvas/RcPanel",
                          "camera": "/DriveCam", "failtext": "/Canvas/FailText"}]},
-        canvas(),
+        canvas_obj,
     ] + [t.root() for t in levels]
     check(levels)
     return {"objects": objects}

@@ -8,6 +8,7 @@
 
 #include "engine/class_info.h"
 #include "engine/component.h"
+#include "engine/ads_sdk/ad_networks.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -147,7 +148,81 @@ void drawLock(ImDrawList* dl, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha) {
 
 }  // namespace
 
+void UiLayer::drawAds(Engine& engine, float width, float height) {
+    ads_.update(engine.ads(), engine.clock().unscaledDeltaTime());
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    ImFont* font = ImGui::GetFont();
+    auto label = [&](const std::string& t, ImVec2 lo, ImVec2 hi, float px, Vec3 color) {
+        ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, t.c_str());
+        if (size.x > hi.x - lo.x && size.x > 0) {
+            px *= (hi.x - lo.x) / size.x;
+            size = font->CalcTextSizeA(px, FLT_MAX, 0, t.c_str());
+        }
+        dl->AddText(font, px, ImVec2((lo.x + hi.x - size.x) * 0.5f, (lo.y + hi.y - size.y) * 0.5f), rgba(color, 1), t.c_str());
+    };
+    const Vec3 networkColor[3] = {{0.85f, 0.35f, 0.25f}, {0.25f, 0.55f, 0.85f}, {0.45f, 0.7f, 0.3f}};
+    auto colorOf = [&](char n) { return networkColor[std::clamp(n - 'A', 0, 2)]; };
+    for (const AdScreen::Banner& b : ads_.banners()) {
+        ImVec2 lo(b.box.x * width, b.box.y * height), hi((b.box.x + b.box.w) * width, (b.box.y + b.box.h) * height);
+        drawCard(dl, lo, hi, colorOf(b.network), 0.95f, 6, false);
+        dl->AddRect(lo, hi, rgba({1, 1, 1}, 0.8f), 6, 0, 2);
+        label(b.label, ImVec2(lo.x + 8, lo.y), ImVec2(hi.x - 8, hi.y), (hi.y - lo.y) * 0.42f, {1, 1, 1});
+    }
+    adClose_ = adSkip_ = adCross_ = UiBox{0, 0, 0, 0};
+    const auto& f = ads_.fullScreen();
+    if (!f) return;
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(width, height), rgba({0, 0, 0}, 0.7f));
+    ImVec2 lo(width * 0.15f, height * 0.12f), hi(width * 0.85f, height * 0.88f);
+    drawCard(dl, lo, hi, colorOf(f->network) * 0.7f, 1, 18, true);
+    float u = height / 720.0f;
+    label(f->label, ImVec2(lo.x + 20, lo.y + 30 * u), ImVec2(hi.x - 20, lo.y + 110 * u), 44 * u, {1, 1, 1});
+    label(f->rewarded ? "A rewarded video of the simulated network" : "A full-screen ad of the simulated network",
+          ImVec2(lo.x + 20, lo.y + 120 * u), ImVec2(hi.x - 20, lo.y + 170 * u), 26 * u, {0.9f, 0.9f, 0.9f});
+    if (f->rewarded) {
+        std::string left = f->secondsLeft > 0 ? "Reward in " + std::to_string(int(std::ceil(f->secondsLeft))) + " s"
+                                              : "Reward earned!";
+        label(left, ImVec2(lo.x, lo.y + 200 * u), ImVec2(hi.x, lo.y + 300 * u), 56 * u, {1, 0.85f, 0.3f});
+        // The video's progress bar.
+        float frac = float(1 - f->secondsLeft / AdScreen::kRewardSeconds);
+        ImVec2 blo(lo.x + 60 * u, lo.y + 320 * u), bhi(hi.x - 60 * u, lo.y + 340 * u);
+        dl->AddRectFilled(blo, bhi, rgba({0, 0, 0}, 0.4f), 8);
+        dl->AddRectFilled(blo, ImVec2(blo.x + (bhi.x - blo.x) * frac, bhi.y), rgba({1, 0.85f, 0.3f}, 1), 8);
+    }
+    auto button = [&](UiBox& box, const char* caption, float cx, bool live, Vec3 color) {
+        box = {cx - 110 * u, hi.y - 110 * u, 220 * u, 70 * u};
+        ImVec2 blo(box.x, box.y), bhi(box.x + box.w, box.y + box.h);
+        drawCard(dl, blo, bhi, live ? color : color * 0.45f, 1, 12, true);
+        if (live && box.contains(px_, py_)) dl->AddRect(blo, bhi, rgba({1, 1, 1}, 0.8f), 12, 0, 2);
+        label(caption, blo, bhi, 32 * u, live ? Vec3{1, 1, 1} : Vec3{0.7f, 0.7f, 0.7f});
+        if (!live) box = {0, 0, 0, 0};
+    };
+    float mid = (lo.x + hi.x) * 0.5f;
+    if (f->rewarded && f->canSkip) button(adSkip_, "Skip", mid, true, {0.4f, 0.42f, 0.5f});
+    else button(adClose_, "Close", mid, f->canClose, {0.2f, 0.7f, 0.3f});
+    // The corner cross of an interstitial.
+    if (!f->rewarded && f->canClose) {
+        UiBox x{hi.x - 60 * u, lo.y + 12 * u, 48 * u, 48 * u};
+        ImVec2 c(x.x + x.w / 2, x.y + x.h / 2);
+        dl->AddCircleFilled(c, x.w / 2, rgba({0, 0, 0}, 0.5f), 20);
+        float r = x.w * 0.22f;
+        dl->AddLine(ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r), rgba({1, 1, 1}, 1), 3);
+        dl->AddLine(ImVec2(c.x - r, c.y + r), ImVec2(c.x + r, c.y - r), rgba({1, 1, 1}, 1), 3);
+        adCross_ = x;
+    }
+}
+
+bool UiLayer::adTakesTap(float x, float y, bool up) {
+    if (!ads_.fullScreen()) return false;
+    if (up && engine_) {
+        if (adSkip_.contains(x, y)) ads_.skip(engine_->ads());
+        else if (adClose_.contains(x, y) || adCross_.contains(x, y)) ads_.close(engine_->ads());
+    }
+    return true;
+}
+
 void UiLayer::draw(Engine& engine, float width, float height) {
+    engine_ = &engine;
+    engine.ads().setClosedByPlayer(true);
     std::vector<UiNode> nodes;
     UiBox screen{0, 0, width, height};
     for (SceneObject* root : engine.scene().roots()) collect(*root, screen, 1, nullptr, nodes);
@@ -218,6 +293,7 @@ void UiLayer::draw(Engine& engine, float width, float height) {
         }
         if (n.text) drawText(dl, *n.text, n.box, n.textScale, height, dimmed ? 0.55f : 1.0f);
     }
+    drawAds(engine, width, height);
 }
 
 CompRef<Button> UiLayer::buttonAt(float x, float y) const {
@@ -232,6 +308,7 @@ void UiLayer::pointerMoved(float x, float y) {
 
 void UiLayer::pointerDown(float x, float y) {
     pointerMoved(x, y);
+    if (adTakesTap(x, y, false)) return;
     down_ = true;
     held_ = buttonAt(x, y);
     int i = topmostHit(targets_, x, y);
@@ -243,6 +320,13 @@ void UiLayer::pointerDown(float x, float y) {
 
 void UiLayer::pointerUp(float x, float y) {
     pointerMoved(x, y);
+    if (adTakesTap(x, y, true)) {
+        down_ = false;
+        held_ = {};
+        tell(holding_, "pointerUp");
+        holding_ = {};
+        return;
+    }
     CompRef<Button> held = held_;
     bool wasDown = down_;
     down_ = false;

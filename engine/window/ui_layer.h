@@ -19,6 +19,7 @@
 
 #include <vector>
 
+#include "engine/ads_sdk/ad_screen.h"
 #include "engine/handle.h"
 #include "engine/window_math.h"
 
@@ -41,6 +42,13 @@ public:
     void pointerCancelled();
 
 private:
+    // The ads of the simulated networks, over everything: banners where
+    // they were placed, a full-screen card that takes every tap until the
+    // player closes or skips it.
+    void drawAds(Engine& engine, float width, float height);
+    // A tap on the full-screen card's buttons, or anywhere while it is up.
+    bool adTakesTap(float x, float y, bool up);
+
     // The button (if any) that a tap at this point reaches, from the last layout.
     CompRef<Button> buttonAt(float x, float y) const;
 
@@ -51,6 +59,9 @@ private:
     std::vector<ObjectRef> objects_;  // the object of each target
     ObjectRef holding_;               // told "pointerDown", owed "pointerUp"
     CompRef<Button> held_;  // the button the pointer went down on
+    AdScreen ads_;
+    Engine* engine_ = nullptr;
+    UiBox adClose_, adSkip_, adCross_;  // the card's buttons, in points, from the last frame
     float px_ = -1, py_ = -1;
     bool down_ = false;
 };
