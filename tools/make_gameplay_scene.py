@@ -21,7 +21,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, rect, text  # noqa: E402
+from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, opens_settings, rect, shortcut, text  # noqa: E402
 import make_car_models  # noqa: E402
 
 CONTROLLER = "/PlayGame:PlayGame"
@@ -557,15 +557,17 @@ def canvas():
         button("CloseButton", 0.35, 0.75, 0.3, 0.15, "HideCarCpanel", "Close", color=MUTED),
     ])
     drive = ui("RcPanel", 0, 0, 1, 1, active=False, children=[
-        button("PauseButton", 0.9, 0.12, 0.08, 0.1, "OnPause", "II", color=MUTED),
-        button("CameraButton", 0.9, 0.25, 0.08, 0.1, "cameraReverse", "Cam", color=MUTED),
+        shortcut(button("PauseButton", 0.9, 0.12, 0.08, 0.1, "OnPause", "II", color=MUTED), "pause"),
+        shortcut(button("CameraButton", 0.9, 0.25, 0.08, 0.1, "cameraReverse", "Cam", color=MUTED), "camera"),
         ui("Hint", 0.02, 0.9, 0.5, 0.06, [text("Drive with the keyboard or a gamepad", 20)]),
     ])
     pause = ui("PausePanel", 0.3, 0.2, 0.4, 0.6, [image("dialog", PANEL)], active=False, children=[
         ui("Title", 0.1, 0.05, 0.8, 0.15, [text("Paused", 40, ACCENT)]),
-        button("ResumeButton", 0.2, 0.28, 0.6, 0.16, "OnResume", "Resume", color=GOOD),
-        button("RestartButton", 0.2, 0.5, 0.6, 0.16, "OnRestart", "Restart"),
-        button("HomeButton", 0.2, 0.72, 0.6, 0.16, "OnHome", "Home", color=MUTED),
+        shortcut(button("ResumeButton", 0.2, 0.24, 0.6, 0.14, "OnResume", "Resume", color=GOOD), "back"),
+        button("RestartButton", 0.2, 0.42, 0.6, 0.14, "OnRestart", "Restart"),
+        opens_settings(button("SettingsButton", 0.2, 0.6, 0.6, 0.14, "open", "Settings", color=MUTED),
+                       "/Canvas/PausePanel/SettingsButton"),
+        button("HomeButton", 0.2, 0.78, 0.6, 0.14, "OnHome", "Home", color=MUTED),
     ])
     # Open together with the garage: a strip above the car.
     mission = ui("MissionDialog", 0.27, 0.11, 0.46, 0.2, [image("dialog", PANEL)], active=False, children=[

@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, rect, text  # noqa: E402
+from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, opens_settings, rect, text  # noqa: E402
 
 LEVELS = 15
 GOOD = [0.2, 0.7, 0.3]
@@ -93,6 +93,8 @@ def main_panel():
             kids.append(button(name, 0.38, 0.29 + k * 0.115, 0.24, 0.095, op, caption))
     for k, (name, op, caption) in enumerate(row):
         kids.append(button(name, 0.14 + k * 0.19, 0.8, 0.15, 0.09, op, caption, color=MUTED))
+    kids.append(opens_settings(button("SettingsButton", 0.02, 0.03, 0.13, 0.08, "open", "Settings", color=MUTED),
+                               "/Canvas/MainPanel/SettingsButton"))
     kids.append({"name": "PromoIcon",
                  "components": [rect(0.82, 0.26, 0.12, 0.2), clear(), {"class": "MarkIcon", "IconID1": "dev.rampwright.trials"}],
                  "children": [

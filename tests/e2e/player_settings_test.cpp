@@ -64,3 +64,31 @@ TEST(PlayerSettings, TheLogFileIsAnnouncedAndRotated) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run's pause, its resume and the settings button answer the player's
+// shortcuts as the window's Esc / Start and focus loss use them.
+TEST(PlayerSettings, ShortcutsPauseAndResumeARunAndBothScenesOpenTheSettings) {
+    DriverRun r = runHeadless({}, {"step 1", "press /Canvas/MainPanel/SettingsButton", "log",
+                                   "press /Canvas/MainPanel/PlayerModeButton", "press /Canvas/LevelPanal/Level0",
+                                   "until-log HBB level 10", "step 1", "press /Canvas/CarSelectionPanel/SelectButton",
+                                   "press /Canvas/MissionDialog/StartButton", "step 30", "shortcut back",
+                                   "shortcut pause", "get /Canvas/PausePanel", "shortcut pause",
+                                   "press /Canvas/PausePanel/SettingsButton", "log", "shortcut back",
+                                   "get /Canvas/PausePanel", "engine"});
+    ASSERT_EQ(r.answers.size(), 19u) << r.stderrText;
+    EXPECT_EQ(r.answers[1]["ok"], true);
+    EXPECT_NE(r.answers[2]["lines"].dump().find("Settings screen opened"), std::string::npos);
+    EXPECT_EQ(r.answers[10]["ok"], false);  // nothing to go back from while driving
+    EXPECT_EQ(r.answers[11]["ok"], true);
+    EXPECT_EQ(r.answers[12]["activeInHierarchy"], true);
+    EXPECT_EQ(r.answers[13]["ok"], false);  // the pause button is hidden while paused
+    EXPECT_EQ(r.answers[14]["ok"], true);
+    EXPECT_NE(r.answers[15]["lines"].dump().find("Settings screen opened"), std::string::npos);
+    EXPECT_EQ(r.answers[16]["ok"], true);
+    EXPECT_EQ(r.answers[17]["activeInHierarchy"], false);
+    EXPECT_EQ(r.answers[18]["timeScale"], 1);
+}
+
+}  // namespace
