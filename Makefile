@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PRESET := $(if $(filter true,$(CI)),ci,dev)
 BIN := build/$(PRESET)/rampwright
 
-.PHONY: all deps build play demo test test-main test-asan bench fuzz soak clean
+.PHONY: all deps build play demo test test-main test-asan bench package fuzz soak clean
 
 all: build
 
@@ -62,6 +62,13 @@ fuzz: deps
 SOAK_SESSIONS ?= 500
 soak: build
 	@scripts/soak --sessions $(SOAK_SESSIONS) --binary $(BIN)
+
+# A .deb of a release build (CPack; build/package/rampwright_VERSION_ARCH.deb).
+package: deps
+	@cmake --preset package >/dev/null
+	@cmake --build build/package -j $(JOBS) --target rampwright rw_docs
+	@cd build/package && cpack -G DEB
+	@ls build/package/*.deb
 
 clean:
 	rm -rf build

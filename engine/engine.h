@@ -4,6 +4,7 @@
 // Component::engine(); nothing here is global.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -95,6 +96,21 @@ public:
     void cameraStarted(CameraView& cam);
     void cameraStopped(CameraView& cam);
 
+    // The player's settings screen, asked for by a scene (SettingsOpener)
+    // and taken by the window, which shows it.
+    void requestSettingsScreen() { settingsRequested_ = true; }
+    bool takeSettingsScreenRequest() {
+        bool r = settingsRequested_;
+        settingsRequested_ = false;
+        return r;
+    }
+    // How the game wipes the player's progress, for the settings screen's
+    // reset (set by the program; none: no reset is offered).
+    void setProgressReset(std::function<void(Engine&)> reset) { progressReset_ = std::move(reset); }
+    bool canResetProgress() const { return bool(progressReset_); }
+    void resetProgress() {
+        if (progressReset_) progressReset_(*this);
+    }
     // The tap that records or plays back a run (not owned), or nullptr.
     void setSessionTap(SessionTap* tap) { tap_ = tap; }
     SessionTap* sessionTap() const { return tap_; }
@@ -124,6 +140,8 @@ private:
     SessionTap* tap_ = nullptr;
     float volume_ = 1;
     bool quit_ = false;
+    bool settingsRequested_ = false;
+    std::function<void(Engine&)> progressReset_;
 };
 
 }  // namespace rw
