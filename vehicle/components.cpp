@@ -11,6 +11,7 @@
 #include "vehicle/player_car.h"
 #include "vehicle/snowposplayerr.h"
 #include "vehicle/stunt_car_controller.h"
+#include "vehicle/stunt_viewpoints.h"
 #include "vehicle/twistold.h"
 
 void registerVehicleComponents(rw::ClassRegistry& classes) {
@@ -26,4 +27,5 @@ void registerVehicleComponents(rw::ClassRegistry& classes) {
     classes.add<LightRotate>();
     classes.add<Twistold>();
     classes.add<Beam>();
+    classes.add<StuntViewpoints>();
 }
