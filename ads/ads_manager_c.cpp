@@ -6,7 +6,7 @@
 
 #include "engine/ads_sdk/ad_networks.h"
 #include "engine/engine.h"
-#include "menu/game_settings.h"
+#include "settings/game_settings.h"
 
 rw::CompRef<AdsManagerC> AdsManagerC::Instance;
 bool AdsManagerC::initializeOnce = true;

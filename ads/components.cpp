@@ -1,10 +1,11 @@
+#include "ads/components.h"
+
 #include "ads/ads_manager_c.h"
 #include "ads/ads_manager_n.h"
 #include "ads/ads_manager_two.h"
 #include "ads/ads_two_test_buttons.h"
 #include "ads/rewardd_coinss.h"
 #include "ads/show_rvdo.h"
-#include "app/register_game.h"
 #include "engine/class_info.h"
 
 void registerAdsComponents(rw::ClassRegistry& classes) {

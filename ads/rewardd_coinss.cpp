@@ -7,8 +7,9 @@
 #include "engine/preference_store.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
-#include "objectives/objective_helpers.h"
 #include "objectives/resetcarrone.h"
+#include "progress/coins.h"
+#include "progress/scene_names.h"
 
 rw::CompRef<RewarddCoinss> RewarddCoinss::instance;
 
@@ -39,7 +40,7 @@ void RewarddCoinss::Showvideo_U() {
         log(network == 'B' ? "Showwwww Divivize" : "Showwwww Quillonn");
     });
     // The reward does not wait for the video, nor depend on it.
-    if (rw::SceneObject* panel = engine().scene().findWithTag("RewardCoinss"))
+    if (rw::SceneObject* panel = engine().scene().findWithTag(tags::kRewardCoins))
         if (auto* rewards = panel->component<RewarddCoinss>()) rewards->Congoowin();
 }
 
@@ -72,6 +73,6 @@ rw::Routine RewarddCoinss::Congofalse() {
 }
 
 void RewarddCoinss::ADDCoinsU() {
-    const int32_t balance = objectives::creditCoins(engine().prefs(), kRewardCoins);
+    const int32_t balance = progress::credit(engine().prefs(), kRewardCoins);
     if (rw::Text* t = cash.get()) t->text = " " + std::to_string(balance);
 }

@@ -5,13 +5,30 @@
 
 #include "app/options.h"
 #include "app/register_game.h"
+#include "autopilot/autopilot.h"
+#include "autopilot/components.h"
 #include "engine/class_info.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
+#include "engine/frame_pacer.h"
+#include "engine/preference_store.h"
+#include "replays/replay_file.h"
+#include "replays/run_player.h"
+#include "replays/run_recorder.h"
+#include "replays/scene_run_watch.h"
+#include "engine/user_dirs.h"
 
 #ifdef RW_HAVE_WINDOW
 #include "engine/window/window_runner.h"
 #endif
+
+namespace {
+
+std::string inDir(const std::string& dir, const char* file) { return dir.empty() ? "" : dir + "/" + file; }
+std::string defaultConfigFile() { return inDir(rw::configDir(), "settings.conf"); }
+std::string defaultLogFile() { return inDir(rw::stateDir(), "rampwright.log"); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     AppOptions opts;
@@ -22,6 +39,8 @@ int main(int argc, char** argv) {
     }
     if (opts.help) {
         std::fputs(usageText(), stdout);
+        std::printf("\nHere the window keeps its settings in %s\nand writes its log to %s (older runs: .1 to .3).\n",
+                    defaultConfigFile().c_str(), defaultLogFile().c_str());
         return 0;
     }
     if (opts.version) {
@@ -29,7 +48,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opts.engine.assetsDir.empty()) opts.engine.assetsDir = RW_DEFAULT_ASSETS;
+    if (!opts.replay.empty()) opts.headless = true;  // prints its figures, needs no window
     opts.engine.headless = opts.headless;
+    // Headless runs (tests, tools) leave the player's own files alone unless told.
+    if (!opts.headless && !opts.configGiven) opts.engine.configPath = defaultConfigFile();
+    if (!opts.headless && !opts.logFileGiven) opts.engine.logFile = defaultLogFile();
 
 #ifndef RW_HAVE_WINDOW
     if (!opts.headless) {
@@ -40,9 +63,57 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    Autopilot::engageAtStart = opts.autopilot;
     rw::ClassRegistry classes;
     registerAllComponents(classes);
+    replays::SceneRunWatch watch;
+
+    // A recorded run: replayed from the state it started in, on a store of
+    // its own, so watching never changes the player's progress.
+    const std::string& replayFile = opts.replay.empty() ? opts.watch : opts.replay;
+    if (!replayFile.empty()) {
+        replays::Replay replay;
+        std::string err = replays::readReplay(replayFile, replay);
+        if (err.empty() && opts.replay.empty()) {
+            for (const replays::FrameTime& t : replay.frameTimes)
+                if (t.seconds != rw::kGameFrame)
+                    err = replayFile + ": recorded with frames of " + std::to_string(t.seconds) +
+                          " s; the window plays frames of 1/60 s (replay it with --replay)";
+        }
+        if (!err.empty()) {
+            std::fprintf(stderr, "rampwright: cannot replay %s\n", err.c_str());
+            return 2;
+        }
+        opts.engine.inMemoryStore = true;
+        opts.engine.seed = replay.seed;
+        rw::Engine engine(opts.engine, classes);
+        if (!opts.replay.empty()) {
+            std::string problem;
+            std::string figures = replays::RunPlayer::playHeadless(engine, watch, std::move(replay), problem);
+            std::printf("%s\n", figures.c_str());
+            if (!problem.empty()) std::fprintf(stderr, "rampwright: %s\n", problem.c_str());
+            return problem.empty() ? 0 : 1;
+        }
+#ifdef RW_HAVE_WINDOW
+        replays::RunPlayer player(engine, watch, std::move(replay));
+        engine.setSessionTap(&player);
+        std::string loadErr = player.begin();
+        if (!loadErr.empty()) {
+            std::fprintf(stderr, "rampwright: %s\n", loadErr.c_str());
+            return 2;
+        }
+        return rw::runWindow(engine);
+#else
+        std::fprintf(stderr, "rampwright: this build has no window support; use --replay\n");
+        return 3;
+#endif
+    }
+
     rw::Engine engine(opts.engine, classes);
+    // Every run is recorded into the data directory's replays/.
+    replays::RunRecorder recorder(engine, watch,
+                                  opts.engine.inMemoryStore ? std::string() : rw::defaultDataDir(opts.engine.dataDir));
+    engine.setSessionTap(&recorder);
     std::string loadErr = engine.loadSceneNow(opts.firstScene);
     if (!loadErr.empty()) {
         std::fprintf(stderr, "rampwright: %s\n", loadErr.c_str());
@@ -58,7 +129,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        int code = rw::runDriver(engine, opts.frameDt, in, stdout);
+        int code = rw::runDriver(engine, opts.frameDt, in, stdout, autopilotDriverCommands());
         if (in != stdin) std::fclose(in);
         return code;
     }

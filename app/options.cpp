@@ -34,6 +34,14 @@ const char* usageText() {
            "  --frame-dt S        real seconds per headless frame (default 1/60)\n"
            "  --scene NAME        the first scene (default GUI)\n"
            "  --log-stderr        mirror the game's log to stderr\n"
+           "  --autopilot         the autopilot drives the car along the racing line\n"
+           "  --replay FILE       replay a recorded run headless and print its figures as one JSON line\n"
+           "  --watch FILE        replay a recorded run in the window\n"
+           "  --config FILE       the player's settings (default, with a window:\n"
+           "                      $XDG_CONFIG_HOME/rampwright/settings.conf or ~/.config/rampwright/...;\n"
+           "                      headless: none, the defaults)\n"
+           "  --log-file FILE     also write the log to FILE, rotated (default, with a window:\n"
+           "                      $XDG_STATE_HOME/rampwright/rampwright.log or ~/.local/state/rampwright/...)\n"
            "  --help, --version\n";
 }
 
@@ -55,14 +63,21 @@ std::string parseOptions(int argc, char** argv, AppOptions& o) {
             o.engine.online = false;
         } else if (a == "--log-stderr") {
             o.engine.logToStderr = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
         } else if (a == "--script" || a == "--data-dir" || a == "--assets" || a == "--platform" ||
-                   a == "--seed" || a == "--frame-dt" || a == "--scene") {
+                   a == "--seed" || a == "--frame-dt" || a == "--scene" || a == "--config" || a == "--log-file" ||
+                   a == "--replay" || a == "--watch") {
             const char* v = value(a.c_str());
             if (!v) return a + " needs a value";
             if (a == "--script") o.script = v;
             else if (a == "--data-dir") o.engine.dataDir = v;
             else if (a == "--assets") o.engine.assetsDir = v;
             else if (a == "--scene") o.firstScene = v;
+            else if (a == "--replay") o.replay = v;
+            else if (a == "--watch") o.watch = v;
+            else if (a == "--config") o.engine.configPath = v, o.configGiven = true;
+            else if (a == "--log-file") o.engine.logFile = v, o.logFileGiven = true;
             else if (a == "--platform") {
                 std::string p = v;
                 if (p == "android") o.engine.platform = rw::PlatformKind::Android;

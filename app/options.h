@@ -11,6 +11,11 @@ struct AppOptions {
     std::string script;          // --script FILE: driver commands from a file
     double frameDt = 1.0 / 60.0; // real seconds per headless frame
     std::string firstScene = "GUI";
+    bool autopilot = false;      // --autopilot: the driving scenes drive themselves
+    std::string replay;          // --replay FILE: play a recorded run headless, print its figures
+    std::string watch;           // --watch FILE: play a recorded run in the window
+    bool configGiven = false;    // --config FILE
+    bool logFileGiven = false;   // --log-file FILE
     bool help = false;
     bool version = false;
 };

@@ -1,7 +1,14 @@
 #include "app/register_game.h"
 
+#include "ads/components.h"
+#include "autopilot/components.h"
 #include "engine/builtin_components.h"
 #include "engine/class_info.h"
+#include "gameplay/components.h"
+#include "menu/components.h"
+#include "objectives/components.h"
+#include "showroom/components.h"
+#include "vehicle/components.h"
 
 void registerAllComponents(rw::ClassRegistry& classes) {
     rw::registerEngineComponents(classes);
@@ -11,4 +18,5 @@ void registerAllComponents(rw::ClassRegistry& classes) {
     registerObjectivesComponents(classes);
     registerVehicleComponents(classes);
     registerShowroomComponents(classes);
+    registerAutopilotComponents(classes);
 }

@@ -5,13 +5,5 @@ namespace rw {
 class ClassRegistry;
 }
 
-// Engine classes plus every game subsystem's classes.
+// Engine classes plus every game folder's classes.
 void registerAllComponents(rw::ClassRegistry& classes);
-
-// One per game folder, each defined in that folder's components.cpp.
-void registerMenuComponents(rw::ClassRegistry& classes);
-void registerGameplayComponents(rw::ClassRegistry& classes);
-void registerObjectivesComponents(rw::ClassRegistry& classes);
-void registerVehicleComponents(rw::ClassRegistry& classes);
-void registerAdsComponents(rw::ClassRegistry& classes);
-void registerShowroomComponents(rw::ClassRegistry& classes);

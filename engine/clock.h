@@ -28,6 +28,24 @@ public:
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
+    // Everything that decides when the coming frames step physics and
+    // resume routines, to start a replay exactly where its run started.
+    struct State {
+        double time = 0, realTime = 0, physicsAccum = 0;
+        uint64_t frames = 0;
+        float timeScale = 1;
+        int targetFrameRate = -1;
+    };
+    State state() const { return {time_, realTime_, physicsAccum_, frames_, timeScale_, targetFrameRate_}; }
+    void restore(const State& s) {
+        time_ = s.time;
+        realTime_ = s.realTime;
+        physicsAccum_ = s.physicsAccum;
+        frames_ = s.frames;
+        timeScale_ = s.timeScale;
+        targetFrameRate_ = s.targetFrameRate;
+    }
+
 private:
     friend class Engine;
     float timeScale_ = 1;

@@ -1,15 +1,23 @@
-// The frame, in order:
+// The frame, in order (runFrame below; this note is the one place it is
+// written down, other places point here):
 //   1. the clock advances by the frame's real time times the time scale;
-//   2. components due their first-frame step run it;
-//   3. fixed physics steps of 0.02 s of game time, as many as the scaled
+//   2. the simulated ad networks advance by the frame's real time (their
+//      latencies and auto-closes ignore the time scale);
+//   3. components due their first-frame step run it (again before every
+//      physics step and before the per-frame steps, so a component created
+//      or activated mid-frame steps first);
+//   4. fixed physics steps of 0.02 s of game time, as many as the scaled
 //      time accumulated allows: each runs the components' physics steps,
 //      then the physics world's step, which delivers trigger enter/leave;
-//   4. per-frame steps;
-//   5. delayed routines whose wait is over resume;
-//   6. late steps;
-//   7. objects destroyed during the frame are freed;
-//   8. a scene load requested during the frame takes effect.
-// Drawing, when there is a window, happens after all of that.
+//   5. per-frame steps;
+//   6. delayed routines whose wait is over resume;
+//   7. late steps;
+//   8. objects destroyed during the frame are freed, and routines of freed
+//      objects dropped;
+//   9. a scene load requested during the frame takes effect.
+// Drawing, when there is a window, happens after all of that. A session tap
+// (engine/session_tap.h), when one is set, is told before 1, after each
+// physics step, after 8 and when a loaded scene is about to come to life.
 
 #include "engine/engine.h"
 
@@ -20,13 +28,16 @@
 #include "engine/ads_sdk/ad_networks.h"
 #include "engine/class_info.h"
 #include "engine/log.h"
+#include "engine/log_file.h"
 #include "engine/physics/physics_world.h"
+#include "engine/player_config.h"
 #include "engine/preference_store.h"
 #include "engine/random.h"
 #include "engine/routine_scheduler.h"
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
 #include "engine/scene_object.h"
+#include "engine/session_tap.h"
 #include "engine/visual/camera_view.h"
 
 namespace rw {
@@ -35,6 +46,16 @@ Engine::Engine(EngineOptions options, const ClassRegistry& classes)
     : options_(std::move(options)), classes_(classes) {
     log_ = std::make_unique<Log>();
     log_->setMirrorToStderr(options_.logToStderr);
+    if (!options_.logFile.empty()) {
+        auto file = std::make_unique<LogFile>();
+        if (std::string err = file->open(options_.logFile); err.empty()) {
+            log_->setFile(std::move(file));
+            std::fprintf(stderr, "rampwright: log file %s\n", options_.logFile.c_str());
+            log_->write("Log file " + options_.logFile);
+        } else {
+            std::fprintf(stderr, "rampwright: no log file: %s\n", err.c_str());
+        }
+    }
     if (options_.inMemoryStore) {
         prefs_ = PreferenceStore::inMemory();
     } else {
@@ -44,6 +65,9 @@ Engine::Engine(EngineOptions options, const ClassRegistry& classes)
             log->write(m);
         });
     }
+    config_ = std::make_unique<PlayerConfig>(options_.configPath, [this](const std::string& m) { log_->write(m); });
+    // A first start writes the defaults out, so the player finds a file to edit.
+    if (!config_->load() && !options_.configPath.empty()) config_->save();
     random_ = std::make_unique<Random>(options_.seed);
     platform_ = std::make_unique<Platform>(options_.platform, options_.online, options_.headless, *log_);
     scene_ = std::make_unique<Scene>(*this);
@@ -67,12 +91,14 @@ std::string Engine::loadSceneNow(const std::string& name) {
     scene_->leave();
     routines_->dropOrphans();
     sceneName_ = name;
+    if (tap_) tap_->sceneStarting(name);
     scene_->bringToLife(staged.roots);
     return {};
 }
 
 void Engine::runFrame(double realDt) {
     if (realDt < 0) realDt = 0;
+    if (tap_) tap_->frameStarting(realDt);
     clock_.realDt_ = float(realDt);
     clock_.dt_ = float(realDt * clock_.timeScale_);
     const double scaled = realDt * double(clock_.timeScale_);
@@ -92,6 +118,7 @@ void Engine::runFrame(double realDt) {
         scene_->physicsPass();
         physics_->step(GameClock::kPhysicsStep);
         clock_.inPhysics_ = false;
+        if (tap_) tap_->physicsStepped();
     }
     if (clock_.physicsAccum_ < 0) clock_.physicsAccum_ = 0;
 
@@ -101,6 +128,7 @@ void Engine::runFrame(double realDt) {
     scene_->latePass();
     scene_->flushDestroyed();
     routines_->dropOrphans();
+    if (tap_) tap_->frameEnded();
 
     if (!pendingLoad_.empty()) {
         std::string name = std::move(pendingLoad_);

@@ -18,14 +18,18 @@ class CameraView;
 class ClassRegistry;
 class Log;
 class PhysicsWorld;
+class PlayerConfig;
 class PreferenceStore;
 class Random;
 class RoutineScheduler;
 class Scene;
+class SessionTap;
 
 struct EngineOptions {
     std::string dataDir;        // "" = the default data directory
     std::string assetsDir;      // holds scenes/NAME.json
+    std::string configPath;     // the player's settings file; "" = defaults, kept in memory
+    std::string logFile;        // a copy of the log on disk (rotated); "" = none
     PlatformKind platform = PlatformKind::Desktop;
     bool online = true;
     bool headless = true;
@@ -51,6 +55,8 @@ public:
     RoutineScheduler& routines() { return *routines_; }
     PhysicsWorld& physics() { return *physics_; }
     AdNetworks& ads() { return *ads_; }
+    // The player's settings (window, sound, controls); engine/player_config.h.
+    PlayerConfig& config() { return *config_; }
     const ClassRegistry& classes() const { return classes_; }
     const EngineOptions& options() const { return options_; }
 
@@ -79,6 +85,10 @@ public:
     void cameraStarted(CameraView& cam);
     void cameraStopped(CameraView& cam);
 
+    // The tap that records or plays back a run (not owned), or nullptr.
+    void setSessionTap(SessionTap* tap) { tap_ = tap; }
+    SessionTap* sessionTap() const { return tap_; }
+
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
@@ -94,11 +104,13 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AdNetworks> ads_;
+    std::unique_ptr<PlayerConfig> config_;
     std::string sceneName_;
     std::string pendingLoad_;
     std::string fatal_;
     std::string sky_;
     std::vector<CameraView*> cameras_;  // running, by sequence
+    SessionTap* tap_ = nullptr;
     float volume_ = 1;
     bool quit_ = false;
 };

@@ -2,10 +2,18 @@
 
 #include <cstdio>
 
+#include "engine/log_file.h"
+
 namespace rw {
+
+Log::Log() = default;
+Log::~Log() = default;
+
+void Log::setFile(std::unique_ptr<LogFile> file) { file_ = std::move(file); }
 
 void Log::write(std::string_view line) {
     if (mirror_) std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+    if (file_) file_->write(line);
     lines_.emplace_back(line);
     if (lines_.size() > kKeep) {
         lines_.pop_front();

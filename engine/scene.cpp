@@ -206,6 +206,15 @@ void Scene::leave() {
     flushDestroyed();
 }
 
+void Scene::noteWatchedWrite(SceneObject& obj) { watchedWrites_.push_back(obj.ref()); }
+
+void Scene::takeWatchedWrites(std::vector<ObjectRef>& out) {
+    out.clear();
+    out.swap(watchedWrites_);
+    for (const ObjectRef& r : out)
+        if (SceneObject* o = r.get()) o->transform_.noted_ = false;
+}
+
 void Scene::flushDestroyed() {
     while (!destroyQueue_.empty()) {
         std::vector<SceneObject*> queue;

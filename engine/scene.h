@@ -96,6 +96,12 @@ public:
     Component* latestOf(std::string_view className) const;
     size_t objectCount() const { return liveObjects_; }
 
+    // Objects whose watched transform (Transform::watch) was written since
+    // the last take, each once; handles, since an object may be gone.
+    void noteWatchedWrite(SceneObject& obj);
+    // Hands the list over (swapped with `out`, which is cleared first).
+    void takeWatchedWrites(std::vector<ObjectRef>& out);
+
     // Frame passes, called by the engine.
     void runPendingStarts();
     void physicsPass();
@@ -129,6 +135,7 @@ private:
     std::vector<Component*> snapshot_;
     std::vector<AnyCompRef> pendingStart_;  // handles: entries may be freed before they start
     std::vector<SceneObject*> destroyQueue_;
+    std::vector<ObjectRef> watchedWrites_;
     uint64_t nextSeq_ = 1;
     size_t liveObjects_ = 0;
     std::unordered_set<SceneObject*> removedRoots_;

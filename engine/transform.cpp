@@ -1,5 +1,6 @@
 #include "engine/transform.h"
 
+#include "engine/scene.h"
 #include "engine/scene_object.h"
 
 namespace rw {
@@ -12,9 +13,17 @@ Vec3 div(Vec3 a, Vec3 b) {
 }
 }  // namespace
 
-void Transform::setLocalPosition(Vec3 p) { pos_ = p; ++version_; }
-void Transform::setLocalRotation(Quat q) { rot_ = q.normalized(); ++version_; }
-void Transform::setLocalScale(Vec3 s) { scale_ = s; ++version_; }
+void Transform::changed() {
+    ++version_;
+    if (watched_ && !noted_) {
+        noted_ = true;
+        owner_.scene().noteWatchedWrite(owner_);
+    }
+}
+
+void Transform::setLocalPosition(Vec3 p) { pos_ = p; changed(); }
+void Transform::setLocalRotation(Quat q) { rot_ = q.normalized(); changed(); }
+void Transform::setLocalScale(Vec3 s) { scale_ = s; changed(); }
 
 Vec3 Transform::position() const {
     const SceneObject* p = owner_.parent();

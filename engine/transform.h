@@ -49,14 +49,23 @@ public:
     // Bumped by every change to this transform; lets the physics layer see
     // poses written by game code.
     uint64_t version() const { return version_; }
+    // A watched transform puts its object on the scene's list of watched
+    // writes (once until the list is taken): the physics layer watches
+    // what its static pieces hang from, so it never polls them.
+    void watch() { watched_ = true; }
+    bool watched() const { return watched_; }
 
 private:
     friend class SceneObject;
+    friend class Scene;
+    void changed();
     SceneObject& owner_;
     Vec3 pos_{};
     Quat rot_{};
     Vec3 scale_{1, 1, 1};
     uint64_t version_ = 0;
+    bool watched_ = false;
+    bool noted_ = false;  // on the scene's list of watched writes
 };
 
 }  // namespace rw

@@ -1,4 +1,5 @@
-#include "app/register_game.h"
+#include "gameplay/components.h"
+
 #include "engine/class_info.h"
 #include "gameplay/play_game.h"
 

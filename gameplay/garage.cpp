@@ -20,6 +20,7 @@
 #include "engine/preference_store.h"
 #include "engine/scene_object.h"
 #include "gameplay/play_game.h"
+#include "progress/coins.h"
 #include "progress/progress_keys.h"
 
 namespace {
@@ -136,10 +137,8 @@ void PlayGame::buyCars() {
         return;
     }
     rw::PreferenceStore& prefs = engine().prefs();
-    const int32_t balance = prefs.getInt(progress::kCashin);
     const Price* price = k > 0 ? priceOf(k) : nullptr;
-    if (price && balance >= price->coins) {
-        prefs.setInt(progress::kCashin, balance - price->coins);
+    if (price && progress::spend(prefs, price->coins)) {
         prefs.setInt(progress::carKey(k), 1);
         showBalance();
         rw::setActive(buybtn, false);

@@ -17,7 +17,9 @@
 #include "engine/visual/animator.h"
 #include "engine/visual/scale_tween.h"
 #include "objectives/objective_helpers.h"
+#include "progress/coins.h"
 #include "progress/progress_keys.h"
+#include "progress/scene_names.h"
 #include "vehicle/stunt_car_controller.h"
 
 rw::CompRef<PlayGame> PlayGame::inst;
@@ -127,7 +129,7 @@ void PlayGame::setModelActive(int i, bool on) {
 }
 
 void PlayGame::showBalance() {
-    if (rw::Text* t = cash.get()) t->text = " " + std::to_string(engine().prefs().getInt(progress::kCashin));
+    if (rw::Text* t = cash.get()) t->text = " " + std::to_string(progress::balance(engine().prefs()));
 }
 
 // ---- mission dialog and skies -----------------------------------------------
@@ -141,6 +143,7 @@ void PlayGame::starmisssion() {
         default: engine().setSkyMaterial(mt2.name); break;
     }
     rw::setActive(missionDia, false);
+    missionStarted_ = true;
 }
 
 void PlayGame::Skyb1() {
@@ -189,7 +192,7 @@ void PlayGame::OnResume() {
 void PlayGame::OnRestart() {
     placements::restart(engine());
     log("HBB BR");
-    engine().loadScene("GamePlay");
+    engine().loadScene(std::string(scenes::kDriving));
 }
 
 void PlayGame::OnCompleteRestart() {
@@ -198,19 +201,19 @@ void PlayGame::OnCompleteRestart() {
     // The finish zone has already advanced the level: step back to replay it.
     const int32_t n = engine().prefs().getInt(progress::kLevelNumber);
     if (n > INT32_MIN) engine().prefs().setInt(progress::kLevelNumber, n - 1);
-    engine().loadScene("GamePlay");
+    engine().loadScene(std::string(scenes::kDriving));
 }
 
 void PlayGame::OnHome() {
     placements::home(engine());
     log("HBB BM");
-    engine().loadScene("GUI");
+    engine().loadScene(std::string(scenes::kMenu));
 }
 
 void PlayGame::OnNext() {
     placements::next(engine());
     log("HBB BN");
-    engine().loadScene("GUI");
+    engine().loadScene(std::string(scenes::kMenu));
 }
 
 void PlayGame::cameraReverse() {

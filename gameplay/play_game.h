@@ -92,6 +92,8 @@ public:
     void ModleSelctionBtn();
 
     int32_t modelShown() const { return ModleNum; }
+    // True once the mission dialog's start was tapped.
+    bool missionStarted() const { return missionStarted_; }
     // True from a browse tap until its routine has changed the model.
     bool browsePending() const { return browsePending_; }
 
@@ -114,4 +116,5 @@ private:
     void showBalance();
 
     bool browsePending_ = false;
+    bool missionStarted_ = false;
 };

@@ -1,4 +1,5 @@
-#include "app/register_game.h"
+#include "menu/components.h"
+
 #include "engine/class_info.h"
 #include "menu/main_menu.h"
 #include "menu/mark_icon.h"

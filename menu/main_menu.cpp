@@ -4,7 +4,9 @@
 #include "engine/engine.h"
 #include "engine/preference_store.h"
 #include "engine/scene_object.h"
-#include "menu/game_settings.h"
+#include "progress/scene_names.h"
+#include "settings/game_settings.h"
+#include "progress/coins.h"
 #include "progress/progress_keys.h"
 
 std::string MainMenu::BundleIdentifier;
@@ -29,7 +31,7 @@ void MainMenu::beforeFirstFrame() {
     placements::menuStart(engine());
     engine().clock().setTimeScale(1);
     engine().setListenerVolume(1);
-    if (rw::Text* t = Cashin.get()) t->text = std::to_string(engine().prefs().getInt(progress::kCashin));
+    if (rw::Text* t = Cashin.get()) t->text = std::to_string(progress::balance(engine().prefs()));
     // Unlock only: the locked look comes from the authored scene.
     const int64_t compare = engine().prefs().getInt(progress::kCompare);
     for (int64_t i = 0; i <= compare && i < int64_t(LevelNum.size()); ++i) {
@@ -59,7 +61,7 @@ void MainMenu::loadingBarStep() {
 rw::Routine MainMenu::Onload() {
     co_await rw::wait(0.001);
     log("HBB level");
-    engine().loadScene("GamePlay");
+    engine().loadScene(std::string(scenes::kDriving));
 }
 
 // ---- main panel and quit dialog ---------------------------------------------

@@ -1,4 +1,5 @@
-#include "app/register_game.h"
+#include "objectives/components.h"
+
 #include "engine/class_info.h"
 #include "objectives/fail_zone.h"
 #include "objectives/parking.h"

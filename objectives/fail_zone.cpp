@@ -5,6 +5,7 @@
 #include "engine/physics/chase_camera.h"
 #include "engine/scene_object.h"
 #include "objectives/objective_helpers.h"
+#include "progress/scene_names.h"
 
 void FailZone::declare(rw::ClassBuilder<FailZone>& c) {
     c.field("FailPanel", &FailZone::FailPanel)
@@ -16,7 +17,7 @@ void FailZone::declare(rw::ClassBuilder<FailZone>& c) {
 }
 
 void FailZone::triggerEntered(const rw::TriggerContact& c) {
-    if (!c.other || c.other->tag() != "Player") return;
+    if (!c.other || c.other->tag() != tags::kPlayer) return;
     rw::setActive(rcpanel, false);
     rw::setActive(FailText, true);
     if (rw::SceneObject* cam = drivecam.get())

@@ -8,6 +8,7 @@
 #include "objectives/parking.h"
 
 #include <climits>
+#include <iterator>
 #include <string>
 
 #include "ads/ad_placements.h"
@@ -17,15 +18,14 @@
 #include "engine/random.h"
 #include "engine/scene_object.h"
 #include "objectives/objective_helpers.h"
+#include "progress/coins.h"
 #include "progress/progress_keys.h"
+#include "progress/scene_names.h"
 
 namespace {
 
 constexpr double kPointsDelaySeconds = 5;
 constexpr double kCompleteDelaySeconds = 2;
-constexpr float kTimeRate = 40;    // slider units per second of game time
-constexpr float kStuntsRate = 50;
-constexpr float kBonusRate = 40;
 
 }  // namespace
 
@@ -73,7 +73,8 @@ void Parking::beforeFirstFrame() {
 }
 
 void Parking::triggerEntered(const rw::TriggerContact& c) {
-    if (!c.other || c.other->tag() != "Player") return;
+    if (!c.other || c.other->tag() != tags::kPlayer) return;
+    arrived_ = true;
     if (auto* rb = c.other->component<rw::RigidBody>()) rb->setKinematic(true);
     if (rw::Animator* a = anim.get()) a->setBool("cal", false);
     rw::setActive(drivecam, false);
@@ -82,9 +83,9 @@ void Parking::triggerEntered(const rw::TriggerContact& c) {
     rw::setActive(rcpanel, false);
 
     rw::PreferenceStore& prefs = engine().prefs();
-    objectives::creditCoins(prefs, kArrivalCoins);
+    progress::credit(prefs, kArrivalCoins);
     const int32_t extra = levelExtra(prefs.getInt(progress::kLevelNumber));
-    if (extra > 0) objectives::creditCoins(prefs, extra);
+    if (extra > 0) progress::credit(prefs, extra);
     startRoutine("Ddelay");
 }
 
@@ -110,31 +111,40 @@ bool Parking::tallyStep(rw::Slider& slider, int32_t target, float rate, rw::Text
 }
 
 void Parking::frameStep() {
-    // A phase whose slider is missing stays where it is, as one whose
-    // range ends below its target would.
-    rw::PreferenceStore& prefs = engine().prefs();
-    if (tslider) {
-        rw::Slider* s = TimeSlider.get();
-        if (!s || !tallyStep(*s, Timer, kTimeRate, TTimeText.get())) return;
-        tslider = false;
-        sslider = true;
-        objectives::creditCoins(prefs, dumpingvalue);
-        cashnmber = objectives::addClamped(cashnmber, dumpingvalue);
-    } else if (sslider) {
-        rw::Slider* s = StuntsSlider.get();
-        if (!s || !tallyStep(*s, stunter, kStuntsRate, SStuntsText.get())) return;
-        sslider = false;
-        bslider = true;
-        objectives::creditCoins(prefs, dumpingvalue);
-        cashnmber = objectives::addClamped(cashnmber, dumpingvalue);
-    } else if (bslider) {
-        rw::Slider* s = BonusSlider.get();
-        if (!s || !tallyStep(*s, bonuser, kBonusRate, BBonusText.get())) return;
-        bslider = false;
-        cashnmber = objectives::addClamped(cashnmber, dumpingvalue);
-        if (rw::Text* t = cashEarned.get()) t->text = " " + std::to_string(cashnmber);
-        objectives::creditCoins(prefs, dumpingvalue);
-        startRoutine("completed");
+    // The three phases in the order they run: each one credits what its
+    // slider reached and hands over to the next; the last one shows the
+    // total and starts the completion.
+    struct Phase {
+        bool Parking::*running;
+        rw::CompRef<rw::Slider> Parking::*slider;
+        int32_t Parking::*target;
+        float rate;  // slider units per second of game time
+        rw::CompRef<rw::Text> Parking::*text;
+    };
+    static constexpr Phase kPhases[] = {
+        {&Parking::tslider, &Parking::TimeSlider, &Parking::Timer, 40, &Parking::TTimeText},
+        {&Parking::sslider, &Parking::StuntsSlider, &Parking::stunter, 50, &Parking::SStuntsText},
+        {&Parking::bslider, &Parking::BonusSlider, &Parking::bonuser, 40, &Parking::BBonusText},
+    };
+    constexpr size_t kLast = std::size(kPhases) - 1;
+
+    for (size_t i = 0; i <= kLast; ++i) {
+        const Phase& p = kPhases[i];
+        if (!(this->*p.running)) continue;
+        // A phase whose slider is missing stays where it is, as one whose
+        // range ends below its target would.
+        rw::Slider* s = (this->*p.slider).get();
+        if (!s || !tallyStep(*s, this->*p.target, p.rate, (this->*p.text).get())) return;
+        this->*p.running = false;
+        progress::credit(engine().prefs(), dumpingvalue);
+        cashnmber = progress::addClamped(cashnmber, dumpingvalue);
+        if (i < kLast) {
+            this->*kPhases[i + 1].running = true;
+        } else {
+            if (rw::Text* t = cashEarned.get()) t->text = " " + std::to_string(cashnmber);
+            startRoutine("completed");
+        }
+        return;
     }
 }
 

@@ -39,6 +39,7 @@ private:
     bool bslider = false;
     bool tslider = false;
     bool sslider = false;
+    bool arrived_ = false;
 
 public:
     rw::CompRef<rw::Animator> anim;
@@ -66,6 +67,8 @@ public:
     bool stuntsPhase() const { return sslider; }
     bool bonusPhase() const { return bslider; }
     bool levelAdvanceDue() const { return unlockL; }
+    // True once the player's car has arrived.
+    bool carArrived() const { return arrived_; }
 
     static void declare(rw::ClassBuilder<Parking>& c);
 

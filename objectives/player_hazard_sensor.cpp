@@ -9,6 +9,7 @@
 #include "objectives/fail_zone.h"
 #include "objectives/objective_helpers.h"
 #include "progress/progress_keys.h"
+#include "progress/scene_names.h"
 
 namespace {
 
@@ -32,13 +33,13 @@ void PlayerHazardSensor::declare(rw::ClassBuilder<PlayerHazardSensor>& c) {
 }
 
 void PlayerHazardSensor::triggerEntered(const rw::TriggerContact& c) {
-    if (!c.other || c.other->tag() != "Sspikes") return;
+    if (!c.other || c.other->tag() != tags::kSpikes) return;
     rw::setActive(blastobj, true);
     if (auto* rb = object().component<rw::RigidBody>()) rb->addForce(kSpikeForce, rw::ForceMode::Force);
     if (rw::ClipAnimation* a = runningAnimationAbove(c.other)) a->setEnabled(false);
     // The first spikes the tag search finds: the hit ones when the level
     // has only one set.
-    if (rw::SceneObject* spikes = engine().scene().findWithTag("Sspikes")) spikes->setActive(false);
+    if (rw::SceneObject* spikes = engine().scene().findWithTag(tags::kSpikes)) spikes->setActive(false);
     rw::setActive(rcpanel, false);
     rw::setActive(FailText, true);
     engine().setListenerVolume(0);

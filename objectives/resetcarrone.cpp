@@ -5,6 +5,8 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "vehicle/player_car.h"
+#include "progress/scene_names.h"
 
 void Resetcarrone::declare(rw::ClassBuilder<Resetcarrone>& c) {
     c.field("carr", &Resetcarrone::carr)
@@ -17,9 +19,9 @@ void Resetcarrone::declare(rw::ClassBuilder<Resetcarrone>& c) {
 }
 
 void Resetcarrone::triggerEntered(const rw::TriggerContact& c) {
-    if (!c.other || c.other->tag() != "Player") return;
+    if (!c.other || c.other->tag() != tags::kPlayer) return;
     log("Carponsettt");
-    rw::SceneObject* holder = engine().scene().findWithTag("ResetCarr");
+    rw::SceneObject* holder = engine().scene().findWithTag(tags::kResetHolder);
     Resetcarrone* controller = holder ? holder->component<Resetcarrone>() : nullptr;
     if (!controller) return;
     controller->carr = c.other->ref();
@@ -38,6 +40,9 @@ void Resetcarrone::ResettCar() {
     car->transform().setRotation(point->transform().rotation());
     if (rw::SceneObject* cam = camera.get())
         if (auto* chase = cam->component<rw::ChaseCamera>()) chase->setEnabled(true);
+    // A failure inside a stunt stretch left the stunt view on: the chase
+    // camera alone follows the car from the reset point.
+    if (auto* stunt = car->component<PlayerCar>()) stunt->endStuntView();
     rw::setActive(failtext, false);
     rw::setActive(FailPanel, false);
     rw::setActive(rcpanel, true);

@@ -5,8 +5,9 @@
 // through. The reset controller (the one on the object tagged "ResetCarr")
 // keeps that pair; its ResettCar puts the car back at the last point passed
 // and undoes a failure: the fail text and panel go, the controls and the
-// chase camera come back and the time scale returns to 1. The sound stays
-// as it is, and nothing is stored across scenes.
+// chase camera come back (alone: a stunt view still on ends) and the time
+// scale returns to 1. The sound stays as it is, and nothing is stored
+// across scenes.
 
 #include "engine/class_info.h"
 #include "engine/component.h"

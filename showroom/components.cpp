@@ -1,4 +1,5 @@
-#include "app/register_game.h"
+#include "showroom/components.h"
+
 #include "engine/class_info.h"
 #include "showroom/repeat_button_accelerate.h"
 #include "showroom/repeat_button_brake.h"

@@ -1,8 +1,10 @@
 # Game headers stay small: none of them may pull in the heavy libraries
 # that only engine .cpp files wrap. Run by ctest as `game_headers_are_light`.
-file(GLOB_RECURSE headers
-  ${SRC}/progress/*.h ${SRC}/menu/*.h ${SRC}/gameplay/*.h ${SRC}/objectives/*.h
-  ${SRC}/vehicle/*.h ${SRC}/ads/*.h ${SRC}/showroom/*.h ${SRC}/engine/*.h)
+set(headers "")
+foreach(folder ${FOLDERS})
+  file(GLOB_RECURSE folder_headers ${SRC}/${folder}/*.h)
+  list(APPEND headers ${folder_headers})
+endforeach()
 set(bad "")
 foreach(h ${headers})
   if(h MATCHES "/engine/(driver|window|physics)/.*_impl\\.h$")

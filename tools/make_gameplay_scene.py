@@ -45,8 +45,6 @@ BOUNDARY = (0.0, -250.0, 0.0)   # levels 12 and 14 move it lower
 CAR_START = (0.0, 0.75, 0.0)
 CAR_YAW = 90
 LEVELS_DIR = os.path.join(track_kit.ROOT, "assets", "levels")
-# The racing line's components come with the autopilot.
-RACING_LINE = os.path.isdir(os.path.join(track_kit.ROOT, "autopilot"))
 
 # What every fail trigger shows and hides.
 FAIL_REFS = {"FailPanel": "/Canvas/FailPanel", "FailText": "/Canvas/FailText", "rcpanel": "/Canvas/RcPanel",
@@ -115,7 +113,7 @@ def load_level(n):
         return json.load(f)
 
 
-def levels(racing_line=True):
+def levels():
     """Every level laid out, in order; refuses a set that does not match the
     game's level count or layout table."""
     count, _ = track_kit.game_counts()
@@ -463,13 +461,17 @@ def scene(laid_out):
         {"name": "BoostEffect", "tag": "booost", "components": [{"class": "BoostChildEnabler"}], "children": [
             {"name": "Flames", "active": False,
              "components": [{"class": "ParticleEffect", "playing": True, "color": ACCENT}]}]},
+        # What the run measured, and the autopilot that can drive it.
+        {"name": "Run", "components": [
+            {"class": "RunTracker", "FailText": "/Canvas/FailText", "finish": "/Endpoint:Parking"},
+            {"class": "Autopilot"}]},
         # Puts the car back at the last reset point passed (the fail panel's
         # rewarded continue).
         {"name": "ResetController", "tag": "ResetCarr",
          "components": [{"class": "Resetcarrone", "FailPanel": "/Canvas/FailPanel", "rcpanel": "/Canvas/RcPanel",
                          "camera": "/DriveCam", "failtext": "/Canvas/FailText"}]},
         canvas(),
-    ] + [track_kit.emit(lv, racing_line=RACING_LINE) for lv in laid_out]
+    ] + [track_kit.emit(lv) for lv in laid_out]
     return {"objects": objects}
 
 

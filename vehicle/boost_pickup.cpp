@@ -9,6 +9,7 @@
 #include "engine/scene_object.h"
 #include "engine/visual/camera_view.h"
 #include "engine/visual/sprite_view.h"
+#include "progress/scene_names.h"
 
 bool BoostPickup::NOS = false;
 
@@ -42,12 +43,13 @@ void BoostPickup::triggerEntered(const rw::TriggerContact& c) {
     rw::SceneObject* candidate = hit->parent()->root();
     // The text form of a scene object: its name and kind.
     log("Nos :" + candidate->name() + " (SceneObject)");
-    if (candidate->tag() != "Player") return;
+    if (candidate->tag() != tags::kPlayer) return;
     auto* body = candidate->component<rw::RigidBody>();
     if (!body) return;
     // Inside a physics step the time step is the physics step.
     body->addForce(transform().forward() * kBoost * engine().clock().deltaTime(), rw::ForceMode::Acceleration);
     NOS = true;
+    ++boosts_;
     NOSDESTROY();
     log("Nos");
 }

@@ -40,8 +40,13 @@ public:
     void NOSDESTROY();
 
     float zoomFactor() const { return t; }
+    // How often this pickup has pushed the player's car.
+    int32_t boostsGiven() const { return boosts_; }
 
 protected:
     void frameStep() override;
     void triggerEntered(const rw::TriggerContact& c) override;
+
+private:
+    int32_t boosts_ = 0;
 };

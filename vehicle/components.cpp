@@ -1,4 +1,5 @@
-#include "app/register_game.h"
+#include "vehicle/components.h"
+
 #include "engine/class_info.h"
 #include "vehicle/beam.h"
 #include "vehicle/boost_child_enabler.h"

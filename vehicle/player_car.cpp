@@ -6,6 +6,7 @@
 #include "engine/math.h"
 #include "engine/physics/chase_camera.h"
 #include "engine/scene_object.h"
+#include "progress/scene_names.h"
 #include "vehicle/follow_camera.h"
 
 namespace {
@@ -45,15 +46,21 @@ bool PlayerCar::switchCameras(bool stunt) {
 void PlayerCar::triggerEntered(const rw::TriggerContact& c) {
     if (!c.other) return;
     const std::string& tag = c.other->tag();
-    if (tag == "start_stunt" && switchCameras(true)) {
+    if (tag == tags::kStuntStart && switchCameras(true)) {
         checker = true;
         engine().clock().setTimeScale(kStuntTimeScale);
     }
-    if (tag == "End_stunt" && switchCameras(false)) {
+    if (tag == tags::kStuntEnd && switchCameras(false)) {
         checker = false;
         switcher = (switcher + 1) % 3;
         engine().clock().setTimeScale(1);
     }
+}
+
+void PlayerCar::endStuntView() {
+    switchCameras(false);
+    // Even on a rig without both cameras: nothing may move it any more.
+    checker = false;
 }
 
 rw::SceneObject* PlayerCar::viewpoint() const {

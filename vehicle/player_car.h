@@ -42,6 +42,11 @@ public:
     // Logs "value" and the stage ("value2"); changes nothing.
     void changeCameraPosition();
 
+    // Leaves the stunt view at once (a continue puts the car back): the
+    // chase camera drives the rig again, FollowCamera is off. The stage and
+    // the time scale are left to the caller.
+    void endStuntView();
+
     int32_t stage() const { return switcher; }
     bool stuntView() const { return checker; }
 

@@ -6,6 +6,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "progress/scene_names.h"
 #include "vehicle/handle_tyre.h"
 
 namespace {
@@ -31,9 +32,9 @@ void StuntCarController::camreturn() { camreverser = true; }
 
 void StuntCarController::startLookups() {
     rw::Scene& scene = engine().scene();
-    rw::SceneObject* boost = scene.findWithTag("booost");
+    rw::SceneObject* boost = scene.findWithTag(tags::kBoost);
     Bostshashka = boost ? boost->ref() : rw::ObjectRef();
-    rw::SceneObject* shade = scene.findWithTag("shadow");
+    rw::SceneObject* shade = scene.findWithTag(tags::kShadow);
     Carshadow = shade ? shade->ref() : rw::ObjectRef();
 }
 
@@ -91,8 +92,8 @@ void StuntCarController::carTriggerEntered(const rw::TriggerContact& c) {
     if (!c.other || !c.otherCollider || !c.otherCollider->trigger) return;
     auto* tyre = object().component<HandleTyre>();
     if (!tyre) return;
-    if (c.other->tag() == "DownForce")
+    if (c.other->tag() == tags::kDownForce)
         tyre->setEnabled(true);
-    else if (c.other->tag() == "UpForce")
+    else if (c.other->tag() == tags::kUpForce)
         tyre->setEnabled(false);
 }

@@ -5,9 +5,11 @@
 
 #include "engine/driver/driver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -16,6 +18,7 @@
 #include "engine/driver/driver_impl.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/player_config.h"
 #include "engine/preference_store.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -87,6 +90,38 @@ Json Driver::Impl::valueToJson(const Value& v) const {
         return a;
     }
     return nullptr;
+}
+
+Json Driver::Impl::answerToJson(const DriverAnswer& a) const {
+    Json j = Json::object();
+    for (const DriverAnswer::Field& f : a.fields()) {
+        switch (f.kind) {
+            case DriverAnswer::Field::kValue: j[f.key] = valueToJson(f.value); break;
+            case DriverAnswer::Field::kNested: j[f.key] = answerToJson(f.nested.front()); break;
+            case DriverAnswer::Field::kList: {
+                Json list = Json::array();
+                for (const DriverAnswer& e : f.nested) list.push_back(answerToJson(e));
+                j[f.key] = list;
+                break;
+            }
+        }
+    }
+    return j;
+}
+
+DriverAnswer& DriverAnswer::set(std::string key, Value value) {
+    fields_.push_back(Field{std::move(key), Field::kValue, std::move(value), {}});
+    return *this;
+}
+
+DriverAnswer& DriverAnswer::set(std::string key, DriverAnswer nested) {
+    fields_.push_back(Field{std::move(key), Field::kNested, {}, {std::move(nested)}});
+    return *this;
+}
+
+DriverAnswer& DriverAnswer::set(std::string key, std::vector<DriverAnswer> list) {
+    fields_.push_back(Field{std::move(key), Field::kList, {}, std::move(list)});
+    return *this;
 }
 
 Json Driver::Impl::stepFrames(uint64_t n) {
@@ -290,6 +325,30 @@ void addCoreCommands(Driver::Impl& d) {
         throw DriverError("usage: prefs get KEY | prefs set KEY INT");
     };
 
+    d.commands["config"] = [](Driver::Impl& d, const CommandLine& c) {
+        PlayerConfig& cfg = d.engine.config();
+        if (c.args.empty()) {
+            Json all = Json::object();
+            for (const std::string& name : PlayerConfig::entryNames()) all[name] = cfg.get(name);
+            return Json{{"settings", all}, {"file", cfg.path()}};
+        }
+        if (c.args.size() == 2 && c.args[0] == "get") {
+            const auto names = PlayerConfig::entryNames();
+            if (std::find(names.begin(), names.end(), c.args[1]) == names.end())
+                throw DriverError("no setting named " + c.args[1]);
+            return Json{{"value", cfg.get(c.args[1])}};
+        }
+        if (c.args.size() >= 2 && c.args[0] == "set") {
+            // The value is the rest of the line: key names have spaces ("Left Shift").
+            std::string value = c.rest.size() > c.args[1].size() ? c.rest.substr(c.args[1].size()) : "";
+            std::string err = cfg.set(c.args[1], value);
+            if (!err.empty()) throw DriverError(err);
+            cfg.save();
+            return Json{{"value", cfg.get(c.args[1])}};
+        }
+        throw DriverError("usage: config | config get NAME | config set NAME VALUE");
+    };
+
     d.commands["engine"] = [](Driver::Impl& d, const CommandLine& c) {
         requireArgs(c, 0, 0, "engine");
         Engine& e = d.engine;
@@ -329,7 +388,19 @@ Driver::Impl::Impl(Engine& e, double dt) : engine(e), frameDt(dt) {
     addAdsCommands(*this);
 }
 
-Driver::Driver(Engine& engine, double frameDt) : impl_(std::make_unique<Impl>(engine, frameDt)) {}
+Driver::Driver(Engine& engine, double frameDt, DriverCommands extra)
+    : impl_(std::make_unique<Impl>(engine, frameDt)) {
+    for (DriverCommand& c : extra) {
+        // The protocol only grows: a program's command never hides one of ours.
+        if (c.name.empty() || !c.run || impl_->commands.count(c.name)) {
+            std::fprintf(stderr, "rampwright: driver command '%s' is empty or taken\n", c.name.c_str());
+            std::abort();
+        }
+        impl_->commands[c.name] = [run = std::move(c.run)](Impl& d, const CommandLine& line) {
+            return d.answerToJson(run(d.engine, line.args));
+        };
+    }
+}
 Driver::~Driver() = default;
 
 bool Driver::finished() const { return impl_->quit || impl_->engine.quitRequested(); }
@@ -365,8 +436,8 @@ std::string Driver::handle(std::string_view raw) {
     return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-int runDriver(Engine& engine, double frameDt, std::FILE* in, std::FILE* out) {
-    Driver driver(engine, frameDt);
+int runDriver(Engine& engine, double frameDt, std::FILE* in, std::FILE* out, DriverCommands extra) {
+    Driver driver(engine, frameDt, std::move(extra));
     std::string line;
     int ch;
     while (true) {

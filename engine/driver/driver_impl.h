@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,11 +16,6 @@ namespace rw {
 
 class Component;
 class SceneObject;
-
-// A refused command: answered with ok:false and this message.
-struct DriverError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // What a REF names: an object, a component (with its object), or a plain
 // field value.
@@ -57,6 +51,7 @@ struct Driver::Impl {
     Component& resolveComponent(const std::string& ref);
     Json stepFrames(uint64_t n);
     Json valueToJson(const Value& v) const;
+    Json answerToJson(const DriverAnswer& a) const;
 };
 
 // Numbers and argument checks shared by the command files.

@@ -68,6 +68,7 @@ void PhysicsWorld::Impl::unplace(ColliderRec& r, int slot) {
         BodyRec& b = bodies[size_t(r.body)];
         std::erase(r.trigger ? b.triggers : b.solids, slot);
         b.dirty = true;
+        structureChanged = true;
         // The compound may still refer to the shape until it is rebuilt.
         if (r.shape && !r.trigger) b.retired.push_back(std::move(r.shape));
     }
@@ -75,6 +76,7 @@ void PhysicsWorld::Impl::unplace(ColliderRec& r, int slot) {
     r.body = -1;
     r.child = -1;
     r.placed = false;
+    structureChanged = true;  // placed again at the next sync, if still running
 }
 
 void PhysicsWorld::Impl::place(ColliderRec& r, int slot) {
@@ -96,6 +98,8 @@ void PhysicsWorld::Impl::place(ColliderRec& r, int slot) {
         r.object->setFriction(r.comp->friction);
         r.object->setRestitution(r.comp->bounciness);
         tag(*r.object, kTagCollider, slot, r.gen);
+        // A write to it or to what it hangs from reaches takeOverPoses.
+        for (SceneObject* o = &r.comp->object(); o; o = o->parent()) o->transform().watch();
         r.poseKey = poseKey(&r.comp->object());
         r.object->setWorldTransform(worldFrame(r.comp->object()) * r.offset);
         world.addCollisionObject(r.object.get(), r.trigger ? kGroupStaticTrigger : kGroupStatic, kMaskStatic);
@@ -284,6 +288,9 @@ void PhysicsWorld::Impl::pushWheelTuning(BodyRec& b) {
 // ---- structure --------------------------------------------------------------
 
 void PhysicsWorld::Impl::sync() {
+    // Most steps change no structure: nothing to walk.
+    if (!structureChanged) return;
+    structureChanged = false;
     if (ownersDirty) {
         // A body started or stopped running: colliders and wheels whose
         // nearest body changed leave their old one.

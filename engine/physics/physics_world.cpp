@@ -26,6 +26,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/scene.h"
 #include "engine/scene_object.h"
 
 namespace rw {
@@ -94,19 +95,31 @@ void PhysicsWorld::Impl::takeOverPoses() {
         b.poseKey = key;
         moveTriggers(b, frame);
     }
-    for (auto& r : colliders) {
+    // Static pieces: only those below an object whose watched transform
+    // was written since the last step.
+    engine.scene().takeWatchedWrites(moved);
+    for (const ObjectRef& ref : moved)
+        if (SceneObject* o = ref.get()) takeOverStaticBelow(*o);
+}
+
+void PhysicsWorld::Impl::takeOverStaticBelow(SceneObject& o) {
+    for (auto& c : o.components()) {
+        auto* col = dynamic_cast<Collider*>(c.get());
+        if (!col || col->slot_ < 0) continue;
+        ColliderRec& r = colliders[size_t(col->slot_)];
         if (!r.live || !r.object || r.body >= 0) continue;
-        uint64_t key = poseKey(&r.comp->object());
+        uint64_t key = poseKey(&o);
         if (key == r.poseKey) continue;
         r.poseKey = key;
-        btTransform t = worldFrame(r.comp->object()) * r.offset;
+        btTransform t = worldFrame(o) * r.offset;
         if (!finite(t)) {
-            log("refused a pose that is not finite for " + r.comp->object().path());
+            log("refused a pose that is not finite for " + o.path());
             continue;
         }
         r.object->setWorldTransform(t);
         world.updateSingleAabb(r.object.get());
     }
+    for (SceneObject* ch : o.children()) takeOverStaticBelow(*ch);
 }
 
 void PhysicsWorld::Impl::writePose(BodyRec& b, const btTransform& frame) {
@@ -248,7 +261,7 @@ bool PhysicsWorld::raycast(Vec3 from, Vec3 direction, float maxDistance, RayHit*
 
 void PhysicsWorld::bodyActivated(RigidBody& rb) {
     // Colliders and wheels below may have a new nearest body.
-    if (Impl::enlist(impl_->bodies, impl_->freeBodies, rb)) impl_->ownersDirty = true;
+    if (Impl::enlist(impl_->bodies, impl_->freeBodies, rb)) impl_->ownersDirty = impl_->structureChanged = true;
 }
 
 void PhysicsWorld::bodyDeactivated(RigidBody& rb) {
@@ -267,14 +280,14 @@ void PhysicsWorld::bodyDeactivated(RigidBody& rb) {
     m.forgetBodyCounts(b.seq);
     Impl::release(m.bodies, m.freeBodies, slot);
     rb.slot_ = -1;
-    m.ownersDirty = true;
+    m.ownersDirty = m.structureChanged = true;
 }
 
 void PhysicsWorld::bodyPropertiesChanged(RigidBody& rb) {
     Impl& m = *impl_;
     if (rb.slot_ < 0) return;
     BodyRec& b = m.bodies[size_t(rb.slot_)];
-    b.dirty = true;
+    b.dirty = m.structureChanged = true;
     if (rb.isKinematic() && b.body) {
         b.body->setLinearVelocity(btVector3(0, 0, 0));
         b.body->setAngularVelocity(btVector3(0, 0, 0));
@@ -290,7 +303,9 @@ void PhysicsWorld::bodyVelocityWritten(RigidBody& rb) {
     b.body->setAngularVelocity(bt(rb.angularVelocity_));
 }
 
-void PhysicsWorld::colliderActivated(Collider& c) { Impl::enlist(impl_->colliders, impl_->freeColliders, c); }
+void PhysicsWorld::colliderActivated(Collider& c) {
+    if (Impl::enlist(impl_->colliders, impl_->freeColliders, c)) impl_->structureChanged = true;
+}
 
 void PhysicsWorld::colliderDeactivated(Collider& c) {
     Impl& m = *impl_;
@@ -304,7 +319,9 @@ void PhysicsWorld::colliderDeactivated(Collider& c) {
     m.flush();
 }
 
-void PhysicsWorld::wheelActivated(WheelCollider& w) { Impl::enlist(impl_->wheels, impl_->freeWheels, w); }
+void PhysicsWorld::wheelActivated(WheelCollider& w) {
+    if (Impl::enlist(impl_->wheels, impl_->freeWheels, w)) impl_->structureChanged = true;
+}
 
 void PhysicsWorld::wheelDeactivated(WheelCollider& w) {
     Impl& m = *impl_;

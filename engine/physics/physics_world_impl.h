@@ -186,6 +186,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<phys::WheelRec> wheels;
     std::vector<int> freeColliders, freeBodies, freeWheels;
     bool ownersDirty = false;
+    // Something to place, rebuild or re-own at the next sync.
+    bool structureChanged = false;
+    std::vector<ObjectRef> moved;  // watched writes taken this step
 
     // Triangle meshes, one per mesh asset, shared by every static collider.
     struct MeshShape {
@@ -199,6 +202,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<phys::Pair> pairs;  // sorted by key
     std::map<std::pair<uint64_t, uint64_t>, int> bodyCounts;  // (body, other collider) -> overlaps
     std::vector<phys::Event> queue;
+    std::vector<phys::Pair> nowScratch;  // compareOverlaps' buffers
+    std::vector<size_t> leftScratch, enteredScratch;
     bool dispatching = false;
     uint64_t steps = 0;
 
@@ -212,6 +217,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     void log(const std::string& line);
 
     void takeOverPoses();
+    void takeOverStaticBelow(SceneObject& o);
     void writePose(phys::BodyRec& b, const btTransform& frame);
     void moveTriggers(const phys::BodyRec& b, const btTransform& frame);
     void applyInputs(float dt);
@@ -304,7 +310,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     void flush();
 
 private:
-    std::vector<phys::Pair> currentOverlaps();
+    void currentOverlaps(std::vector<phys::Pair>& out);
     phys::Pair* findPair(const phys::PairKey& key);
     phys::Side sideOf(int slot) const;
     void queueEvent(const phys::Pair& p, bool enter);

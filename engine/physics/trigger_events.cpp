@@ -49,8 +49,8 @@ void PhysicsWorld::Impl::queueEvent(const Pair& p, bool enter) {
     queue.push_back(Event{p.key, sideOf(p.a), sideOf(p.b), enter});
 }
 
-std::vector<Pair> PhysicsWorld::Impl::currentOverlaps() {
-    std::vector<Pair> out;
+void PhysicsWorld::Impl::currentOverlaps(std::vector<Pair>& out) {
+    out.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -82,17 +82,20 @@ std::vector<Pair> PhysicsWorld::Impl::currentOverlaps() {
     std::sort(out.begin(), out.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
     out.erase(std::unique(out.begin(), out.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
               out.end());
-    return out;
 }
 
+// The buffers are members, so a step allocates nothing once they have grown.
 void PhysicsWorld::Impl::compareOverlaps() {
-    std::vector<Pair> now = currentOverlaps();
-    std::vector<const Pair*> left;
-    std::vector<size_t> entered;
+    std::vector<Pair>& now = nowScratch;
+    currentOverlaps(now);
+    std::vector<size_t>& left = leftScratch;
+    std::vector<size_t>& entered = enteredScratch;
+    left.clear();
+    entered.clear();
     size_t i = 0, j = 0;
     while (i < pairs.size() || j < now.size()) {
         if (j == now.size() || (i < pairs.size() && pairs[i].key < now[j].key)) {
-            if (pairs[i].announced) left.push_back(&pairs[i]);
+            if (pairs[i].announced) left.push_back(i);
             ++i;
         } else if (i == pairs.size() || now[j].key < pairs[i].key) {
             entered.push_back(j);
@@ -104,9 +107,9 @@ void PhysicsWorld::Impl::compareOverlaps() {
             ++j;
         }
     }
-    for (const Pair* p : left) queueEvent(*p, false);
+    for (size_t k : left) queueEvent(pairs[k], false);
     for (size_t k : entered) queueEvent(now[k], true);
-    pairs = std::move(now);
+    pairs.swap(now);
     flush();
 }
 

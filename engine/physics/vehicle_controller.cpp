@@ -11,6 +11,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "engine/session_tap.h"
 
 namespace rw {
 
@@ -90,11 +91,17 @@ void VehicleController::beforeFirstFrame() { startLookups(); }
 void VehicleController::activated() { engine().physics().vehicleStarted(*this); }
 void VehicleController::deactivated() { engine().physics().vehicleStopped(*this); }
 
+void VehicleController::tapInput(InputPoint point) {
+    if (SessionTap* tap = engine().sessionTap())
+        if (engine().physics().firstRunningVehicle() == this) tap->vehicleInput(*this, point);
+}
+
 void VehicleController::frameStep() {
     frameBegin();
     // Input handling: keep the input in range and let the steering follow
     // it at the steering rate, so a tap does not snap the wheels.
     setInput(throttle, steer, brake, nitro, handbrake);
+    tapInput(InputPoint::Frame);
     float dt = engine().clock().deltaTime();
     float step = steerRate * dt;
     steerNow_ += std::clamp(steer - steerNow_, -step, step);
@@ -121,9 +128,20 @@ void VehicleController::applyAntiRoll(RigidBody& rb, WheelSlot left, WheelSlot r
     if (gr) rb.addForceAtPosition(up * -f, wr->object().transform().position());
 }
 
+void VehicleController::setPilot(Component* p) {
+    pilot_ = p && dynamic_cast<VehiclePilot*>(p) ? p->ref() : AnyCompRef{};
+}
+
+VehiclePilot* VehicleController::pilot() const {
+    Component* c = pilot_.get();
+    return c && c->running() ? dynamic_cast<VehiclePilot*>(c) : nullptr;
+}
+
 void VehicleController::physicsStep() {
+    if (VehiclePilot* p = pilot()) p->pilotStep(*this);
     RigidBody* rb = body();
     if (!rb) return;
+    tapInput(InputPoint::Physics);
     Transform& t = transform();
     Vec3 v = rb->velocity();
     speed_ = measureSpeed(v.length());

@@ -23,8 +23,21 @@ namespace rw {
 class ChaseCamera;
 class RigidBody;
 class WheelCollider;
+enum class InputPoint;
 
 enum class WheelSlot { FrontLeft, FrontRight, RearLeft, RearRight };
+class VehicleController;
+
+// Code that drives a car in place of the player's controls (an autopilot):
+// a component that the car asks for its input at the start of each of its
+// physics steps. The window leaves a piloted car's input alone.
+class VehiclePilot {
+public:
+    virtual void pilotStep(VehicleController& car) = 0;
+
+protected:
+    ~VehiclePilot() = default;
+};
 
 class VehicleController : public Component {
     RW_COMPONENT(VehicleController)
@@ -69,6 +82,10 @@ public:
     RigidBody* body() const;
     // The chase camera on the object named `cameraObject`, if any.
     ChaseCamera* chaseCamera() const;
+    // `pilot` (a component that is a VehiclePilot, or nullptr) drives the
+    // car from now on, while it runs.
+    void setPilot(Component* pilot);
+    VehiclePilot* pilot() const;
 
 protected:
     void beforeFirstFrame() override;
@@ -93,9 +110,13 @@ protected:
     virtual void carTriggerEntered(const TriggerContact&) {}
 
 private:
+    // The active car shows its input to the session tap, which records it
+    // or, playing a run back, replaces it.
+    void tapInput(InputPoint point);
     float currentMaxSteer() const;
     void applyAntiRoll(RigidBody& rb, WheelSlot left, WheelSlot right, bool& anyGrounded);
 
+    AnyCompRef pilot_;
     float speed_ = 0;
     float steerNow_ = 0;
     int32_t gear_ = 1;

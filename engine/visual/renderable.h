@@ -21,6 +21,7 @@ public:
     Vec3 color{0.8f, 0.8f, 0.8f};
     AssetRef material;
     Vec3 textureOffset{0, 0, 0};  // x, y used
+    float alpha = 1;              // below 1: drawn translucent, after the opaque
 
     static void declare(ClassBuilder<Renderable>& c) {
         c.field("shape", &Renderable::shape)
@@ -28,7 +29,8 @@ public:
             .field("size", &Renderable::size)
             .field("color", &Renderable::color)
             .field("material", &Renderable::material)
-            .field("textureOffset", &Renderable::textureOffset);
+            .field("textureOffset", &Renderable::textureOffset)
+            .field("alpha", &Renderable::alpha);
     }
 };
 

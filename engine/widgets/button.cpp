@@ -1,11 +1,14 @@
 #include "engine/widgets/button.h"
 
+#include "engine/engine.h"
 #include "engine/scene_object.h"
+#include "engine/session_tap.h"
 
 namespace rw {
 
 bool Button::press() {
     if (!running() || !interactable) return false;
+    if (SessionTap* tap = engine().sessionTap(); tap && !tap->buttonPressing(*this)) return false;
     // Copy: a handler may change the bindings or leave the scene.
     std::vector<ButtonBinding> calls = bindings;
     for (const ButtonBinding& b : calls) {

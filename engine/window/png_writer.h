@@ -1,7 +1,6 @@
 #pragma once
-// Writes an RGB image as a PNG file, for screenshots taken by checks. The
-// pixel data goes into stored (uncompressed) deflate blocks, so no
-// compression library is needed; screenshots are few and short-lived.
+// Writes an RGB image as a compressed PNG file (through libpng), for
+// screenshots.
 
 #include <cstdint>
 #include <string>

@@ -326,9 +326,10 @@ struct SceneRenderer::Impl {
         m.count = GLsizei(b.idx.size());
     }
 
-    void addShape(const std::string& shape, Vec3 pos, Quat rot, Vec3 extents, Vec3 color) {
+    void addShape(const std::string& shape, Vec3 pos, Quat rot, Vec3 extents, Vec3 color, float alpha = 1) {
         auto push = [&](MeshId mesh, Vec3 p, Vec3 s) {
-            opaque.push_back({mesh, modelMatrix(p, rot, s), normalMatrix(rot, s), color, 1, true});
+            (alpha < 1 ? blended : opaque)
+                .push_back({mesh, modelMatrix(p, rot, s), normalMatrix(rot, s), color, alpha, true});
         };
         if (shape == "sphere") {
             push(kSphere, pos, extents);
@@ -404,7 +405,7 @@ struct SceneRenderer::Impl {
                         addShape(r->shape, wheelPos, q, mul(scale, r->size), r->color);
                         continue;
                     }
-                    addShape(r->shape, pos, rot, mul(scale, r->size), r->color);
+                    addShape(r->shape, pos, rot, mul(scale, r->size), r->color, r->alpha);
                 } else if (auto* s = dynamic_cast<SpriteView*>(c.get())) {
                     float size = s->size * maxAbs(scale);
                     opaque.push_back({kSquare, billboardMatrix(pos, camRot, size), Mat3{}, s->color, 1, false});

@@ -8,13 +8,12 @@
 // reverse, Left/Right/A/D and the left stick steer, Space or the gamepad's
 // B is the handbrake, left Shift or the gamepad's A the nitro.
 //
-// For checks without a person at the screen:
-//   RW_SCREENSHOT=/path.png [RW_SCREENSHOT_FRAME=N]  writes a PNG of frame N
-//       (default 60), then quits;
-//   RW_WINDOW_EVENTS="F:click:X:Y,F:down:KEY,F:up:KEY"  feeds input at frame
-//       F: a tap at X, Y (fractions of the window from its top-left) or a
-//       key (an SDL key name such as Up, W, Space, Left Shift) going down
-//       or up.
+// For checks without a person at the screen the window reads
+// RW_SCREENSHOT, RW_SCREENSHOT_FRAME, RW_WINDOW_EVENTS and RW_FRAME_DT
+// (engine/window/check_hooks.h).
+//
+// The pieces: window_session (opening), window_events (SDL's events and
+// the controls), window_present (drawing, swap, pacing), check_hooks.
 
 namespace rw {
 

@@ -6,7 +6,7 @@
 
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
-#include "menu/game_settings.h"
+#include "settings/game_settings.h"
 #include "tests/ads/ads_test_support.h"
 
 namespace {

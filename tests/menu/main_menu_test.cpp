@@ -14,7 +14,7 @@
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/ui_rect.h"
-#include "menu/game_settings.h"
+#include "settings/game_settings.h"
 #include "menu/main_menu.h"
 #include "tests/menu/menu_test_support.h"
 #include "tests/support/driver_process.h"

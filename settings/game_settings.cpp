@@ -1,4 +1,4 @@
-#include "menu/game_settings.h"
+#include "settings/game_settings.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,0 +1,75 @@
+#pragma once
+// The autopilot: drives the active car along the level's racing line with
+// nothing but a player's inputs (throttle, steering, brake, handbrake,
+// nitro); it never places the car or pushes it.
+//
+// Steering is pure pursuit: the car aims its rear axle at the point of the
+// line a look-ahead distance further on, growing with speed, and turns its
+// front wheels onto the arc through that point. The speed aims at the
+// targets of the points ahead: for each, the fastest speed from which the
+// car can still brake to it in time, so it slows ahead of a slow point
+// (a hairpin, a jump's take-off) and speeds up after it. Nitro is held from
+// a point that asks for it, while the car is below its target. In the air
+// the steering is straight and the pedals let go, so the car flies the
+// jump it took. A car that stands still with the throttle held backs off
+// for a moment and tries again.
+//
+// The autopilot drives from the mission start until the finish or a fail
+// (then it holds the brake); it does not tap buttons. `engageAtStart`
+// (the program's --autopilot) switches it on in every driving scene.
+
+#include <cstdint>
+
+#include "autopilot/racing_line.h"
+#include "engine/class_info.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/physics/vehicle_controller.h"
+
+class RunTracker;
+
+class Autopilot : public rw::Component, public rw::VehiclePilot {
+    RW_COMPONENT(Autopilot)
+public:
+    static bool engageAtStart;
+
+    static void declare(rw::ClassBuilder<Autopilot>& c);
+    // The autopilot of the running scene, or nullptr.
+    static Autopilot* current(rw::Engine& engine);
+
+    void setOn(bool on);
+    bool on() const { return on_; }
+    // The level's racing line, or nullptr when it has none.
+    RacingLine* line();
+    // How far along the racing line the active car is, 0 to 1.
+    float progress();
+
+    void pilotStep(rw::VehicleController& car) override;
+
+    // Tuning.
+    static constexpr float kLookAheadMin = 7;       // metres
+    static constexpr float kLookAheadPerSpeed = 0.55f;  // metres per m/s
+    static constexpr float kLookAheadMax = 32;
+    static constexpr float kBraking = 6;            // m/s^2 the speed plan counts on
+    static constexpr float kSideGrip = 7;           // m/s^2 it allows in a bend of the line
+    static constexpr float kPlanAhead = 300;        // metres of line the speed plan looks at
+
+protected:
+    void beforeFirstFrame() override;
+    void frameStep() override;
+
+private:
+    bool driving() const;
+    void track(rw::Vec3 pos);
+    float targetSpeed(const RacingLine& line) const;  // km/h
+    float steerFor(rw::VehicleController& car, const RacingLine& line, float speedMs) const;
+    float bendLimit(const RacingLine& line, size_t i) const;  // km/h
+
+    bool on_ = false;
+    rw::CompRef<RacingLine> line_;
+    RacingLine::Fix fix_;
+    bool fixed_ = false;
+    rw::ObjectRef car_;
+    float stuckFor_ = 0;
+    float backingFor_ = 0;
+};

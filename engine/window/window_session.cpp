@@ -1,0 +1,88 @@
+#include "engine/window/window_session.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace rw {
+
+namespace {
+
+void loadFont() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini next to the game
+    // Rendered large once and scaled down per text, so big titles stay crisp.
+    const char* candidates[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    for (const char* path : candidates) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) && io.Fonts->AddFontFromFileTTF(path, 64.0f)) return;
+    }
+    ImFontConfig cfg;
+    cfg.SizePixels = 26;
+    io.Fonts->AddFontDefault(&cfg);
+}
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+}  // namespace
+
+WindowSession::~WindowSession() {
+    if (imguiGl_) ImGui_ImplOpenGL3_Shutdown();
+    if (imguiSdl_) ImGui_ImplSDL2_Shutdown();
+    if (imgui_) ImGui::DestroyContext();
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    if (sdl_) SDL_Quit();
+}
+
+std::string WindowSession::open(const char* title, int width, int height) {
+    // SDL falls back to an invisible "offscreen" driver when no display is
+    // reachable; a player would get a game running nowhere. Only take it
+    // (or "dummy") when SDL_VIDEODRIVER asks for it.
+    bool driverRequested = envSet("SDL_VIDEODRIVER");
+    if (!driverRequested && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY"))
+        return "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");  // leave the desktop's compositor alone
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+    sdl_ = true;
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverRequested && (driver == "offscreen" || driver == "dummy")) return "no display could be reached";
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "%s: no gamepad support: %s\n", program_invocation_short_name, SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) return SDL_GetError();
+    context = SDL_GL_CreateContext(window);
+    if (!context) return std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    SDL_GL_MakeCurrent(window, context);
+    vsync = SDL_GL_SetSwapInterval(1) == 0;
+    return "";
+}
+
+std::string WindowSession::startUi() {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    imgui_ = true;
+    loadFont();
+    imguiSdl_ = ImGui_ImplSDL2_InitForOpenGL(window, context);
+    imguiGl_ = ImGui_ImplOpenGL3_Init("#version 330");
+    if (!imguiSdl_ || !imguiGl_) return "the UI layer did not start";
+    return "";
+}
+
+}  // namespace rw

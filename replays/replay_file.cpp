@@ -1,0 +1,229 @@
+#include "replays/replay_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace replays {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+constexpr std::string_view kMagic = "RWREPLAY";
+// Larger than any run a player drives; a bigger length is a damaged header.
+constexpr uint64_t kMaxBody = uint64_t(512) << 20;
+
+uint32_t crcOf(std::string_view s) {
+    uLong c = crc32(0L, Z_NULL, 0);
+    // zlib takes at most 4 GiB at once; bodies are far smaller (kMaxBody).
+    return uint32_t(crc32(c, reinterpret_cast<const Bytef*>(s.data()), uInt(s.size())));
+}
+
+// Reads a field that must be there and of the right kind; throws a
+// message naming it otherwise.
+template <class T>
+T need(const Json& j, const char* key) {
+    auto it = j.find(key);
+    if (it == j.end()) throw std::runtime_error(std::string("no \"") + key + "\"");
+    try {
+        return it->get<T>();
+    } catch (const Json::exception&) {
+        throw std::runtime_error(std::string("\"") + key + "\" is not what it should be");
+    }
+}
+
+const Json& array(const Json& j, const char* key) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_array()) throw std::runtime_error(std::string("no \"") + key + "\" list");
+    return *it;
+}
+
+}  // namespace
+
+double Replay::frameSeconds(uint64_t f) const {
+    double s = frameTimes.empty() ? 1.0 / 60.0 : frameTimes.front().seconds;
+    for (const FrameTime& t : frameTimes) {
+        if (t.frame > f) break;
+        s = t.seconds;
+    }
+    return s;
+}
+
+std::string encode(const Replay& r) {
+    Json j;
+    j["game"] = "rampwright";
+    j["version"] = r.version;
+    j["seed"] = r.seed;
+    j["level"] = r.level;
+    j["car"] = r.car;
+    j["scene"] = r.scene;
+    j["clock"] = {r.clock.time, r.clock.realTime, r.clock.physicsAccum, r.clock.frames, r.clock.timeScale,
+                  r.clock.targetFrameRate};
+    j["random"] = r.random;
+    Json prefs = Json::object();
+    for (const auto& [k, v] : r.prefs) prefs[k] = v;
+    j["prefs"] = prefs;
+    j["volume"] = r.volume;
+    j["sky"] = r.sky;
+    j["frames"] = r.frames;
+    Json times = Json::array();
+    for (const FrameTime& t : r.frameTimes) times.push_back({t.frame, t.seconds});
+    j["frameTimes"] = times;
+    Json presses = Json::array();
+    for (const Press& p : r.presses) presses.push_back({p.frame, p.path});
+    j["presses"] = presses;
+    // [point, throttle, steer, brake, nitro, handbrake]
+    Json inputs = Json::array();
+    for (const InputSample& s : r.inputs)
+        inputs.push_back({s.point, s.throttle, s.steer, s.brake, int(s.nitro), int(s.handbrake)});
+    j["inputs"] = inputs;
+    j["runStartFrame"] = r.runStartFrame;
+    Json poses = Json::array();
+    for (const Pose& p : r.poses) poses.push_back({p.x, p.y, p.z, p.qx, p.qy, p.qz, p.qw});
+    j["poses"] = poses;
+    j["finished"] = r.finished;
+    j["runSeconds"] = r.runSeconds;
+    j["run"] = r.run.empty() ? Json::object() : Json::parse(r.run);
+    std::string body = j.dump();
+    std::string out = std::string(kMagic) + " " + std::to_string(Replay::kFormat) + " " +
+                      std::to_string(crcOf(body)) + " " + std::to_string(body.size()) + "\n";
+    return out + body;
+}
+
+std::string decode(std::string_view bytes, Replay& out) {
+    size_t eol = bytes.find('\n');
+    if (eol == std::string_view::npos || eol > 80) return "not a replay (no header line)";
+    std::istringstream head{std::string(bytes.substr(0, eol))};
+    std::string magic;
+    long long format = -1;
+    unsigned long long crc = 0, length = 0;
+    head >> magic >> format >> crc >> length;
+    if (magic != kMagic) return "not a replay";
+    if (!head) return "damaged: the header line cannot be read";
+    if (format != Replay::kFormat)
+        return "written in replay format " + std::to_string(format) + ", this game reads format " +
+               std::to_string(Replay::kFormat);
+    std::string_view body = bytes.substr(eol + 1);
+    if (length > kMaxBody || body.size() != length)
+        return "damaged: " + std::to_string(body.size()) + " bytes of run data where the header says " +
+               std::to_string(length);
+    if (crcOf(body) != crc) return "damaged: its check sum does not match its contents";
+
+    Json j = Json::parse(body, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return "damaged: the run data is not readable";
+    try {
+        if (need<std::string>(j, "game") != "rampwright") return "not a replay of this game";
+        Replay r;
+        r.version = need<std::string>(j, "version");
+        if (r.version != RW_VERSION)
+            return "recorded by version " + r.version + " of the game; this is version " RW_VERSION
+                   " and cannot replay it exactly";
+        r.seed = need<uint64_t>(j, "seed");
+        r.level = need<int32_t>(j, "level");
+        r.car = need<int32_t>(j, "car");
+        r.scene = need<std::string>(j, "scene");
+        const Json& c = array(j, "clock");
+        if (c.size() != 6) throw std::runtime_error("\"clock\" is not what it should be");
+        r.clock.time = c[0].get<double>();
+        r.clock.realTime = c[1].get<double>();
+        r.clock.physicsAccum = c[2].get<double>();
+        r.clock.frames = c[3].get<uint64_t>();
+        r.clock.timeScale = c[4].get<float>();
+        r.clock.targetFrameRate = c[5].get<int>();
+        r.random = need<std::array<uint64_t, 4>>(j, "random");
+        auto pit = j.find("prefs");
+        if (pit == j.end() || !pit->is_object()) throw std::runtime_error("no \"prefs\"");
+        for (auto& [k, v] : pit->items()) r.prefs.emplace_back(k, v.get<int32_t>());
+        r.volume = need<float>(j, "volume");
+        r.sky = need<std::string>(j, "sky");
+        r.frames = need<uint64_t>(j, "frames");
+        for (const Json& t : array(j, "frameTimes")) {
+            FrameTime ft{t.at(0).get<uint64_t>(), t.at(1).get<double>()};
+            if (!(ft.seconds > 0 && ft.seconds <= 1)) throw std::runtime_error("a frame time is out of range");
+            r.frameTimes.push_back(ft);
+        }
+        for (const Json& p : array(j, "presses")) r.presses.push_back({p.at(0).get<uint64_t>(), p.at(1).get<std::string>()});
+        for (const Json& s : array(j, "inputs")) {
+            if (s.size() != 6) throw std::runtime_error("an input is not what it should be");
+            r.inputs.push_back({s[0].get<uint64_t>(), s[1].get<float>(), s[2].get<float>(), s[3].get<float>(),
+                                s[4].get<int>() != 0, s[5].get<int>() != 0});
+        }
+        r.runStartFrame = need<uint64_t>(j, "runStartFrame");
+        for (const Json& p : array(j, "poses")) {
+            if (p.size() != 7) throw std::runtime_error("a pose is not what it should be");
+            r.poses.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>(), p[3].get<float>(),
+                               p[4].get<float>(), p[5].get<float>(), p[6].get<float>()});
+        }
+        r.finished = need<bool>(j, "finished");
+        r.runSeconds = need<double>(j, "runSeconds");
+        auto rit = j.find("run");
+        if (rit == j.end() || !rit->is_object()) throw std::runtime_error("no \"run\" figures");
+        r.run = rit->dump();
+        out = std::move(r);
+    } catch (const std::exception& e) {
+        return std::string("damaged: ") + e.what();
+    }
+    return {};
+}
+
+std::string readReplay(const std::string& path, Replay& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return path + ": cannot be read: " + std::strerror(errno);
+    std::ostringstream all;
+    all << in.rdbuf();
+    std::string err = decode(all.str(), out);
+    return err.empty() ? err : path + ": " + err;
+}
+
+std::string writeFileSafely(const std::string& path, std::string_view bytes) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target(path);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    const std::string tmp = path + ".new";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return tmp + ": " + std::strerror(errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::string err = tmp + ": " + std::strerror(errno);
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return err;
+        }
+        done += size_t(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const int syncErr = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!synced || !closed) {
+        std::string err = tmp + ": " + std::strerror(synced ? errno : syncErr);
+        ::unlink(tmp.c_str());
+        return err;
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::string err = path + ": " + std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return err;
+    }
+    // The rename itself is on disk once the directory is.
+    std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return {};
+}
+
+}  // namespace replays

@@ -1,0 +1,95 @@
+#pragma once
+// A recorded run: what the game was when the driving scene came to life
+// (seed, the generator's and the clock's state, the stored progress), and
+// what the player did from then until the run ended (the taps, and the
+// active car's input at each point where its controller takes it in),
+// plus the car's pose along the run for the ghost and for checking a
+// replay, and the run's figures at its end.
+//
+// On disk: one text line "RWREPLAY <format> <crc32> <length>" and then the
+// body, a JSON object of `length` bytes whose CRC-32 is `crc32`. A file
+// that is cut short, changed or of another format or game version is
+// refused with a message that says so.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/clock.h"
+
+namespace replays {
+
+struct InputSample {
+    uint64_t point = 0;  // index of the input point, counted from the scene's start
+    float throttle = 0, steer = 0, brake = 0;
+    bool nitro = false, handbrake = false;
+    bool sameInput(const InputSample& o) const {
+        return throttle == o.throttle && steer == o.steer && brake == o.brake && nitro == o.nitro &&
+               handbrake == o.handbrake;
+    }
+};
+
+struct Press {
+    uint64_t frame = 0;  // before this frame, counted from the scene's start
+    std::string path;    // the button's object
+};
+
+// The real seconds of frames from `frame` on, until the next change.
+struct FrameTime {
+    uint64_t frame = 0;
+    double seconds = 0;
+};
+
+struct Pose {
+    float x = 0, y = 0, z = 0;
+    float qx = 0, qy = 0, qz = 0, qw = 1;
+    bool operator==(const Pose&) const = default;
+};
+
+struct Replay {
+    static constexpr int kFormat = 1;
+    // The car's pose is kept every this many physics steps of the run.
+    static constexpr int kPoseEvery = 5;
+
+    std::string version;  // the game version that recorded it
+    uint64_t seed = 0;
+    int32_t level = 0;
+    int32_t car = 0;
+    std::string scene;
+    rw::GameClock::State clock;
+    std::array<uint64_t, 4> random{};
+    std::vector<std::pair<std::string, int32_t>> prefs;
+    float volume = 1;
+    std::string sky;
+
+    uint64_t frames = 0;  // frames from the scene's start to the run's end
+    std::vector<FrameTime> frameTimes;
+    std::vector<Press> presses;
+    std::vector<InputSample> inputs;  // only where the input changed
+    // The first frame of the run (the mission start), and the car's pose
+    // every kPoseEvery physics steps from then on.
+    uint64_t runStartFrame = 0;
+    std::vector<Pose> poses;
+    bool finished = false;
+    double runSeconds = 0;  // the run's time at its end
+    std::string run;        // the run's figures at its end, one JSON object
+
+    // Real seconds of frame `f`.
+    double frameSeconds(uint64_t f) const;
+};
+
+std::string encode(const Replay& r);
+// "" when `bytes` hold a replay of this game version, else why not.
+std::string decode(std::string_view bytes, Replay& out);
+
+// Reads a replay file; "" or a message that names the file.
+std::string readReplay(const std::string& path, Replay& out);
+// Writes `bytes` to a new file beside `path`, flushes it to the disk and
+// renames it over `path`, so a crash leaves the old file or the new one,
+// never half of one. "" or a message.
+std::string writeFileSafely(const std::string& path, std::string_view bytes);
+
+}  // namespace replays

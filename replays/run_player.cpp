@@ -1,0 +1,116 @@
+#include "replays/run_player.h"
+
+#include <cstdio>
+
+#include "engine/engine.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/vehicle_controller.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/widgets/button.h"
+#include "replays/run_recorder.h"
+#include "replays/run_watch.h"
+
+namespace replays {
+
+RunPlayer::RunPlayer(rw::Engine& engine, RunWatch& watch, Replay replay)
+    : engine_(engine), watch_(watch), replay_(std::move(replay)) {}
+
+std::string RunPlayer::begin() {
+    restoreStart(engine_, replay_);
+    watch_.reset();
+    return engine_.loadSceneNow(replay_.scene);
+}
+
+void RunPlayer::frameStarting(double) {
+    if (done()) return;
+    while (nextPress_ < replay_.presses.size() && replay_.presses[nextPress_].frame <= frame_) {
+        const Press& p = replay_.presses[nextPress_++];
+        rw::SceneObject* o = engine_.scene().findPath(p.path);
+        rw::Button* b = o ? o->component<rw::Button>() : nullptr;
+        ownPress_ = true;
+        const bool pressed = b && b->press();
+        ownPress_ = false;
+        if (!pressed && divergence_.empty())
+            divergence_ = "frame " + std::to_string(frame_) + ": the recorded tap on " + p.path + " found no button to take it";
+    }
+}
+
+bool RunPlayer::buttonPressing(rw::Button&) { return ownPress_ || done(); }
+
+void RunPlayer::vehicleInput(rw::VehicleController& car, rw::InputPoint) {
+    if (done()) return;
+    const uint64_t k = point_++;
+    while (nextInput_ < replay_.inputs.size() && replay_.inputs[nextInput_].point <= k) ++nextInput_;
+    if (nextInput_ == 0) return;  // nothing recorded yet: the input as the game left it
+    const InputSample& s = replay_.inputs[nextInput_ - 1];
+    car.throttle = s.throttle;
+    car.steer = s.steer;
+    car.brake = s.brake;
+    car.nitro = s.nitro;
+    car.handbrake = s.handbrake;
+}
+
+void RunPlayer::physicsStepped() {
+    if (done() || !inRun_) return;
+    if (runSteps_ % Replay::kPoseEvery == 0) {
+        const size_t i = size_t(runSteps_ / Replay::kPoseEvery);
+        rw::VehicleController* car = engine_.physics().firstRunningVehicle();
+        Pose now;
+        if (car) {
+            rw::Vec3 p = car->object().transform().position();
+            rw::Quat q = car->object().transform().rotation();
+            now = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+        }
+        if (divergence_.empty() && (i >= replay_.poses.size() || !(replay_.poses[i] == now))) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "%.2f s into the run the car is at (%.3f, %.3f, %.3f)",
+                          double(runSteps_) * double(rw::GameClock::kPhysicsStep), double(now.x), double(now.y),
+                          double(now.z));
+            divergence_ = buf;
+            if (i < replay_.poses.size()) {
+                const Pose& w = replay_.poses[i];
+                std::snprintf(buf, sizeof buf, ", recorded at (%.3f, %.3f, %.3f)", double(w.x), double(w.y),
+                              double(w.z));
+                divergence_ += buf;
+            }
+        }
+    }
+    ++runSteps_;
+}
+
+void RunPlayer::frameEnded() {
+    if (done()) return;
+    ++frame_;
+    RunStatus st = watch_.status(engine_);
+    if (!inRun_ && st.started) {
+        inRun_ = true;
+        runSteps_ = 0;
+        if (frame_ != replay_.runStartFrame && divergence_.empty())
+            divergence_ = "the mission started in frame " + std::to_string(frame_) + ", recorded in frame " +
+                          std::to_string(replay_.runStartFrame);
+    }
+}
+
+std::string RunPlayer::playHeadless(rw::Engine& engine, RunWatch& watch, Replay replay, std::string& problem) {
+    RunPlayer player(engine, watch, std::move(replay));
+    rw::SessionTap* before = engine.sessionTap();
+    engine.setSessionTap(&player);
+    problem = player.begin();
+    if (!problem.empty()) {
+        engine.setSessionTap(before);
+        return "{}";
+    }
+    while (!player.done() && engine.fatalError().empty()) engine.runFrame(player.nextFrameSeconds());
+    engine.setSessionTap(before);
+    std::string figures = watch.figures(engine);
+    if (!engine.fatalError().empty())
+        problem = engine.fatalError();
+    else if (!player.divergence().empty())
+        problem = "the replay parted from the recorded run: " + player.divergence();
+    else if (figures != player.replay().run)
+        problem = "the replay reached other figures than the recorded run: " + player.replay().run;
+    return figures;
+}
+
+}  // namespace replays

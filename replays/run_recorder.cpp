@@ -1,0 +1,306 @@
+#include "replays/run_recorder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "engine/class_info.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/player_config.h"
+#include "engine/physics/vehicle_controller.h"
+#include "engine/preference_store.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/text.h"
+#include "engine/widgets/ui_rect.h"
+#include "gameplay/play_game.h"
+#include "objectives/parking.h"
+#include "progress/progress_keys.h"
+#include "replays/ghost.h"
+#include "replays/run_watch.h"
+
+namespace replays {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every key the driving scene may read.
+std::vector<std::string> progressKeys() {
+    std::vector<std::string> keys{std::string(progress::kCashin), std::string(progress::kCompare),
+                                  std::string(progress::kLevelNumber), std::string(progress::kMNum),
+                                  std::string(progress::kEnableDelayForbuttonsOnDialogs)};
+    for (int k = 1; k < progress::kCarCount; ++k) keys.push_back(progress::carKey(k));
+    return keys;
+}
+
+Pose poseOf(const rw::Engine& engine) {
+    rw::VehicleController* car = const_cast<rw::Engine&>(engine).physics().firstRunningVehicle();
+    if (!car) return {};
+    rw::Vec3 p = car->object().transform().position();
+    rw::Quat q = car->object().transform().rotation();
+    return {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+}
+
+// A text child made by code on an authored panel: the level pages' best
+// times and the completion panel's new best.
+rw::Text* addText(rw::Engine& engine, rw::SceneObject& parent, const std::string& name, rw::Vec3 pos,
+                  rw::Vec3 size, float fontSize, rw::Vec3 color) {
+    if (rw::SceneObject* old = parent.childNamed(name)) engine.scene().destroy(*old);
+    const rw::ClassInfo* rect = engine.classes().find(rw::UiRect::kClassName);
+    const rw::ClassInfo* text = engine.classes().find(rw::Text::kClassName);
+    if (!rect || !text) return nullptr;
+    rw::SceneObject& o = engine.scene().createObject(name, &parent);
+    auto& r = static_cast<rw::UiRect&>(engine.scene().addComponent(o, *rect));
+    r.position = pos;
+    r.size = size;
+    auto& t = static_cast<rw::Text&>(engine.scene().addComponent(o, *text));
+    t.fontSize = fontSize;
+    t.color = color;
+    return &t;
+}
+
+std::string stamp() {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d-%03d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms));
+    return buf;
+}
+
+std::string twoDigits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+
+}  // namespace
+
+void captureStart(rw::Engine& engine, Replay& r) {
+    r.version = RW_VERSION;
+    r.seed = engine.options().seed;
+    r.scene = engine.sceneName();
+    r.clock = engine.clock().state();
+    r.random = engine.random().state();
+    r.prefs.clear();
+    for (const std::string& k : progressKeys()) r.prefs.emplace_back(k, engine.prefs().getInt(k));
+    r.level = engine.prefs().getInt(progress::kLevelNumber);
+    r.car = engine.prefs().getInt(progress::kMNum);
+    r.volume = engine.listenerVolume();
+    r.sky = engine.skyMaterial();
+}
+
+void restoreStart(rw::Engine& engine, const Replay& r) {
+    for (const auto& [k, v] : r.prefs) engine.prefs().setInt(k, v);
+    engine.random().setState(r.random);
+    engine.clock().restore(r.clock);
+    engine.setListenerVolume(r.volume);
+    engine.setSkyMaterial(r.sky);
+}
+
+std::string formatRunTime(double seconds) {
+    if (!(seconds >= 0)) seconds = 0;
+    long long cs = (long long)(seconds * 100 + 0.5);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld:%02lld.%02lld", cs / 6000, (cs / 100) % 60, cs % 100);
+    return buf;
+}
+
+RunRecorder::RunRecorder(rw::Engine& engine, RunWatch& watch, std::string dataDir)
+    : engine_(engine), watch_(watch), dataDir_(std::move(dataDir)) {}
+
+RunRecorder::~RunRecorder() = default;
+
+std::string RunRecorder::replayDir(const std::string& dataDir) { return (fs::path(dataDir) / "replays").string(); }
+
+std::string RunRecorder::bestFile(const std::string& dataDir, int level) {
+    return (fs::path(replayDir(dataDir)) / ("best-level-" + twoDigits(level) + ".rwreplay")).string();
+}
+
+std::optional<Replay> RunRecorder::best(int level) const {
+    if (level < 0 || level >= progress::kLevelCount) return std::nullopt;
+    if (dataDir_.empty()) return memoryBest_[level];
+    std::error_code ec;
+    const std::string path = bestFile(dataDir_, level);
+    if (!fs::exists(path, ec)) return std::nullopt;
+    Replay r;
+    std::string err = readReplay(path, r);
+    if (!err.empty()) {
+        // A best run of an older version or a damaged one: the next finish
+        // replaces it.
+        engine_.log().write("best run not used: " + err);
+        return std::nullopt;
+    }
+    return r;
+}
+
+void RunRecorder::sceneStarting(const std::string& name) {
+    ghost_.reset();
+    taking_ = false;
+    inRun_ = false;
+    menuPending_ = name == "GUI";
+    if (name != "GamePlay") return;
+    take_ = Replay{};
+    captureStart(engine_, take_);
+    watch_.reset();
+    taking_ = true;
+    frame_ = 0;
+    point_ = 0;
+    runSteps_ = 0;
+}
+
+void RunRecorder::frameStarting(double realDt) {
+    inFrame_ = true;
+    if (!taking_) return;
+    if (take_.frameTimes.empty() || take_.frameTimes.back().seconds != realDt)
+        take_.frameTimes.push_back({frame_, realDt});
+}
+
+bool RunRecorder::buttonPressing(rw::Button& button) {
+    // Only a tap between frames is the player's; one made by the game
+    // during a frame happens again by itself in a replay.
+    if (taking_ && !inFrame_) take_.presses.push_back({frame_, button.object().path()});
+    return true;
+}
+
+void RunRecorder::vehicleInput(rw::VehicleController& car, rw::InputPoint) {
+    if (!taking_) return;
+    InputSample s{point_++, car.throttle, car.steer, car.brake, car.nitro, car.handbrake};
+    if (take_.inputs.empty() || !take_.inputs.back().sameInput(s)) take_.inputs.push_back(s);
+}
+
+void RunRecorder::physicsStepped() {
+    if (!taking_ || !inRun_) return;
+    if (runSteps_ % Replay::kPoseEvery == 0) take_.poses.push_back(poseOf(engine_));
+    ++runSteps_;
+}
+
+void RunRecorder::frameEnded() {
+    inFrame_ = false;
+    if (menuPending_) {
+        menuPending_ = false;
+        showBestTimes();
+    }
+    if (!taking_) return;
+    ++frame_;
+    RunStatus st = watch_.status(engine_);
+    if (!inRun_ && st.started) runStarted();
+    if (inRun_ && st.ended()) {
+        take_.finished = st.finished;
+        runEnded();
+        return;
+    }
+    if (ghost_) ghost_->follow(runSteps_);
+}
+
+void RunRecorder::runStarted() {
+    inRun_ = true;
+    take_.runStartFrame = frame_;
+    runSteps_ = 0;
+    if (PlayGame* game = PlayGame::inst.get()) take_.car = game->modelShown();
+    if (!engine_.config().settings().showGhost) return;
+    std::optional<Replay> b = best(take_.level);
+    PlayGame* game = PlayGame::inst.get();
+    if (!b || !game || b->poses.empty() || b->car < 0 || size_t(b->car) >= game->CarModle.size()) return;
+    if (rw::SceneObject* model = game->CarModle[size_t(b->car)].get())
+        ghost_ = std::make_unique<Ghost>(engine_, *model, std::move(b->poses));
+}
+
+void RunRecorder::runEnded() {
+    taking_ = false;
+    take_.frames = frame_;
+    take_.runSeconds = double(runSteps_) * double(rw::GameClock::kPhysicsStep);
+    take_.run = watch_.figures(engine_);
+    lastFile_.clear();
+    if (!dataDir_.empty()) {
+        const std::string path = (fs::path(replayDir(dataDir_)) /
+                                  ("run-" + stamp() + "-level-" + twoDigits(take_.level) + ".rwreplay"))
+                                     .string();
+        std::string err = writeFileSafely(path, encode(take_));
+        if (err.empty()) {
+            lastFile_ = path;
+            pruneOldRuns();
+        } else {
+            engine_.log().write("replay not saved: " + err);
+        }
+    }
+    keepBest(take_);
+    lastRun_ = std::move(take_);
+    take_ = Replay{};
+    ++runsEnded_;
+}
+
+void RunRecorder::keepBest(const Replay& run) {
+    lastWasBest_ = false;
+    if (!run.finished || run.level < 0 || run.level >= progress::kLevelCount) return;
+    std::optional<Replay> old = best(run.level);
+    if (old && old->finished && old->runSeconds <= run.runSeconds) return;
+    if (dataDir_.empty()) {
+        memoryBest_[run.level] = run;
+    } else {
+        std::string err = writeFileSafely(bestFile(dataDir_, run.level), encode(run));
+        if (!err.empty()) {
+            engine_.log().write("best run not saved: " + err);
+            return;
+        }
+    }
+    lastWasBest_ = true;
+    sayNewBest(run.runSeconds);
+}
+
+void RunRecorder::pruneOldRuns() {
+    std::error_code ec;
+    std::vector<fs::path> runs;
+    for (const auto& e : fs::directory_iterator(replayDir(dataDir_), ec)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("run-", 0) == 0 && e.path().extension() == ".rwreplay") runs.push_back(e.path());
+    }
+    if (runs.size() <= size_t(kKeptRuns)) return;
+    std::sort(runs.begin(), runs.end());  // names start with the time
+    for (size_t i = 0; i + size_t(kKeptRuns) < runs.size(); ++i) fs::remove(runs[i], ec);
+}
+
+void RunRecorder::sayNewBest(double seconds) {
+    for (rw::Component* c : engine_.scene().instancesOf(Parking::kClassName)) {
+        rw::SceneObject* panel = static_cast<Parking*>(c)->CompletePanel.get();
+        if (!panel) continue;
+        if (rw::Text* t = addText(engine_, *panel, "NewBest", {0.1f, 0.22f, 0}, {0.8f, 0.12f, 0}, 30,
+                                  {1.0f, 0.85f, 0.2f}))
+            t->text = "New best " + formatRunTime(seconds);
+        return;
+    }
+}
+
+void RunRecorder::showBestTimes() {
+    std::vector<rw::SceneObject*> tiles(progress::kLevelCount, nullptr);
+    engine_.scene().forEachInOrder([&](rw::SceneObject& o) {
+        const std::string& n = o.name();
+        if (n.rfind("Level", 0) != 0 || !o.component<rw::Button>()) return;
+        const std::string digits = n.substr(5);
+        if (digits.empty() || digits.size() > 2 || !std::all_of(digits.begin(), digits.end(), [](char ch) { return std::isdigit((unsigned char)ch) != 0; })) return;
+        int i = std::stoi(digits);
+        if (i < progress::kLevelCount && !tiles[size_t(i)]) tiles[size_t(i)] = &o;
+    });
+    for (int i = 0; i < progress::kLevelCount; ++i) {
+        if (!tiles[size_t(i)]) continue;
+        std::optional<Replay> b = best(i);
+        if (!b || !b->finished) continue;
+        if (rw::Text* t = addText(engine_, *tiles[size_t(i)], "BestTime", {0, 0.6f, 0}, {1, 0.35f, 0}, 20,
+                                  {1.0f, 0.9f, 0.4f}))
+            t->text = formatRunTime(b->runSeconds);
+    }
+}
+
+}  // namespace replays

@@ -1,0 +1,215 @@
+// The player's settings file, the action map it holds, the XDG folders and
+// the rotated log file.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/action_map.h"
+#include "engine/log_file.h"
+#include "engine/player_config.h"
+#include "engine/user_dirs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("rw_cfg_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+std::string readAll(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+using rw::ActionMap;
+using rw::InputAction;
+using rw::InputDevice;
+using rw::PlayerConfig;
+using rw::PlayerSettings;
+
+TEST(PlayerConfig, EveryEntrySurvivesASaveAndALoad) {
+    TempDir dir;
+    std::string path = (dir.path / "sub" / "settings.conf").string();
+    PlayerConfig a(path);
+    PlayerSettings& s = a.settings();
+    s.width = 1920;
+    s.height = 1080;
+    s.fullscreen = true;
+    s.vsync = false;
+    s.quality = rw::RenderQuality::Low;
+    s.masterVolume = 0.25f;
+    s.effectsVolume = 0.5f;
+    s.musicVolume = 0;
+    s.showGhost = false;
+    s.rumble = false;
+    s.pauseOnFocusLoss = false;
+    s.controls.bind(InputAction::Nitro, InputDevice::Key, 1, "Right Shift");
+    s.controls.bind(InputAction::Camera, InputDevice::Pad, 0, "rightshoulder");
+    s.controls.clear(InputAction::Pause, InputDevice::Key, 1);
+    ASSERT_EQ(a.save(), "");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    PlayerConfig b(path);
+    EXPECT_TRUE(b.load());
+    EXPECT_EQ(b.settings(), s);
+    EXPECT_NE(b.settings(), PlayerSettings{});
+    // The names other parts of the game read.
+    EXPECT_EQ(b.get("quality"), "low");
+    EXPECT_EQ(b.get("master_volume"), "0.25");
+    EXPECT_EQ(b.get("show_ghost"), "false");
+    EXPECT_EQ(b.get("key.nitro"), "Left Shift, Right Shift");
+    EXPECT_NE(readAll(path).find("resolution = 1920x1080\n"), std::string::npos);
+}
+
+TEST(PlayerConfig, DamagedAndUnknownLinesKeepTheirDefaultsAndAreTold) {
+    std::vector<std::string> told;
+    PlayerConfig c("", [&](const std::string& m) { told.push_back(m); });
+    c.fromText("# a comment\n"
+               "vsync = false\n"
+               "fullscreen = maybe\n"
+               "resolution = 12x9000000000\n"
+               "master_volume = 1.5\n"
+               "music_volume = nan\n"
+               "quality = ultra\n"
+               "key.accelerate = A, B, C\n"
+               "colour = green\n"
+               "just words\n"
+               "effects_volume = 0.3\n"
+               "\xff\xfe = \x01\n");
+    PlayerSettings want;
+    want.vsync = false;
+    want.effectsVolume = 0.3f;
+    EXPECT_EQ(c.settings(), want);
+    ASSERT_EQ(told.size(), 9u);
+    EXPECT_NE(told[0].find("line 3: fullscreen cannot take \"maybe\"; keeping false"), std::string::npos) << told[0];
+    EXPECT_NE(told[6].find("unknown setting \"colour\""), std::string::npos) << told[6];
+}
+
+TEST(PlayerConfig, MissingOrUnreadableFilesGiveDefaultsAndAFailedSaveIsTold) {
+    TempDir dir;
+    PlayerConfig missing((dir.path / "none.conf").string());
+    missing.settings().vsync = false;
+    EXPECT_FALSE(missing.load());
+    EXPECT_EQ(missing.settings(), PlayerSettings{});
+
+    std::ofstream(dir.path / "file") << "x";
+    std::vector<std::string> told;
+    PlayerConfig blocked((dir.path / "file" / "settings.conf").string(), [&](const std::string& m) { told.push_back(m); });
+    EXPECT_NE(blocked.save(), "");
+    EXPECT_EQ(told.size(), 1u);
+}
+
+TEST(PlayerConfig, SetRefusesWhatDoesNotReadAndLeavesTheSettingsAlone) {
+    PlayerConfig c;
+    EXPECT_EQ(c.set("resolution", "800x600"), "");
+    EXPECT_EQ(c.settings().width, 800);
+    EXPECT_NE(c.set("resolution", "800x"), "");
+    EXPECT_NE(c.set("nosuch", "1"), "");
+    EXPECT_EQ(c.get("resolution"), "800x600");
+    EXPECT_EQ(c.set("key.brake", " Down , Left Ctrl "), "");
+    EXPECT_EQ(c.get("key.brake"), "Down, Left Ctrl");
+    for (const std::string& name : PlayerConfig::entryNames()) EXPECT_NE(c.get(name), "") << name;
+}
+
+TEST(ActionMap, RemappingMovesAnInputAndLookupFollows) {
+    ActionMap m = ActionMap::defaults();
+    EXPECT_EQ(m.actionsFor(InputDevice::Key, "Up"), std::vector{InputAction::Accelerate});
+    EXPECT_EQ(m.actionsFor(InputDevice::Pad, "start"), std::vector{InputAction::Pause});
+    EXPECT_TRUE(m.actionsFor(InputDevice::Key, "").empty());
+
+    // A key taken by another action leaves it: one press, one action.
+    m.bind(InputAction::Nitro, InputDevice::Key, 0, "Up");
+    EXPECT_EQ(m.actionsFor(InputDevice::Key, "Up"), std::vector{InputAction::Nitro});
+    EXPECT_EQ(m.formatSlots(InputAction::Accelerate, InputDevice::Key), "W");
+    EXPECT_TRUE(m.actionsFor(InputDevice::Key, "Left Shift").empty());
+    // Keys and gamepad inputs are separate spaces of names.
+    EXPECT_EQ(m.actionsFor(InputDevice::Pad, "a"), std::vector{InputAction::Nitro});
+    m.bind(InputAction::Camera, InputDevice::Pad, 1, "a");
+    EXPECT_EQ(m.actionsFor(InputDevice::Pad, "a"), std::vector{InputAction::Camera});
+    EXPECT_EQ(m.bindings(InputAction::Nitro, InputDevice::Pad)[0], "");
+
+    // Every action has a name that reads back, and a default key.
+    for (InputAction a : rw::allActions()) {
+        EXPECT_EQ(rw::actionFromName(rw::actionName(a)), a);
+        EXPECT_NE(ActionMap::defaults().bindings(a, InputDevice::Key)[0], "") << rw::actionName(a);
+    }
+    EXPECT_FALSE(ActionMap::parseSlots("A,,B"));
+    EXPECT_FALSE(ActionMap::parseSlots("A, B, C"));
+    EXPECT_EQ(ActionMap::parseSlots(""), ActionMap::Slots{});
+}
+
+class UserDirs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* v : kVars)
+            if (const char* old = std::getenv(v)) saved_.emplace_back(v, old);
+    }
+    void TearDown() override {
+        for (const char* v : kVars) unsetenv(v);
+        for (auto& [k, v] : saved_) setenv(k.c_str(), v.c_str(), 1);
+    }
+    static constexpr const char* kVars[] = {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_PICTURES_DIR"};
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(UserDirs, FollowTheXdgVariablesAndIgnoreRelativeOnes) {
+    TempDir dir;
+    setenv("HOME", dir.path.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_STATE_HOME");
+    unsetenv("XDG_PICTURES_DIR");
+    std::string home = dir.path.string();
+    EXPECT_EQ(rw::configDir(), home + "/.config/rampwright");
+    EXPECT_EQ(rw::stateDir(), home + "/.local/state/rampwright");
+    EXPECT_EQ(rw::picturesDir("/data"), "/data");
+
+    fs::create_directories(dir.path / ".config");
+    std::ofstream(dir.path / ".config" / "user-dirs.dirs") << "# comment\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    EXPECT_EQ(rw::picturesDir("/data"), home + "/Bilder/rampwright");
+
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    setenv("XDG_STATE_HOME", "relative/state", 1);
+    setenv("XDG_PICTURES_DIR", "/pics", 1);
+    EXPECT_EQ(rw::configDir(), "/cfg/rampwright");
+    EXPECT_EQ(rw::stateDir(), home + "/.local/state/rampwright");
+    EXPECT_EQ(rw::picturesDir("/data"), "/pics/rampwright");
+
+    EXPECT_EQ(rw::userDirFromText("XDG_PICTURES_DIR=\"$HOME\"\n", "XDG_PICTURES_DIR", "/h"), "/h");
+    EXPECT_EQ(rw::userDirFromText("XDG_MUSIC_DIR=\"/m\"\n", "XDG_PICTURES_DIR", "/h"), "");
+}
+
+TEST(LogFile, RotatesAtOpenAndWhenFull) {
+    TempDir dir;
+    std::string path = (dir.path / "logs" / "game.log").string();
+    for (int run = 0; run < 5; ++run) {
+        rw::LogFile f;
+        ASSERT_EQ(f.open(path), "");
+        f.write("run " + std::to_string(run));
+    }
+    EXPECT_NE(readAll(path).find("] run 4\n"), std::string::npos);
+    EXPECT_NE(readAll(path + ".1").find("run 3"), std::string::npos);
+    EXPECT_NE(readAll(path + ".3").find("run 1"), std::string::npos);
+    EXPECT_FALSE(fs::exists(path + ".4"));
+
+    rw::LogFile small;
+    ASSERT_EQ(small.open(path, 100), "");
+    for (int i = 0; i < 20; ++i) small.write("a line of some length " + std::to_string(i));
+    EXPECT_LE(fs::file_size(path), 200u);
+    EXPECT_NE(readAll(path + ".1").find("a line"), std::string::npos);
+}
+
+}  // namespace

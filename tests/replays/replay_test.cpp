@@ -1,0 +1,357 @@
+// Recorded runs replay exactly: the same figures and the car on the same
+// pose every tenth of a second, bit for bit, whether the run was driven at
+// the headless frame rate or at a window's uneven one; a damaged or foreign
+// replay is refused with a message; the best run of a level is kept, shown
+// as a ghost and on the level pages.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/frame_pacer.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/vehicle_controller.h"
+#include "engine/player_config.h"
+#include "engine/preference_store.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/visual/renderable.h"
+#include "engine/widgets/text.h"
+#include "replays/ghost.h"
+#include "replays/replay_file.h"
+#include "replays/run_player.h"
+#include "replays/run_recorder.h"
+#include "replays/scene_run_watch.h"
+#include "tests/support/driver_process.h"
+#include "tests/support/game_harness.h"
+
+namespace {
+
+using replays::Replay;
+
+// Drives the car for one frame: sets its input from the frame number.
+using Pilot = std::function<void(rw::VehicleController&, int frame)>;
+
+// A game with the recorder as its session tap, as the program runs.
+struct RecordedGame {
+    explicit RecordedGame(const std::string& dataDir = "")
+        : h(options(dataDir)), recorder(h.engine(), watch, dataDir) {
+        h.engine().setSessionTap(&recorder);
+    }
+    ~RecordedGame() { h.engine().setSessionTap(nullptr); }
+    static HarnessOptions options(const std::string& dataDir) {
+        HarnessOptions o;
+        o.dataDir = dataDir;
+        o.seed = 7;
+        return o;
+    }
+
+    // Starts level `level` with car `car` and drives until the run ends or
+    // `limit` frames pass; `pacing` gives each drawn frame's real seconds
+    // (the window's game frames then follow from them), none: headless.
+    const Replay* drive(int level, int car, const Pilot& pilot, int limit = 6000,
+                        const std::function<double(int)>& pacing = nullptr) {
+        rw::Engine& e = h.engine();
+        e.prefs().setInt("level_number", level);
+        e.prefs().setInt("MNum", car);
+        if (car > 0) e.prefs().setInt("car" + std::to_string(car), 1);
+        h.load("GamePlay");
+        h.step(3);
+        EXPECT_TRUE(h.press("/Canvas/CarSelectionPanel/SelectButton"));
+        h.step(2);
+        EXPECT_TRUE(h.press("/Canvas/MissionDialog/StartButton"));
+        const int before = recorder.runsEnded();
+        rw::FramePacer pacer;
+        for (int f = 0; f < limit && recorder.runsEnded() == before; ++f) {
+            if (rw::VehicleController* c = e.physics().firstRunningVehicle()) pilot(*c, f);
+            const int frames = pacing ? pacer.take(pacing(f)) : 1;
+            for (int i = 0; i < frames; ++i) e.runFrame(rw::kGameFrame);
+        }
+        return recorder.runsEnded() != before ? recorder.lastRun() : nullptr;
+    }
+
+    GameHarness h;
+    replays::SceneRunWatch watch;
+    replays::RunRecorder recorder;
+};
+
+// Replays `r` in a fresh game; returns the figures, and the problem in `problem`.
+std::string replay(const Replay& r, std::string& problem) {
+    HarnessOptions o;
+    o.seed = r.seed;
+    GameHarness fresh(o);
+    replays::SceneRunWatch watch;
+    return replays::RunPlayer::playHeadless(fresh.engine(), watch, r, problem);
+}
+
+// Full throttle, a few steering strokes and nitro on the straight: enough
+// input changes at odd frames to catch one replayed a frame early or late.
+void levelZeroLine(rw::VehicleController& c, int f) {
+    float steer = (f > 40 && f < 46) ? 0.35f : (f > 90 && f < 95) ? -0.3f : 0;
+    c.setInput(1, steer, 0, f > 150 && f < 260);
+}
+
+// Off the road to the side: a fail.
+void offTheRoad(rw::VehicleController& c, int f) { c.setInput(1, f > 50 && f < 64 ? -0.6f : 0, 0, false); }
+
+}  // namespace
+
+TEST(Replay, RecordedRunsReplayToTheSameFiguresAndPoses) {
+    struct Case {
+        const char* what;
+        int level, car;
+        void (*pilot)(rw::VehicleController&, int);
+        bool finishes;
+    };
+    const Case cases[] = {
+        {"level 0, car 0, finish", 0, 0, levelZeroLine, true},
+        {"level 0, car 4, finish", 0, 4, levelZeroLine, true},
+        {"level 0, car 2, off the road", 0, 2, offTheRoad, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordedGame game;
+        const Replay* run = game.drive(c.level, c.car, c.pilot);
+        ASSERT_NE(run, nullptr) << "the run did not end";
+        EXPECT_EQ(run->finished, c.finishes);
+        EXPECT_EQ(run->car, c.car);
+        EXPECT_GT(run->poses.size(), 20u);
+        std::string problem;
+        std::string figures = replay(*run, problem);
+        EXPECT_EQ(problem, "");
+        EXPECT_EQ(figures, run->run);
+        // Through the file too.
+        Replay back;
+        ASSERT_EQ(replays::decode(replays::encode(*run), back), "");
+        EXPECT_EQ(replay(back, problem), run->run);
+        EXPECT_EQ(problem, "");
+    }
+}
+
+TEST(Replay, AReplayWithOtherInputIsCaughtParting) {
+    RecordedGame game;
+    const Replay* run = game.drive(0, 0, levelZeroLine);
+    ASSERT_NE(run, nullptr);
+    Replay changed = *run;
+    ASSERT_GT(changed.inputs.size(), 3u);
+    ASSERT_GT(changed.inputs[2].steer, 0.2f);
+    changed.inputs[2].steer = 0.15f;  // one steering stroke a little less
+    std::string problem;
+    replay(changed, problem);
+    EXPECT_NE(problem.find("parted"), std::string::npos) << problem;
+}
+
+TEST(Replay, ARunDrivenAtAWindowsUnevenFrameRateReplaysHeadless) {
+    // Drawn frames of 5 to 45 ms in an irregular pattern, input read once
+    // per drawn frame, as the window does.
+    auto pacing = [](int f) { return 0.005 + 0.04 * std::fabs(std::sin(f * 1.7 + std::cos(f * 0.3))); };
+    int drawn = 0;
+    auto pilot = [&](rw::VehicleController& c, int f) {
+        drawn = f;
+        levelZeroLine(c, f / 2);
+    };
+    RecordedGame game;
+    const Replay* run = game.drive(0, 0, pilot, 6000, pacing);
+    ASSERT_NE(run, nullptr);
+    EXPECT_GT(drawn, 0);
+    for (const replays::FrameTime& t : run->frameTimes) EXPECT_EQ(t.seconds, rw::kGameFrame);
+    std::string problem;
+    EXPECT_EQ(replay(*run, problem), run->run);
+    EXPECT_EQ(problem, "");
+}
+
+TEST(Replay, TheWindowsGameFramesDoNotDependOnHowItDraws) {
+    // Game frames run are the real time elapsed in whole frames; a stall
+    // is not made up for.
+    for (double drawn : {1.0 / 144, 1.0 / 60, 1.0 / 30, 0.037}) {
+        rw::FramePacer p;
+        int frames = 0;
+        const int n = int(std::lround(10.0 / drawn));
+        for (int i = 0; i < n; ++i) frames += p.take(drawn);
+        EXPECT_NEAR(frames, 600, 1) << "drawn every " << drawn << " s";
+    }
+    rw::FramePacer p;
+    EXPECT_EQ(p.take(3.0), rw::FramePacer::kMaxFramesAtOnce);
+    EXPECT_EQ(p.take(0), 0);
+    EXPECT_EQ(p.take(-1), 0);
+    EXPECT_EQ(p.take(std::nan("")), 0);
+    EXPECT_EQ(p.take(1.0 / 60), 1);
+}
+
+TEST(Replay, DamagedAndForeignReplaysAreRefusedWithAMessage) {
+    RecordedGame game;
+    const Replay* run = game.drive(0, 0, offTheRoad);
+    ASSERT_NE(run, nullptr);
+    const std::string good = replays::encode(*run);
+    Replay r;
+    ASSERT_EQ(replays::decode(good, r), "");
+
+    std::string flipped = good;
+    flipped[flipped.size() / 2] ^= 0x04;
+    std::string otherVersion = good;
+    size_t v = otherVersion.find("\"version\":\"");
+    ASSERT_NE(v, std::string::npos);
+    otherVersion.replace(v, 18, "\"version\":\"9.9.9\"");
+
+    Replay foreign = *run;
+    foreign.version = "0.0.1";
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"another version", replays::encode(foreign), "recorded by version 0.0.1"},
+        {"cut short", good.substr(0, good.size() - 200), "damaged"},
+        {"a bit changed", flipped, "damaged"},
+        {"another version, its check sum unfixed", otherVersion, "damaged"},
+        {"another format", "RWREPLAY 99 0 2\n{}", "format 99"},
+        {"not a replay", "hello\n", "not a replay"},
+        {"empty", "", "not a replay"},
+        {"header only", "RWREPLAY 1 0 0\n", "damaged"},
+    };
+    for (const Case& c : cases) {
+        Replay out;
+        std::string err = replays::decode(c.bytes, out);
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.what << ": " << err;
+    }
+}
+
+TEST(Replay, TheProgramReplaysAFileAndRefusesABadOne) {
+    TempDir dir;
+    RecordedGame game(dir.path);
+    const Replay* run = game.drive(0, 0, levelZeroLine);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(game.recorder.lastFile(), "");
+
+    DriverRun ok = runHeadless({"--replay", game.recorder.lastFile()}, {});
+    EXPECT_EQ(ok.exitCode, 0) << ok.stderrText;
+    ASSERT_EQ(ok.rawLines.size(), 1u);
+    EXPECT_EQ(ok.rawLines[0], run->run);
+
+    // Another version, with a valid check sum: the version check refuses it.
+    Replay foreign = *run;
+    foreign.version = "0.0.1";
+    const std::string foreignFile = dir.path + "/foreign.rwreplay";
+    {
+        std::ofstream(foreignFile, std::ios::binary) << replays::encode(foreign);
+    }
+    const std::string damagedFile = dir.path + "/damaged.rwreplay";
+    {
+        std::string bytes = replays::encode(*run);
+        bytes.resize(bytes.size() * 2 / 3);
+        std::ofstream(damagedFile, std::ios::binary) << bytes;
+    }
+    for (const std::string& f : {foreignFile, damagedFile, dir.path + "/missing.rwreplay"}) {
+        DriverRun bad = runHeadless({"--replay", f}, {});
+        EXPECT_EQ(bad.exitCode, 2) << f;
+        EXPECT_TRUE(bad.rawLines.empty()) << f;
+        EXPECT_NE(bad.stderrText.find("cannot replay " + f), std::string::npos) << bad.stderrText;
+    }
+    DriverRun foreignRun = runHeadless({"--replay", foreignFile}, {});
+    EXPECT_NE(foreignRun.stderrText.find("version 0.0.1"), std::string::npos) << foreignRun.stderrText;
+}
+
+namespace {
+
+// Every object of a subtree.
+void subtree(rw::SceneObject& o, std::vector<rw::SceneObject*>& out) {
+    out.push_back(&o);
+    for (rw::SceneObject* c : o.children()) subtree(*c, out);
+}
+
+void gentleLine(rw::VehicleController& c, int) { c.setInput(0.8f, 0, 0, false); }
+
+}  // namespace
+
+TEST(Replay, TheBestRunIsKeptShownAsAGhostAndOnTheLevelPages) {
+    TempDir dir;
+    RecordedGame game(dir.path);
+    const Replay* first = game.drive(0, 0, levelZeroLine);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->finished);
+    EXPECT_TRUE(game.recorder.lastRunWasBest());
+    const double bestSeconds = first->runSeconds;
+    const std::string bestFile = replays::RunRecorder::bestFile(dir.path, 0);
+    Replay kept;
+    ASSERT_EQ(replays::readReplay(bestFile, kept), "");
+    EXPECT_EQ(kept.runSeconds, bestSeconds);
+    EXPECT_EQ(kept.run, first->run);
+    rw::SceneObject* said = game.h.path("/Canvas/CompletePanel/NewBest");
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->component<rw::Text>()->text, "New best " + replays::formatRunTime(bestSeconds));
+
+    // A slower run on another car races the ghost of the best, which
+    // follows the best run's poses step for step and touches nothing.
+    int checked = 0;
+    bool ghostSolid = false;
+    auto pilot = [&](rw::VehicleController& c, int f) {
+        gentleLine(c, f);
+        const replays::Ghost* ghost = game.recorder.ghost();
+        if (!ghost || !ghost->object()) return;
+        std::vector<rw::SceneObject*> parts;
+        subtree(*ghost->object(), parts);
+        for (rw::SceneObject* p : parts) {
+            ghostSolid = ghostSolid || p->component<rw::Collider>() || p->component<rw::RigidBody>();
+            if (auto* r = p->component<rw::Renderable>()) {
+                EXPECT_LT(r->alpha, 1.0f);
+            }
+        }
+        const uint64_t k = game.recorder.runSteps();
+        if (k % Replay::kPoseEvery || k / Replay::kPoseEvery >= kept.poses.size()) return;
+        const replays::Pose& want = kept.poses[k / Replay::kPoseEvery];
+        rw::Vec3 at = ghost->object()->transform().position();
+        EXPECT_EQ(at.x, want.x);
+        EXPECT_EQ(at.z, want.z);
+        ++checked;
+    };
+    const Replay* second = game.drive(0, 3, pilot);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(second->finished);
+    EXPECT_GT(second->runSeconds, bestSeconds);
+    EXPECT_FALSE(game.recorder.lastRunWasBest());
+    EXPECT_GT(checked, 20);
+    EXPECT_FALSE(ghostSolid);
+    EXPECT_EQ(game.h.path("/Canvas/CompletePanel/NewBest"), nullptr);
+    ASSERT_EQ(replays::readReplay(bestFile, kept), "");
+    EXPECT_EQ(kept.runSeconds, bestSeconds) << "a slower run does not replace the best";
+
+    // Nothing half-written is left behind.
+    for (const auto& e : std::filesystem::directory_iterator(replays::RunRecorder::replayDir(dir.path)))
+        EXPECT_EQ(e.path().extension(), ".rwreplay") << e.path();
+
+    // The level page shows the best time.
+    game.h.load("GUI");
+    game.h.step(2);
+    rw::SceneObject* shown = game.h.path("/Canvas/LevelPanal/Level0/BestTime");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->component<rw::Text>()->text, replays::formatRunTime(bestSeconds));
+    EXPECT_EQ(game.h.path("/Canvas/LevelPanal/Level1/BestTime"), nullptr);
+
+    // With the ghost switched off, none appears.
+    game.h.engine().config().settings().showGhost = false;
+    bool ghostSeen = false;
+    game.drive(0, 0, [&](rw::VehicleController& c, int f) {
+        gentleLine(c, f);
+        ghostSeen = ghostSeen || game.recorder.ghost();
+    });
+    EXPECT_FALSE(ghostSeen);
+}
+
+TEST(Replay, RunTimesReadAsMinutesSecondsAndHundredths) {
+    EXPECT_EQ(replays::formatRunTime(0), "0:00.00");
+    EXPECT_EQ(replays::formatRunTime(83.456), "1:23.46");
+    EXPECT_EQ(replays::formatRunTime(59.999), "1:00.00");
+    EXPECT_EQ(replays::formatRunTime(-3), "0:00.00");
+}
