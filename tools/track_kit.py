@@ -643,7 +643,7 @@ class Pieces(Level):
                       material=self.theme.get("pit", "water"), refs=self.fail_refs)
         sp["d1"] = self.dist
 
-    def spikes(self, length, at, lane=3.8, speed=None, label="spikes"):
+    def spikes(self, length, at, lane=3.8, width=6.4, speed=None, label="spikes"):
         """A straight with spike strips on one side of the road (lateral
         offsets in `at`: list of [distance, lateral]); the racing line keeps
         to `lane`."""
@@ -658,8 +658,8 @@ class Pieces(Level):
                 "components": [{"class": "ClipAnimation", "clip": "spikes_up_down", "offset": [0, 0.25, 0],
                                 "period": 1.2}],
                 "children": [{"name": "Spikes", "tag": "Sspikes", "position": [0, 0.3, 0],
-                              "components": [collider("box", (6.4, 1, 2), trigger=True),
-                                             renderable("box", (6.4, 0.5, 2), [0.8, 0.15, 0.1], "metal")]}]})
+                              "components": [collider("box", (width, 1, 2), trigger=True),
+                                             renderable("box", (width, 0.5, 2), [0.8, 0.15, 0.1], "metal")]}]})
         self.lane(d0 - 25, d0 + length + 10, lane)
         sp["d1"] = self.dist
 
