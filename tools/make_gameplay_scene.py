@@ -476,9 +476,11 @@ def scene(laid_out):
 
 
 def dumps(value, indent=0):
-    """JSON with one field per line and short lists of numbers on one line,
-    so that a change to a level shows as a small diff."""
+    """JSON with an object's fields one per line and each component on a
+    line of its own, so that a change to a level shows as a small diff."""
     pad = " " * indent
+    if isinstance(value, dict) and "class" in value:
+        return json.dumps(value, separators=(",", ":"))
     if isinstance(value, dict):
         if not value:
             return "{}"

@@ -34,7 +34,7 @@ RAIL_HEIGHT = 1.0
 CAR_HEIGHT = 0.75         # a reset pose sits this far above the road
 CAR_HALF_LENGTH = 2.3
 MAX_RESET_GAP = 400.0     # metres of road between two reset points
-LINE_SPACING = 20.0       # racing line: at most this far between waypoints
+LINE_SPACING = 25.0       # racing line: at most this far between waypoints
 RUN_OUT = 80.0            # road beyond the end point, then a wall
 APPROACH = 40.0           # flat straight into the end point
 BRAKING = 5.0             # m/s^2 the racing line plans with
@@ -129,7 +129,7 @@ def rotate(euler, v):
 
 
 def r3(v):
-    return [round(float(x), 3) for x in v]
+    return [round(float(x), 2) + 0.0 for x in v]
 
 
 def wrap(a):
@@ -155,7 +155,7 @@ def run_up_distance(speed):
 # ---- scene object pieces --------------------------------------------------------------
 
 def renderable(shape, size, color, material=None):
-    r = {"class": "Renderable", "shape": shape, "size": r3(size), "color": [round(c, 3) for c in color]}
+    r = {"class": "Renderable", "shape": shape, "size": r3(size), "color": [round(c, 2) for c in color]}
     if material:
         r["material"] = material
     return r
@@ -280,7 +280,7 @@ class Level:
         if abs(self.grade) > 1e-6:
             raise LevelError("a curve must start level")
         arc = math.radians(abs(angle)) * radius
-        n = max(2, int(math.ceil(max(abs(angle) / 10.0, arc / 18.0))))
+        n = max(2, int(math.ceil(max(abs(angle) / 18.0, arc / 40.0))))
         side = 1 if angle > 0 else -1
         centre = add(self.pos, right(self.heading), side * radius)
         h0, y0 = self.heading, self.pos[1]
@@ -303,7 +303,7 @@ class Level:
             raise LevelError("a slope must start level")
         if abs(rise) * 1.5 / length > 0.25:
             raise LevelError("slope of %g m over %g m is steeper than 25 %%" % (rise, length))
-        n = max(3, int(math.ceil(length / 25.0)))
+        n = max(3, int(math.ceil(length / 60.0)))
         y0 = self.pos[1]
         start = self.pos
         for i in range(n):
@@ -363,7 +363,7 @@ class Level:
                 return s.point(u), s.heading()
         raise LevelError("no road at distance %.0f" % d)
 
-    def fail_box(self, centre, size, heading, floor_color=None, material=None, refs=None):
+    def fail_box(self, centre, size, heading, floor_color=None, material=None, refs=None, walls=False):
         """A fail volume with a solid floor under it, so a car that falls in
         stays in this one zone."""
         comps = [collider("box", size, trigger=True), dict(refs or {}, **{"class": "FailZone"})]
@@ -372,7 +372,16 @@ class Level:
                  "components": [collider("box", (size[0], 1, size[2])),
                                 renderable("box", (size[0], 1, size[2]), floor_color or self.theme["ground_color"],
                                            material or self.theme["ground"])]}
-        o = thing(self.name("FailZone"), centre, (0, heading, 0), comps, [floor])
+        kids = [floor]
+        if walls:
+            # A pit is walled in, so a car that drives on down there stays in it.
+            w = self.theme["pillar_color"]
+            for k, (x, z, sx, sz) in enumerate(((0, size[2] / 2 + 0.25, size[0], 0.5), (0, -size[2] / 2 - 0.25, size[0], 0.5),
+                                                (size[0] / 2 + 0.25, 0, 0.5, size[2]), (-size[0] / 2 - 0.25, 0, 0.5, size[2]))):
+                kids.append({"name": "Wall%d" % k, "position": r3((x, -0.5, z)),
+                             "components": [collider("box", (sx, size[1] + 1, sz)),
+                                            renderable("box", (sx, size[1] + 1, sz), w, "concrete")]})
+        o = thing(self.name("FailZone"), centre, (0, heading, 0), comps, kids)
         self.objects.append(o)
         self.fail_boxes.append((centre, size, heading))
         return o
@@ -505,7 +514,7 @@ class Pieces(Level):
             top = lip[1] - max(drop, 0) - 3.5
             self.fail_box((mid[0], top - 3, mid[2]), (ROAD_WIDTH + 12, 6, span + 2), h,
                           floor_color=self.theme.get("pit_color"), material=pit or self.theme.get("pit", "water"),
-                          refs=self.fail_refs)
+                          refs=self.fail_refs, walls=True)
             if stunt:
                 # A fall into the pit ends the slow motion before it fails.
                 self.trigger("StuntEnd", (mid[0], top + 0.5, mid[2]), (ROAD_WIDTH + 12, 1, span + 2), h,
@@ -1062,7 +1071,7 @@ class Ground:
     """Tiles of ground (or sea) far below the road, each a fail zone with a
     floor: a car that leaves the road comes to rest in one of them."""
 
-    CELL = 300.0
+    CELL = 400.0
 
     def __init__(self, lv):
         self.samples = []
@@ -1090,10 +1099,18 @@ class Ground:
         return any(math.hypot(p[0] - x, p[2] - z) < clear for p in self.samples)
 
     def emit(self, lv):
+        # One object per tile: the ground it draws, its solid floor and the
+        # fail volume on top of it.
+        size = (self.CELL, 4, self.CELL)
         for key in sorted(self.cells):
             y = self.cells[key]
-            c = ((key[0] + 0.5) * self.CELL, y + 2, (key[1] + 0.5) * self.CELL)
-            lv.fail_box(c, (self.CELL, 4, self.CELL), 0, refs=lv.fail_refs)
+            floor = ((key[0] + 0.5) * self.CELL, y - 0.5, (key[1] + 0.5) * self.CELL)
+            lv.objects.append(thing(lv.name("Ground"), floor, (0, 0, 0), [
+                collider("box", (size[0], 1, size[2])),
+                collider("box", size, trigger=True, center=(0, 2.5, 0)),
+                dict(lv.fail_refs, **{"class": "FailZone"}),
+                renderable("box", (size[0], 1, size[2]), lv.theme["ground_color"], lv.theme["ground"])]))
+            lv.fail_boxes.append(((floor[0], y + 2, floor[2]), size, 0))
 
 
 def scenery(lv):
@@ -1113,7 +1130,7 @@ def scenery(lv):
             hgt = p[1] - ROAD_THICKNESS - g
             objs.append(thing(lv.name("Pillar"), (p[0], g + hgt / 2, p[2]), (0, h, 0),
                               [renderable("box", (ROAD_WIDTH * 0.5, hgt, 3), th["pillar_color"], "concrete")]))
-        d += 60.0
+        d += 120.0
     # Lamp posts by the road, for a sense of speed.
     if th.get("lamps", True):
         d = 35.0
@@ -1123,17 +1140,15 @@ def scenery(lv):
                 if s.d0 <= d <= s.d1 and s.kind in ("road", "slope", "curve") and all(s.rails):
                     side = -1 if k % 2 == 0 else 1
                     p = s.point((d - s.d0) / max(1e-9, s.d1 - s.d0), side * (s.width / 2 + 1.2))
-                    objs.append(thing(lv.name("Lamp"), (p[0], p[1] + 3.5, p[2]), (0, s.heading(), 0),
-                                      [renderable("box", (0.3, 7, 0.3), th["rail"], "metal")],
-                                      [{"name": "Head", "position": [-side * 1.0, 3.6, 0],
-                                        "components": [renderable("box", (2.2, 0.3, 0.6), th["accent"])]}]))
+                    objs.append(thing(lv.name("Post"), (p[0], p[1] + 3, p[2]), (0, s.heading(), 0),
+                                      [renderable("box", (0.4, 6, 0.4), th["accent"], "metal")]))
                     k += 1
                     break
-            d += th.get("lamp_spacing", 70.0)
+            d += th.get("lamp_spacing", 150.0)
     # Props on the ground beside the road.
     kinds = th.get("props", ["rock"])
     d, k = 40.0, 0
-    while d < lv.end_d and k < 70:
+    while d < lv.end_d and k < 32:
         try:
             p, h = lv.at(d)
         except LevelError:
@@ -1148,7 +1163,7 @@ def scenery(lv):
         if o and not ground.near_road(q[0], q[2], 18) or (o and o["top"] < min(pp[1] for pp in ground.samples) - 3):
             del o["top"]
             objs.append(o)
-        d += th.get("prop_spacing", 55.0)
+        d += th.get("prop_spacing", max(55.0, lv.end_d / 32))
         k += 1
     # Windmills with turning blades, far off the road.
     for k in range(th.get("windmills", 0)):
@@ -1183,53 +1198,30 @@ def scenery(lv):
 
 
 def prop(lv, kind, at, r):
+    """One object of scenery standing on the ground at `at`."""
     if at is None:
         return None
     th = lv.theme
+    k = 0.7 + 0.6 * r
+    shapes = {
+        "tree": ("capsule", (6 * k, 12 * k, 6 * k), th.get("foliage", [0.2, 0.5, 0.2]), "grass"),
+        "pine": ("capsule", (4 * k, 15 * k, 4 * k), th.get("foliage", [0.15, 0.35, 0.2]),
+                 th.get("foliage_material", "grass")),
+        "rock": ("sphere", (9 * k, 5 * k, 7 * k), th.get("rock", [0.45, 0.42, 0.4]), "rock"),
+        "cactus": ("capsule", (1.6, 8 * k, 1.6), [0.25, 0.5, 0.25], "grass"),
+        "container": ("box", (3, 3, 12), [[0.75, 0.2, 0.15], [0.15, 0.35, 0.7], [0.2, 0.55, 0.3],
+                                          [0.85, 0.6, 0.1]][int(r * 97) % 4], "metal"),
+        "tower": ("box", (14, 20 + 30 * r, 14), th.get("building", [0.3, 0.32, 0.38]), "concrete"),
+        "crystal": ("box", (3 * k, 10 * k, 3 * k), [0.7, 0.85, 1.0], "ice"),
+        "lava": ("sphere", (5 * k, 5 * k, 5 * k), [1.0, 0.4, 0.05], "lava"),
+        "buoy": ("cylinder", (2, 3, 2), [0.9, 0.3, 0.1], "metal"),
+    }
+    if kind not in shapes:
+        raise LevelError("unknown prop %r" % kind)
+    shape, size, color, material = shapes[kind]
     x, y, z = at
-    s = 0.7 + 0.6 * r
-
-    def o(children, top):
-        return {"name": lv.name("Prop"), "position": r3((x, y, z)), "euler": [0, round(360 * r, 1), 0],
-                "components": [], "children": children, "top": y + top}
-
-    def part(name, shape, size, at_y, color, mat):
-        return {"name": name, "position": [0, round(at_y, 3), 0],
-                "components": [renderable(shape, size, color, mat)]}
-
-    if kind == "tree":
-        return o([part("Trunk", "cylinder", (1, 6 * s, 1), 3 * s, [0.4, 0.28, 0.15], "wood"),
-                  part("Crown", "sphere", (7 * s, 7 * s, 7 * s), 7.5 * s, th.get("foliage", [0.2, 0.5, 0.2]), "grass")],
-                 11 * s)
-    if kind == "pine":
-        return o([part("Trunk", "cylinder", (1, 4 * s, 1), 2 * s, [0.35, 0.25, 0.15], "wood"),
-                  part("Crown", "capsule", (4 * s, 12 * s, 4 * s), 9 * s, th.get("foliage", [0.15, 0.35, 0.2]),
-                       th.get("foliage_material", "grass"))], 15 * s)
-    if kind == "rock":
-        return o([part("Rock", "sphere", (9 * s, 5 * s, 7 * s), 1.5 * s, th.get("rock", [0.45, 0.42, 0.4]), "rock")],
-                 4 * s)
-    if kind == "cactus":
-        return o([part("Stem", "capsule", (1.4, 8 * s, 1.4), 4 * s, [0.25, 0.5, 0.25], "grass"),
-                  {"name": "Arm", "position": [1.2, round(5 * s, 3), 0], "euler": [0, 0, -60],
-                   "components": [renderable("capsule", (1, 3 * s, 1), [0.25, 0.5, 0.25], "grass")]}], 8 * s)
-    if kind == "container":
-        cols = [[0.75, 0.2, 0.15], [0.15, 0.35, 0.7], [0.2, 0.55, 0.3], [0.85, 0.6, 0.1]]
-        c = cols[int(r * 97) % 4]
-        return o([part("Box", "box", (3, 3, 12), 1.5, c, "metal"),
-                  part("Box2", "box", (3, 3, 12), 4.5, cols[(int(r * 97) + 1) % 4], "metal")], 6)
-    if kind == "tower":
-        h = 20 + 30 * r
-        return o([part("Block", "box", (14, h, 14), h / 2, th.get("building", [0.3, 0.32, 0.38]), "concrete"),
-                  part("Light", "box", (14.2, 1, 14.2), h * 0.8, th["accent"], None)], h)
-    if kind == "crystal":
-        return o([part("Ice", "box", (3 * s, 10 * s, 3 * s), 5 * s, [0.7, 0.85, 1.0], "ice")], 10 * s)
-    if kind == "lava":
-        return o([part("Rock", "sphere", (8 * s, 4 * s, 8 * s), 1 * s, [0.15, 0.12, 0.12], "rock"),
-                  part("Glow", "sphere", (3 * s, 3 * s, 3 * s), 2.5 * s, [1.0, 0.4, 0.05], "lava")], 4 * s)
-    if kind == "buoy":
-        return o([part("Float", "cylinder", (2, 3, 2), 1.5, [0.9, 0.3, 0.1], "metal"),
-                  part("Mast", "box", (0.3, 4, 0.3), 5, [0.9, 0.9, 0.9], "metal")], 7)
-    raise LevelError("unknown prop %r" % kind)
+    return {"name": lv.name("Prop"), "position": r3((x, y + size[1] / 2, z)), "euler": [0, round(360 * r, 1), 0],
+            "components": [renderable(shape, size, color, material)], "top": y + size[1]}
 
 
 # ---- writing the level ------------------------------------------------------------------
