@@ -49,8 +49,11 @@ void RewarddCoinss::Internetwarning() {
     startRoutine("Intfalse");
 }
 
+// The two messages count real seconds, not game time: the panel is used
+// after a fail, whose time scale of 0.001 would keep a message up, and hold
+// the coins back, for 50 minutes.
 rw::Routine RewarddCoinss::Intfalse() {
-    co_await rw::wait(kMessageSeconds);
+    co_await rw::waitRealTime(kMessageSeconds);
     rw::setActive(intwarning, false);
 }
 
@@ -67,7 +70,7 @@ void RewarddCoinss::Congoowin() {
 }
 
 rw::Routine RewarddCoinss::Congofalse() {
-    co_await rw::wait(kMessageSeconds);
+    co_await rw::waitRealTime(kMessageSeconds);
     rw::setActive(Congotxt, false);
     ADDCoinsU();
 }

@@ -4,7 +4,8 @@
 // Android) and grants the reward at once, whatever becomes of the video:
 // a continue from the last reset point the car passed, or, when none was
 // passed, 100 coins added after a congratulation message has been shown
-// for 3 seconds of game time. Every press grants its own reward.
+// for 3 real seconds (not game time: after a fail time runs at 0.001).
+// Every press grants its own reward.
 
 #include "engine/class_info.h"
 #include "engine/component.h"

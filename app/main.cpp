@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "app/register_game.h"
+#include "app/start_level.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/components.h"
 #include "engine/class_info.h"
@@ -15,7 +16,7 @@
 #include "replays/replay_file.h"
 #include "replays/run_player.h"
 #include "replays/run_recorder.h"
-#include "replays/scene_run_watch.h"
+#include "replays/tracked_run_watch.h"
 #include "engine/user_dirs.h"
 
 #ifdef RW_HAVE_WINDOW
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     Autopilot::engageAtStart = opts.autopilot;
     rw::ClassRegistry classes;
     registerAllComponents(classes);
-    replays::SceneRunWatch watch;
+    replays::TrackedRunWatch watch;
 
     // A recorded run: replayed from the state it started in, on a store of
     // its own, so watching never changes the player's progress.
@@ -114,7 +115,8 @@ int main(int argc, char** argv) {
     replays::RunRecorder recorder(engine, watch,
                                   opts.engine.inMemoryStore ? std::string() : rw::defaultDataDir(opts.engine.dataDir));
     engine.setSessionTap(&recorder);
-    std::string loadErr = engine.loadSceneNow(opts.firstScene);
+    std::string loadErr = opts.level >= 0 && !opts.headless ? startLevelDrive(engine, opts.level)
+                                                            : engine.loadSceneNow(opts.firstScene);
     if (!loadErr.empty()) {
         std::fprintf(stderr, "rampwright: %s\n", loadErr.c_str());
         return 2;
@@ -134,7 +136,9 @@ int main(int argc, char** argv) {
         return code;
     }
 #ifdef RW_HAVE_WINDOW
-    return rw::runWindow(engine);
+    rw::WindowOptions window;
+    window.benchFrames = opts.benchFrames;
+    return rw::runWindow(engine, window);
 #else
     return 3;
 #endif

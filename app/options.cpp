@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "progress/progress_keys.h"
+
 namespace {
 
 bool parseDouble(const char* s, double& out) {
@@ -42,6 +44,8 @@ const char* usageText() {
            "                      headless: none, the defaults)\n"
            "  --log-file FILE     also write the log to FILE, rotated (default, with a window:\n"
            "                      $XDG_STATE_HOME/rampwright/rampwright.log or ~/.local/state/rampwright/...)\n"
+           "  --level N           open the window in level N's drive (the current car, the mission started)\n"
+           "  --bench-frames N    run N window frames uncapped, print fps and CPU ms per frame, quit\n"
            "  --help, --version\n";
 }
 
@@ -67,7 +71,7 @@ std::string parseOptions(int argc, char** argv, AppOptions& o) {
             o.autopilot = true;
         } else if (a == "--script" || a == "--data-dir" || a == "--assets" || a == "--platform" ||
                    a == "--seed" || a == "--frame-dt" || a == "--scene" || a == "--config" || a == "--log-file" ||
-                   a == "--replay" || a == "--watch") {
+                   a == "--replay" || a == "--watch" || a == "--level" || a == "--bench-frames") {
             const char* v = value(a.c_str());
             if (!v) return a + " needs a value";
             if (a == "--script") o.script = v;
@@ -85,6 +89,15 @@ std::string parseOptions(int argc, char** argv, AppOptions& o) {
                 else return "--platform takes android or desktop, not " + p;
             } else if (a == "--seed") {
                 if (!parseU64(v, o.engine.seed)) return std::string("--seed takes a whole number, not ") + v;
+            } else if (a == "--level") {
+                uint64_t n = 0;
+                if (!parseU64(v, n) || n >= uint64_t(progress::kLevelCount))
+                    return std::string("--level takes a level number from 0 to ") +
+                           std::to_string(progress::kLevelCount - 1) + ", not " + v;
+                o.level = int(n);
+            } else if (a == "--bench-frames") {
+                if (!parseU64(v, o.benchFrames) || o.benchFrames == 0)
+                    return std::string("--bench-frames takes a whole number of frames from 1, not ") + v;
             } else if (a == "--frame-dt") {
                 if (!parseDouble(v, o.frameDt) || o.frameDt <= 0 || o.frameDt > 1)
                     return std::string("--frame-dt takes seconds in (0, 1], not ") + v;
@@ -93,5 +106,7 @@ std::string parseOptions(int argc, char** argv, AppOptions& o) {
             return "unknown option " + a;
         }
     }
+    if (o.headless && (o.level >= 0 || o.benchFrames > 0))
+        return "--level and --bench-frames are for the window; headless, the driver's commands do this";
     return {};
 }

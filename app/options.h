@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options of the rampwright program.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/engine.h"
@@ -16,6 +17,8 @@ struct AppOptions {
     std::string watch;           // --watch FILE: play a recorded run in the window
     bool configGiven = false;    // --config FILE
     bool logFileGiven = false;   // --log-file FILE
+    int level = -1;              // --level N: the window opens in level N's drive
+    uint64_t benchFrames = 0;    // --bench-frames N: run N frames uncapped, print the frame figures, quit
     bool help = false;
     bool version = false;
 };

@@ -3,10 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/register_game.h"
 #include "engine/builtin_components.h"
 #include "engine/class_info.h"
 #include "engine/component.h"
@@ -91,6 +94,32 @@ void BM_Load5000ObjectScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Load5000ObjectScene)->Unit(benchmark::kMillisecond);
+
+// The authored driving scene with every game class, as the game loads it
+// (the goal: under 20 ms).
+void BM_LoadDrivingScene(benchmark::State& state) {
+    static rw::ClassRegistry* game = [] {
+        auto* reg = new rw::ClassRegistry;
+        registerAllComponents(*reg);
+        return reg;
+    }();
+    std::ifstream in(std::string(RW_ASSETS_DIR) + "/scenes/GamePlay.json", std::ios::binary);
+    std::string json{std::istreambuf_iterator<char>(in), {}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        rw::EngineOptions o;
+        o.inMemoryStore = true;
+        auto e = std::make_unique<rw::Engine>(o, *game);
+        state.ResumeTiming();
+        rw::StagedScene st = rw::stageSceneText(e->scene(), *game, json, "GamePlay.json");
+        if (!st.error.empty()) std::abort();
+        e->scene().bringToLife(st.roots);
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadDrivingScene)->Unit(benchmark::kMillisecond);
 
 // For reference: what the JSON library alone takes to parse the same file.
 void BM_Load5000ObjectScene_JsonParseOnly(benchmark::State& state) {

@@ -93,6 +93,7 @@ private:
     uint64_t seq_ = 0;
     bool enabled_ = true;
     bool createdDone_ = false;
+    bool endedDone_ = false;
     bool started_ = false;
     bool wasRunning_ = false;
     uint8_t missing_ = 0;

@@ -84,7 +84,23 @@ Engine::~Engine() {
 
 void Engine::loadScene(std::string name) { pendingLoad_ = std::move(name); }
 
+std::string Engine::sceneNameProblem(const std::string& name) {
+    // A file name holds at most 255 bytes, ".json" included.
+    constexpr size_t kMaxName = 255 - 5;
+    if (name.empty()) return "empty scene name";
+    if (name.size() > kMaxName)
+        return "scene name too long (" + std::to_string(name.size()) + " characters; at most " +
+               std::to_string(kMaxName) + ")";
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f) return "bad scene name: it holds a control character";
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos)
+        return "bad scene name " + name + ": a scene is named without a path";
+    return {};
+}
+
 std::string Engine::loadSceneNow(const std::string& name) {
+    if (std::string why = sceneNameProblem(name); !why.empty()) return why;
     std::filesystem::path file = std::filesystem::path(options_.assetsDir) / "scenes" / (name + ".json");
     StagedScene staged = stageSceneFile(*scene_, classes_, file.string());
     if (!staged.error.empty()) return staged.error;
@@ -133,8 +149,11 @@ void Engine::runFrame(double realDt) {
     if (!pendingLoad_.empty()) {
         std::string name = std::move(pendingLoad_);
         pendingLoad_.clear();
-        std::string err = loadSceneNow(name);
-        if (!err.empty()) fatal_ = err;
+        loadError_ = loadSceneNow(name);
+        if (!loadError_.empty()) {
+            std::fprintf(stderr, "rampwright: scene load refused: %s\n", loadError_.c_str());
+            log_->write("Scene load refused: " + loadError_);
+        }
     }
 }
 

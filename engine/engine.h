@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/clock.h"
@@ -61,13 +62,18 @@ public:
     const EngineOptions& options() const { return options_; }
 
     // Scene loading by name. The load takes effect at the end of the frame.
+    // A load that is refused (a bad name, a missing or bad file) leaves the
+    // current scene running; the refusal is logged and kept for the caller.
     void loadScene(std::string name);
     // Loads at once (start-up and tests). Returns an error message, or "".
     std::string loadSceneNow(const std::string& name);
+    // Why NAME can never name a scene file ("" when it can): empty, too long
+    // for a file name, a path separator, "..", or a control character.
+    static std::string sceneNameProblem(const std::string& name);
     const std::string& sceneName() const { return sceneName_; }
     bool loadPending() const { return !pendingLoad_.empty(); }
-    // A bad scene file met during a frame: the runner reports it and exits.
-    const std::string& fatalError() const { return fatal_; }
+    // The refusal of the last frame-time load, cleared by reading it.
+    std::string takeLoadError() { return std::exchange(loadError_, {}); }
 
     // One frame of `realDt` seconds: physics steps (each followed by its
     // trigger events), per-frame steps, delayed routines, late steps,
@@ -107,7 +113,7 @@ private:
     std::unique_ptr<PlayerConfig> config_;
     std::string sceneName_;
     std::string pendingLoad_;
-    std::string fatal_;
+    std::string loadError_;
     std::string sky_;
     std::vector<CameraView*> cameras_;  // running, by sequence
     SessionTap* tap_ = nullptr;

@@ -45,6 +45,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const AnyCompRef& o) const { return reg_ == o.reg_ && id_ == o.id_; }
     SlotId id() const { return id_; }
+    bool isSet() const { return id_.gen != 0; }  // set at all, alive or not
 
 private:
     uint32_t reg_ = 0;

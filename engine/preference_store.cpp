@@ -4,22 +4,32 @@
 // prefs(key TEXT PRIMARY KEY, value INTEGER). Each setInt is its own
 // autocommit transaction in WAL mode with synchronous=FULL, so the WAL is
 // fsynced before setInt returns: the value survives a process kill and a
-// power cut. Reads go through a cache that is filled on first lookup and
-// updated by every write; the game is the only writer, so it cannot go stale.
+// power cut. The store that writes holds an exclusive lock on prefs.lock in
+// the data folder, so it is the only writer and its read cache cannot go
+// stale. A second copy of the game on the same folder, or a folder that
+// cannot be written, gets the store read-only: it reads through to the file
+// (seeing the writer's values), and its writes hold for its session only and
+// say so. No coin is lost between two copies: only one of them saves.
 //
 // Opening never throws or aborts. A file that is not ours or is damaged (not
 // a database, malformed, wrong schema, failed quick_check) is renamed aside
 // with its companions and a fresh file takes its place, so nothing is lost
 // silently. A file or directory we cannot use at all (permissions, I/O
-// error, locked) is left alone and the store keeps to memory for the
-// session. Either way `warn` hears about it, naming the file.
+// error) is left alone and opened read-only if it reads as a good store,
+// else the store keeps to memory for the session. A write-ahead log whose
+// database is gone is moved aside like a damaged file, never deleted. Either
+// way `warn` hears about it, naming the file.
 //
 // Not thread-safe: the store belongs to the game thread.
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -34,6 +44,7 @@ namespace rw {
 namespace {
 
 constexpr const char* kFileName = "prefs.sqlite3";
+constexpr const char* kLockName = "prefs.lock";
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 struct KeyHash {
@@ -76,31 +87,63 @@ int32_t columnInt32(sqlite3_stmt* stmt, int col) {
     return int32_t(v);
 }
 
+void put(Cache& cache, std::string_view key, int32_t value) {
+    if (auto it = cache.find(key); it != cache.end()) it->second = value;
+    else cache.emplace(std::string(key), value);
+}
+
+// Keeps values for the session. `notSaved` empty: a test store that claims
+// its writes; else every write answers false with that reason.
 class MemoryStore final : public PreferenceStore {
 public:
+    explicit MemoryStore(std::string notSaved = {}) : notSaved_(std::move(notSaved)) {}
     int32_t getInt(std::string_view key) const override {
         auto it = values_.find(key);
         return it == values_.end() ? 0 : it->second;
     }
-    void setInt(std::string_view key, int32_t value) override {
-        auto it = values_.find(key);
-        if (it != values_.end()) it->second = value;
-        else values_.emplace(std::string(key), value);
+    bool setInt(std::string_view key, int32_t value) override {
+        put(values_, key, value);
+        return notSaved_.empty();
     }
+    std::string lastWriteError() const override { return notSaved_; }
     std::string location() const override { return ""; }
 
 private:
     Cache values_;
+    std::string notSaved_;
+};
+
+// An open file descriptor, closed with its owner.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(Fd&& o) noexcept : fd(std::exchange(o.fd, -1)) {}
+    Fd& operator=(Fd&& o) noexcept {
+        std::swap(fd, o.fd);
+        return *this;
+    }
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
 };
 
 class SqliteStore final : public PreferenceStore {
 public:
-    SqliteStore(DbPtr db, StmtPtr get, StmtPtr set, std::string path, Warn warn)
-        : db_(std::move(db)), get_(std::move(get)), set_(std::move(set)),
-          path_(std::move(path)), warn_(std::move(warn)) {}
+    // `set` null: a read-only store; `readOnlyWhy` says why.
+    SqliteStore(DbPtr db, StmtPtr get, StmtPtr set, std::string path, Warn warn, Fd lock,
+                std::string readOnlyWhy)
+        : db_(std::move(db)), get_(std::move(get)), set_(std::move(set)), path_(std::move(path)),
+          warn_(std::move(warn)), lock_(std::move(lock)), readOnlyWhy_(std::move(readOnlyWhy)) {
+        // A read-only store was announced when it opened: its refusals stay quiet.
+        troubled_ = !set_;
+    }
 
     int32_t getInt(std::string_view key) const override {
-        if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+        if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
+        // Only the writer may cache: a read-only copy must see the writer's values.
+        if (set_)
+            if (auto it = cache_.find(key); it != cache_.end()) return it->second;
         ResetOnExit reset{get_.get()};
         bindKey(get_.get(), key);
         int rc = sqlite3_step(get_.get());
@@ -112,31 +155,42 @@ public:
                      sqlite3_errmsg(db_.get()) + "); using 0.");
             return 0;
         }
-        troubled_ = false;
-        cache_.emplace(std::string(key), value);
+        if (set_) {
+            troubled_ = false;
+            cache_.emplace(std::string(key), value);
+        }
         return value;
     }
 
-    void setInt(std::string_view key, int32_t value) override {
-        // The cache takes the value even if the disk refuses it, so the rest
-        // of the session still sees what the game set.
-        if (auto it = cache_.find(key); it != cache_.end()) it->second = value;
-        else cache_.emplace(std::string(key), value);
-
+    bool setInt(std::string_view key, int32_t value) override {
+        // A value that cannot be saved still holds for the session.
+        if (!set_) return keepUnsaved(key, value, readOnlyWhy_);
         ResetOnExit reset{set_.get()};
         bindKey(set_.get(), key);
         sqlite3_bind_int64(set_.get(), 2, value);
         if (sqlite3_step(set_.get()) != SQLITE_DONE) {
-            complain("Could not save preference '" + std::string(key) + "' to " + path_ + " (" +
-                     sqlite3_errmsg(db_.get()) + "); it holds for this session only.");
-            return;
+            std::string why = sqlite3_errmsg(db_.get());
+            complain("Could not save preference '" + std::string(key) + "' to " + path_ + " (" + why +
+                     "); it holds for this session only.");
+            return keepUnsaved(key, value, why);
         }
+        unsaved_.erase(std::string(key));
+        put(cache_, key, value);
         troubled_ = false;
+        return true;
     }
 
+    std::string lastWriteError() const override { return lastError_; }
     std::string location() const override { return path_; }
 
 private:
+    bool keepUnsaved(std::string_view key, int32_t value, const std::string& why) {
+        put(unsaved_, key, value);
+        lastError_ = "could not save '" + std::string(key) + "' to " + path_ + " (" + why +
+                     "); it holds for this session only";
+        return false;
+    }
+
     // One warning per run of failures: a full disk must not flood the log
     // with a line per write.
     void complain(const std::string& message) const {
@@ -151,7 +205,11 @@ private:
     StmtPtr set_;
     std::string path_;
     Warn warn_;
-    mutable Cache cache_;
+    Fd lock_;  // held while this store is the folder's writer
+    std::string readOnlyWhy_;
+    std::string lastError_;
+    mutable Cache cache_;  // the writer's only
+    Cache unsaved_;        // written this session but not saved
     mutable bool troubled_ = false;
 };
 
@@ -203,35 +261,25 @@ int quickCheck(sqlite3* db, std::string& out) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-Attempt attemptOpen(const std::string& path, const PreferenceStore::Warn& warn) {
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    DbPtr db(raw);
-    if (!db) return {Outcome::Unusable, sqlite3_errstr(rc), nullptr};
-    auto failed = [&](int code) {
-        return Attempt{classify(code), sqlite3_errmsg(db.get()), nullptr};
-    };
-    if (rc != SQLITE_OK) return failed(rc);
-    // Closing a connection checkpoints and deletes the WAL, even for a file
-    // that turns out to be damaged; hold that off until the file passes, so
-    // a rejected store is moved aside exactly as it was found.
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // Another running copy of the game may hold the write lock for a moment;
-    // waiting keeps that from reading as a broken file.
-    sqlite3_busy_timeout(db.get(), 2000);
+bool present(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+}
 
-    // Read-only checks first, so a file that is not ours is not modified
-    // before it is moved aside.
+// Checks, reading only, that the open file is a preferences store (or a new,
+// empty file: `fresh`). Outcome::Ready when it is.
+Attempt checkContents(sqlite3* db, bool& fresh) {
+    auto failed = [&](int code) { return Attempt{classify(code), sqlite3_errmsg(db), nullptr}; };
+    int rc;
     std::string check;
-    if ((rc = quickCheck(db.get(), check)) != SQLITE_OK) return failed(rc);
+    if ((rc = quickCheck(db, check)) != SQLITE_OK) return failed(rc);
     if (check != "ok") return {Outcome::Damaged, "integrity check failed: " + check, nullptr};
 
     std::string objects;
-    if ((rc = firstRowText(db.get(), "SELECT count(*) FROM sqlite_master", objects)) != SQLITE_OK)
-        return failed(rc);
+    if ((rc = firstRowText(db, "SELECT count(*) FROM sqlite_master", objects)) != SQLITE_OK) return failed(rc);
     sqlite3_stmt* rawCols = nullptr;
-    rc = sqlite3_prepare_v2(db.get(), "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1,
-                            &rawCols, nullptr);
+    rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1, &rawCols,
+                            nullptr);
     StmtPtr cols(rawCols);
     if (rc != SQLITE_OK) return failed(rc);
     std::string shape;
@@ -241,11 +289,41 @@ Attempt attemptOpen(const std::string& path, const PreferenceStore::Warn& warn) 
                  std::to_string(sqlite3_column_int(cols.get(), 1)) + ";";
     }
     if (rc != SQLITE_DONE) return failed(rc);
-    cols.reset();
-    const bool fresh = shape.empty() && objects == "0";
+    fresh = shape.empty() && objects == "0";
     if (!fresh && shape.empty()) return {Outcome::Damaged, "no prefs table; not a preferences file", nullptr};
     if (!fresh && shape != "key:1;value:0;")
         return {Outcome::Damaged, "prefs table has unexpected columns", nullptr};
+    return {Outcome::Ready, "", nullptr};
+}
+
+int preparePersistent(sqlite3* db, const char* sql, StmtPtr& out) {
+    sqlite3_stmt* s = nullptr;
+    int r = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    out.reset(s);
+    return r;
+}
+
+Attempt attemptOpen(const std::string& path, const PreferenceStore::Warn& warn, Fd& lock) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbPtr db(raw);
+    if (!db) return {Outcome::Unusable, sqlite3_errstr(rc), nullptr};
+    auto failed = [&](int code) {
+        return Attempt{classify(code), sqlite3_errmsg(db.get()), nullptr};
+    };
+    if (rc != SQLITE_OK) return failed(rc);
+    // SQLite falls back to read-only for a file it may not write.
+    if (sqlite3_db_readonly(db.get(), "main") == 1) return {Outcome::Unusable, "the file is read-only", nullptr};
+    // Closing a connection checkpoints and deletes the WAL, even for a file
+    // that turns out to be damaged; hold that off until the file passes, so
+    // a rejected store is moved aside exactly as it was found.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db.get(), 2000);
+
+    // Read-only checks first, so a file that is not ours is not modified
+    // before it is moved aside.
+    bool fresh = false;
+    if (Attempt checked = checkContents(db.get(), fresh); checked.outcome != Outcome::Ready) return checked;
 
     std::string mode;
     if ((rc = firstRowText(db.get(), "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return failed(rc);
@@ -259,26 +337,60 @@ Attempt attemptOpen(const std::string& path, const PreferenceStore::Warn& warn) 
         if (rc != SQLITE_OK) return failed(rc);
     }
 
-    auto prepare = [&](const char* sql, StmtPtr& out) {
-        sqlite3_stmt* s = nullptr;
-        int r = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
-        out.reset(s);
-        return r;
-    };
     StmtPtr get, set;
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    if ((rc = prepare("SELECT value FROM prefs WHERE key = ?1", get)) != SQLITE_OK) return failed(rc);
-    if ((rc = prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                      set)) != SQLITE_OK)
+    if ((rc = preparePersistent(db.get(), "SELECT value FROM prefs WHERE key = ?1", get)) != SQLITE_OK)
+        return failed(rc);
+    if ((rc = preparePersistent(db.get(),
+                                "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                                "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                                set)) != SQLITE_OK)
         return failed(rc);
     return {Outcome::Ready, "",
-            std::make_unique<SqliteStore>(std::move(db), std::move(get), std::move(set), path, warn)};
+            std::make_unique<SqliteStore>(std::move(db), std::move(get), std::move(set), path, warn,
+                                          std::move(lock), "")};
 }
 
-bool present(const fs::path& p) {
-    std::error_code ec;
-    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+std::string uriPath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// A good store that may not be written: read-only, seeing what a writer
+// saves. Without its companions a WAL file cannot be opened read-only in a
+// folder that refuses new files; such a file holds no log to miss, so it is
+// then read as immutable.
+Attempt attemptReadOnly(const std::string& path, const PreferenceStore::Warn& warn, const std::string& why) {
+    Attempt last{Outcome::Unusable, "cannot read it", nullptr};
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        if (std::string(query) == "?immutable=1" && present(path + "-wal")) break;
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2((uriPath(path) + query).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 nullptr);
+        DbPtr db(raw);
+        if (!db || rc != SQLITE_OK) continue;
+        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(db.get(), 2000);
+        bool fresh = false;
+        last = checkContents(db.get(), fresh);
+        if (last.outcome != Outcome::Ready) continue;
+        if (fresh) return {Outcome::Unusable, "the file is empty", nullptr};
+        StmtPtr get;
+        if (preparePersistent(db.get(), "SELECT value FROM prefs WHERE key = ?1", get) != SQLITE_OK) continue;
+        return {Outcome::Ready, "",
+                std::make_unique<SqliteStore>(std::move(db), std::move(get), nullptr, path, warn, Fd(), why)};
+    }
+    return last;
 }
 
 std::string timestamp() {
@@ -304,7 +416,8 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
     for (int n = 1; taken(aside); ++n) aside = base + "-" + std::to_string(n);
 
     std::error_code ec;
-    fs::rename(path, aside, ec);
+    // A log without its database is moved aside on its own.
+    if (present(path)) fs::rename(path, aside, ec);
     if (ec) {
         error = ec.message();
         return false;
@@ -325,43 +438,84 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
 
 std::unique_ptr<PreferenceStore> PreferenceStore::inMemory() { return std::make_unique<MemoryStore>(); }
 
+namespace {
+
+// Takes the folder's writer lock. `heldElsewhere`: another copy has it.
+Fd lockFolder(const std::string& dir, bool& heldElsewhere) {
+    heldElsewhere = false;
+    Fd f(::open((fs::path(dir) / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (f.fd < 0) return Fd();  // a folder we cannot write: the open below finds out
+    if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) {
+        heldElsewhere = errno == EWOULDBLOCK;
+        return Fd();
+    }
+    return f;
+}
+
+}  // namespace
+
 std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& dir, const Warn& warn) {
     auto tell = [&](const std::string& message) {
         if (warn) warn(message);
     };
     const std::string notSaved = "; preferences will not be saved this session.";
+    auto memory = [&](const std::string& why) { return std::make_unique<MemoryStore>(why); };
     if (dir.empty()) {
         tell("No data directory for preferences" + notSaved);
-        return inMemory();
+        return memory("no data directory");
     }
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
         tell("Cannot create data directory " + dir + " (" + ec.message() + ")" + notSaved);
-        return inMemory();
+        return memory("cannot create the data directory " + dir);
     }
 
     const std::string path = (fs::path(dir) / kFileName).string();
-    Attempt first = attemptOpen(path, warn);
-    if (first.store) return std::move(first.store);
-    if (first.outcome == Outcome::Unusable) {
-        tell("Cannot open preferences file " + path + " (" + first.why + "); left it untouched" + notSaved);
-        return inMemory();
+    const std::string shown = "; showing the saved progress, but progress will not be saved this session.";
+    bool heldElsewhere = false;
+    Fd lock = lockFolder(dir, heldElsewhere);
+    if (heldElsewhere) {
+        const std::string why = "another running copy of the game is saving to " + dir;
+        Attempt ro = attemptReadOnly(path, warn, why);
+        if (ro.store) {
+            tell("Another running copy of the game uses the data directory " + dir + shown);
+            return std::move(ro.store);
+        }
+        tell("Another running copy of the game uses the data directory " + dir + notSaved);
+        return memory(why);
     }
 
     std::string aside, moveError;
+    Attempt first{Outcome::Damaged, "", nullptr};
+    if (!present(path) && present(path + "-wal")) {
+        first.why = "the write-ahead log " + path + "-wal is there but its database is missing";
+    } else {
+        first = attemptOpen(path, warn, lock);
+        if (first.store) return std::move(first.store);
+    }
+    if (first.outcome == Outcome::Unusable) {
+        Attempt ro = attemptReadOnly(path, warn, "cannot write " + path + ": " + first.why);
+        if (ro.store) {
+            tell("Cannot write preferences file " + path + " (" + first.why + ")" + shown);
+            return std::move(ro.store);
+        }
+        tell("Cannot open preferences file " + path + " (" + first.why + "); left it untouched" + notSaved);
+        return memory("cannot open " + path + ": " + first.why);
+    }
+
     if (!moveAside(path, aside, moveError)) {
         tell("Preferences file " + path + " is damaged (" + first.why + ") and could not be moved aside (" +
              moveError + ")" + notSaved);
-        return inMemory();
+        return memory(path + " is damaged and could not be moved aside");
     }
     tell("Preferences file " + path + " is damaged (" + first.why + "); moved it to " + aside +
          " and started with empty preferences.");
 
-    Attempt fresh = attemptOpen(path, warn);
+    Attempt fresh = attemptOpen(path, warn, lock);
     if (fresh.store) return std::move(fresh.store);
     tell("Cannot create a new preferences file " + path + " (" + fresh.why + ")" + notSaved);
-    return inMemory();
+    return memory("cannot create " + path + ": " + fresh.why);
 }
 
 std::string defaultDataDir(const std::string& override) {

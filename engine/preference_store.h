@@ -1,7 +1,9 @@
 #pragma once
 // The persistent preference store: 32-bit signed integers by exact key.
-// An absent key reads 0. A write is on disk when setInt returns, so it
-// survives a restart or a kill right after it.
+// An absent key reads 0. A write is on disk when setInt returns true, so it
+// survives a restart or a kill right after it. A write that cannot be saved
+// (a full disk, a read-only store) still holds for the rest of the session,
+// and setInt returns false with the reason in lastWriteError().
 
 #include <cstdint>
 #include <functional>
@@ -18,14 +20,20 @@ public:
     // Opens (or creates) the store file in `dir`, creating the directory.
     // A corrupted or unreadable file is never fatal and never silently
     // dropped: it is moved aside with a timestamp, `warn` is told, and the
-    // store starts empty.
+    // store starts empty. A good store that cannot be written (a read-only
+    // folder, or one that another running copy of the game holds) is opened
+    // read-only: its values show, and `warn` hears once that nothing will
+    // be saved.
     static std::unique_ptr<PreferenceStore> open(const std::string& dir, const Warn& warn);
-    // A store that keeps nothing on disk (tests, or when no file can be made).
+    // A store that keeps nothing on disk and says nothing about it (tests).
     static std::unique_ptr<PreferenceStore> inMemory();
 
     virtual ~PreferenceStore() = default;
     virtual int32_t getInt(std::string_view key) const = 0;
-    virtual void setInt(std::string_view key, int32_t value) = 0;
+    // True when the value is saved; false when it holds for this session only.
+    virtual bool setInt(std::string_view key, int32_t value) = 0;
+    // Why the last refused write was not saved.
+    virtual std::string lastWriteError() const = 0;
     // Where the data lives ("" for an in-memory store).
     virtual std::string location() const = 0;
 };

@@ -118,8 +118,8 @@ Scene::Scene(Engine& engine) : engine_(engine) {}
 Scene::~Scene() {
     // Free everything without running game hooks: the engine is going away.
     for (SceneObject* r : std::vector<SceneObject*>(roots_)) freeTree(r);
-    for (SceneObject* r : std::vector<SceneObject*>(destroyQueue_))
-        if (registry_.object(r->slot_)) freeTree(r);
+    for (SlotId id : std::vector<SlotId>(destroyQueue_))
+        if (SceneObject* o = registry_.object(id)) freeTree(o);
 }
 
 SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
@@ -189,7 +189,7 @@ void Scene::discardStaged(const std::vector<SceneObject*>& roots) {
 void Scene::destroy(SceneObject& obj) {
     if (obj.destroyed_) return;
     markDestroyed(obj);
-    destroyQueue_.push_back(&obj);
+    destroyQueue_.push_back(obj.slot_);
 }
 
 void Scene::markDestroyed(SceneObject& obj) {
@@ -217,21 +217,23 @@ void Scene::takeWatchedWrites(std::vector<ObjectRef>& out) {
 
 void Scene::flushDestroyed() {
     while (!destroyQueue_.empty()) {
-        std::vector<SceneObject*> queue;
+        std::vector<SlotId> queue;
         queue.swap(destroyQueue_);
-        for (SceneObject* o : queue) {
-            if (!registry_.object(o->slot_)) continue;  // freed with a parent
+        for (SlotId id : queue) {
+            SceneObject* o = registry_.object(id);
+            if (!o) continue;  // freed with a parent
             std::function<void(SceneObject*)> endAll = [&](SceneObject* x) {
                 for (auto& c : x->components_)
-                    if (c->createdDone_) c->ending();
+                    if (c->createdDone_ && !c->endedDone_) {
+                        c->endedDone_ = true;
+                        c->ending();
+                    }
                 for (SceneObject* ch : x->children_) endAll(ch);
             };
             endAll(o);
         }
-        for (SceneObject* o : queue) {
-            if (!registry_.object(o->slot_)) continue;
-            freeTree(o);
-        }
+        for (SlotId id : queue)
+            if (SceneObject* o = registry_.object(id)) freeTree(o);
         compactRoots();
     }
 }

@@ -134,7 +134,7 @@ private:
     size_t tombstones_[kListCount] = {};
     std::vector<Component*> snapshot_;
     std::vector<AnyCompRef> pendingStart_;  // handles: entries may be freed before they start
-    std::vector<SceneObject*> destroyQueue_;
+    std::vector<SlotId> destroyQueue_;  // slots: an entry may be freed with its parent first
     std::vector<ObjectRef> watchedWrites_;
     uint64_t nextSeq_ = 1;
     size_t liveObjects_ = 0;

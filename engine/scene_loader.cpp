@@ -22,7 +22,8 @@
 // component field values are kept as json values, for the second pass. The
 // outline is walked as the document was: an object's keys in alphabetical
 // order, the last of duplicate keys counting, so the same error is reported
-// first; malformed JSON anywhere is reported before any other error.
+// first; malformed JSON anywhere is reported before any other error. A file
+// nested deeper than 128 levels of JSON (objects and arrays) is refused.
 
 #include "engine/scene_loader.h"
 
@@ -31,6 +32,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <variant>
 
 #include "engine/class_info.h"
 #include "engine/component.h"
@@ -43,6 +45,10 @@ using nlohmann::json;
 using namespace std::string_view_literals;
 
 namespace {
+
+// Deeper files are refused: the walk and the scene's own tree steps recurse
+// once per level, and no authored scene comes near this.
+constexpr size_t kMaxNesting = 128;
 
 // The outline of a scene file, as read by OutlineReader: what the walk
 // below inspects, and no more. `has` bits record which keys were present.
@@ -118,11 +124,18 @@ struct Scalar {
     }
 };
 
-// Builds the outline from parser events. It never refuses anything itself:
-// every check happens in the walk, after the whole text has parsed.
+// Builds the outline from parser events. It never refuses anything itself
+// (every check happens in the walk, after the whole text has parsed), except
+// nesting deeper than kMaxNesting, where it stops the parse.
+//
+// The reader keeps a stack of frames, one per open JSON object or array, each
+// saying what that container is in the outline and holding a typed pointer
+// to where its contents go. Each parser event is handled by the frame on
+// top; opening a container pushes the frame that the top one makes for it.
 class OutlineReader final : public nlohmann::json_sax<json> {
 public:
     explicit OutlineReader(RawDoc& doc) : doc_(doc) {}
+    bool tooDeep() const { return tooDeep_; }
 
     bool null() override { return leaf({Scalar::Null}); }
     bool boolean(bool v) override { return leaf({Scalar::Bool, v}); }
@@ -140,47 +153,44 @@ public:
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
         return false;
     }
-
     bool key(string_t& k) override {
-        Frame& t = stack_.back();
-        switch (t.kind) {
-            case Kind::Doc:
-                t.key = k == "objects"sv ? 1 : 0;
-                if (!t.key) noteUnknown(doc_.minUnknown, k);
-                break;
-            case Kind::Obj: {
-                auto* o = static_cast<RawObject*>(t.p);
-                t.key = objectKey(k);
-                if (t.key == RawObject::Unknown) noteUnknown(o->minUnknown, k);
-                else o->has |= uint8_t(1u << t.key);
-                break;
-            }
-            case Kind::Comp: {
-                auto* c = static_cast<RawComponent*>(t.p);
-                if (k == "class"sv) {
-                    c->hasClass = true;
-                    target_ = nullptr;
-                } else {
-                    c->keys.emplace_back(std::move(k), json());
-                    target_ = &c->keys.back().second;
-                }
-                break;
-            }
-            case Kind::Capture: captureKey_ = std::move(k); break;
-            default: break;
-        }
+        std::visit([&](auto& f) { onKey(f, k); }, stack_.back());
         return true;
     }
 
 private:
-    enum class Kind : uint8_t { Doc, ObjList, Obj, CompList, Comp, Capture, Vec, Skip };
-    struct Frame {
-        Kind kind;
-        void* p;
-        int key;
+    // The document's top object; `atObjects` while its value is "objects".
+    struct DocFrame {
+        bool atObjects = false;
     };
+    struct ObjectListFrame {
+        std::vector<RawObject>* list;
+    };
+    struct ObjectFrame {
+        RawObject* obj;
+        RawObject::Key key = RawObject::Unknown;  // the key whose value comes next
+    };
+    struct ComponentListFrame {
+        std::vector<RawComponent>* list;
+    };
+    struct ComponentFrame {
+        RawComponent* comp;
+        json* field = nullptr;  // the field whose value comes next; null: "class"
+    };
+    // A component field's value, kept whole as a json value.
+    struct CaptureFrame {
+        json* value;
+        std::string key;  // in an object: the key whose value comes next
+    };
+    struct VecFrame {
+        RawVec3* vec;
+    };
+    // Anything the outline does not keep (or keeps only as "not an array").
+    struct SkipFrame {};
+    using Frame = std::variant<DocFrame, ObjectListFrame, ObjectFrame, ComponentListFrame, ComponentFrame,
+                               CaptureFrame, VecFrame, SkipFrame>;
 
-    static int objectKey(std::string_view k) {
+    static RawObject::Key objectKey(std::string_view k) {
         if (k == "name"sv) return RawObject::Name;
         if (k == "tag"sv) return RawObject::Tag;
         if (k == "active"sv) return RawObject::Active;
@@ -192,7 +202,7 @@ private:
         return RawObject::Unknown;
     }
 
-    static RawVec3* vecSlot(RawObject& o, int key) {
+    static RawVec3* vecSlot(RawObject& o, RawObject::Key key) {
         return key == RawObject::Position ? &o.position
                : key == RawObject::Euler  ? &o.euler
                : key == RawObject::Scale  ? &o.scale
@@ -204,160 +214,177 @@ private:
         if (s.isString) s.text = std::move(*v.s);
     }
 
-    void push(Kind k, void* p) { stack_.push_back({k, p, 0}); }
-
     // Where a value lands inside a value being captured whole.
-    json* captureSlot(json& container, json&& v) {
-        if (container.is_array()) {
-            container.push_back(std::move(v));
-            return &container.back();
+    static json* captureSlot(CaptureFrame& f, json&& v) {
+        if (f.value->is_array()) {
+            f.value->push_back(std::move(v));
+            return &f.value->back();
         }
-        json& slot = container[captureKey_];
+        json& slot = (*f.value)[f.key];
         slot = std::move(v);
         return &slot;
     }
 
-    // A value that is not an object or array.
+    // ---- keys ----
+    void onKey(DocFrame& f, std::string& k) {
+        f.atObjects = k == "objects"sv;
+        if (!f.atObjects) noteUnknown(doc_.minUnknown, k);
+    }
+    void onKey(ObjectFrame& f, std::string& k) {
+        f.key = objectKey(k);
+        if (f.key == RawObject::Unknown) noteUnknown(f.obj->minUnknown, k);
+        else f.obj->has |= uint8_t(1u << f.key);
+    }
+    void onKey(ComponentFrame& f, std::string& k) {
+        if (k == "class"sv) {
+            f.comp->hasClass = true;
+            f.field = nullptr;
+        } else {
+            f.field = &f.comp->keys.emplace_back(std::move(k), json()).second;
+        }
+    }
+    void onKey(CaptureFrame& f, std::string& k) { f.key = std::move(k); }
+    template <class F>
+    void onKey(F&, std::string&) {}  // lists, vectors and skipped values have no keys
+
+    // ---- values that are not containers ----
+    void onLeaf(DocFrame& f, const Scalar&) {
+        if (!f.atObjects) return;
+        doc_.hasObjects = true;
+        doc_.objectsIsArray = false;
+        doc_.objects.clear();
+    }
+    void onLeaf(ObjectListFrame& f, const Scalar&) { f.list->emplace_back().isObject = false; }
+    void onLeaf(ComponentListFrame& f, const Scalar&) { f.list->emplace_back().isObject = false; }
+    void onLeaf(ObjectFrame& f, const Scalar& v) {
+        RawObject& o = *f.obj;
+        switch (f.key) {
+            case RawObject::Name: setString(o.name, v); break;
+            case RawObject::Tag: setString(o.tag, v); break;
+            case RawObject::Active:
+                o.activeIsBool = v.type == Scalar::Bool;
+                o.active = v.b;
+                break;
+            case RawObject::Position:
+            case RawObject::Euler:
+            case RawObject::Scale: vecSlot(o, f.key)->ok = false; break;
+            case RawObject::Children:
+                o.childrenIsArray = false;
+                o.children.clear();
+                break;
+            case RawObject::Components:
+                o.componentsIsArray = false;
+                o.components.clear();
+                break;
+            case RawObject::Unknown: break;
+        }
+    }
+    void onLeaf(ComponentFrame& f, const Scalar& v) {
+        if (f.field) *f.field = v.toJson();
+        else setString(f.comp->cls, v);
+    }
+    void onLeaf(CaptureFrame& f, const Scalar& v) { captureSlot(f, v.toJson()); }
+    void onLeaf(VecFrame& f, const Scalar& v) {
+        RawVec3& x = *f.vec;
+        if (!v.isNumber() || x.count == 3) {
+            x.ok = false;
+            return;
+        }
+        float c = v.asFloat();
+        (x.count == 0 ? x.v.x : x.count == 1 ? x.v.y : x.v.z) = c;
+        ++x.count;
+    }
+    void onLeaf(SkipFrame&, const Scalar&) {}
+
+    // ---- containers: each returns the frame for the one being opened ----
+    Frame onOpen(DocFrame& f, bool isObject) {
+        if (!f.atObjects) return SkipFrame{};
+        doc_.hasObjects = true;
+        doc_.objectsIsArray = !isObject;
+        doc_.objects.clear();
+        if (isObject) return SkipFrame{};
+        return ObjectListFrame{&doc_.objects};
+    }
+    Frame onOpen(ObjectListFrame& f, bool isObject) {
+        RawObject& o = f.list->emplace_back();
+        o.isObject = isObject;
+        if (!isObject) return SkipFrame{};
+        return ObjectFrame{&o};
+    }
+    Frame onOpen(ComponentListFrame& f, bool isObject) {
+        RawComponent& c = f.list->emplace_back();
+        c.isObject = isObject;
+        if (!isObject) return SkipFrame{};
+        return ComponentFrame{&c};
+    }
+    Frame onOpen(ObjectFrame& f, bool isObject) {
+        RawObject& o = *f.obj;
+        if (RawVec3* x = vecSlot(o, f.key)) {
+            *x = RawVec3{!isObject, 0, {}};
+            if (isObject) return SkipFrame{};
+            return VecFrame{x};
+        }
+        switch (f.key) {
+            case RawObject::Children:
+                o.childrenIsArray = !isObject;
+                o.children.clear();
+                if (isObject) return SkipFrame{};
+                return ObjectListFrame{&o.children};
+            case RawObject::Components:
+                o.componentsIsArray = !isObject;
+                o.components.clear();
+                if (isObject) return SkipFrame{};
+                return ComponentListFrame{&o.components};
+            case RawObject::Name: o.name.isString = false; break;
+            case RawObject::Tag: o.tag.isString = false; break;
+            case RawObject::Active: o.activeIsBool = false; break;
+            default: break;
+        }
+        return SkipFrame{};
+    }
+    Frame onOpen(ComponentFrame& f, bool isObject) {
+        if (!f.field) {
+            f.comp->cls.isString = false;
+            return SkipFrame{};
+        }
+        *f.field = isObject ? json::object() : json::array();
+        return CaptureFrame{f.field, {}};
+    }
+    Frame onOpen(CaptureFrame& f, bool isObject) {
+        return CaptureFrame{captureSlot(f, isObject ? json::object() : json::array()), {}};
+    }
+    Frame onOpen(VecFrame& f, bool) {
+        f.vec->ok = false;
+        return SkipFrame{};
+    }
+    Frame onOpen(SkipFrame&, bool) { return SkipFrame{}; }
+
     bool leaf(const Scalar& v) {
         if (stack_.empty()) return true;  // the document itself: not an object
-        Frame& t = stack_.back();
-        switch (t.kind) {
-            case Kind::Doc:
-                if (t.key) {
-                    doc_.hasObjects = true;
-                    doc_.objectsIsArray = false;
-                    doc_.objects.clear();
-                }
-                break;
-            case Kind::ObjList: static_cast<std::vector<RawObject>*>(t.p)->emplace_back().isObject = false; break;
-            case Kind::CompList:
-                static_cast<std::vector<RawComponent>*>(t.p)->emplace_back().isObject = false;
-                break;
-            case Kind::Obj: {
-                auto* o = static_cast<RawObject*>(t.p);
-                switch (t.key) {
-                    case RawObject::Name: setString(o->name, v); break;
-                    case RawObject::Tag: setString(o->tag, v); break;
-                    case RawObject::Active:
-                        o->activeIsBool = v.type == Scalar::Bool;
-                        o->active = v.b;
-                        break;
-                    case RawObject::Position:
-                    case RawObject::Euler:
-                    case RawObject::Scale: vecSlot(*o, t.key)->ok = false; break;
-                    case RawObject::Children:
-                        o->childrenIsArray = false;
-                        o->children.clear();
-                        break;
-                    case RawObject::Components:
-                        o->componentsIsArray = false;
-                        o->components.clear();
-                        break;
-                    default: break;
-                }
-                break;
-            }
-            case Kind::Comp:
-                if (target_) *target_ = v.toJson();
-                else setString(static_cast<RawComponent*>(t.p)->cls, v);
-                break;
-            case Kind::Capture: captureSlot(*static_cast<json*>(t.p), v.toJson()); break;
-            case Kind::Vec: {
-                auto* x = static_cast<RawVec3*>(t.p);
-                if (!v.isNumber() || x->count == 3) {
-                    x->ok = false;
-                } else {
-                    float f = v.asFloat();
-                    (x->count == 0 ? x->v.x : x->count == 1 ? x->v.y : x->v.z) = f;
-                    ++x->count;
-                }
-                break;
-            }
-            case Kind::Skip: break;
-        }
+        std::visit([&](auto& f) { onLeaf(f, v); }, stack_.back());
         return true;
     }
 
     bool open(bool isObject) {
+        if (stack_.size() >= kMaxNesting) {
+            tooDeep_ = true;
+            return false;
+        }
         if (stack_.empty()) {
             doc_.isObject = isObject;
-            push(isObject ? Kind::Doc : Kind::Skip, nullptr);
+            stack_.push_back(isObject ? Frame(DocFrame{}) : Frame(SkipFrame{}));
             return true;
         }
-        Frame& t = stack_.back();
-        switch (t.kind) {
-            case Kind::Doc:
-                if (t.key) {
-                    doc_.hasObjects = true;
-                    doc_.objectsIsArray = !isObject;
-                    doc_.objects.clear();
-                    if (!isObject) {
-                        push(Kind::ObjList, &doc_.objects);
-                        break;
-                    }
-                }
-                push(Kind::Skip, nullptr);
-                break;
-            case Kind::ObjList: {
-                RawObject& o = static_cast<std::vector<RawObject>*>(t.p)->emplace_back();
-                o.isObject = isObject;
-                push(isObject ? Kind::Obj : Kind::Skip, &o);
-                break;
-            }
-            case Kind::CompList: {
-                RawComponent& c = static_cast<std::vector<RawComponent>*>(t.p)->emplace_back();
-                c.isObject = isObject;
-                push(isObject ? Kind::Comp : Kind::Skip, &c);
-                break;
-            }
-            case Kind::Obj: {
-                auto* o = static_cast<RawObject*>(t.p);
-                if (RawVec3* x = vecSlot(*o, t.key)) {
-                    *x = RawVec3{!isObject, 0, {}};
-                    push(isObject ? Kind::Skip : Kind::Vec, x);
-                } else if (t.key == RawObject::Children) {
-                    o->childrenIsArray = !isObject;
-                    o->children.clear();
-                    push(isObject ? Kind::Skip : Kind::ObjList, &o->children);
-                } else if (t.key == RawObject::Components) {
-                    o->componentsIsArray = !isObject;
-                    o->components.clear();
-                    push(isObject ? Kind::Skip : Kind::CompList, &o->components);
-                } else {
-                    if (t.key == RawObject::Name) o->name.isString = false;
-                    if (t.key == RawObject::Tag) o->tag.isString = false;
-                    if (t.key == RawObject::Active) o->activeIsBool = false;
-                    push(Kind::Skip, nullptr);
-                }
-                break;
-            }
-            case Kind::Comp:
-                if (target_) {
-                    *target_ = isObject ? json::object() : json::array();
-                    push(Kind::Capture, target_);
-                } else {
-                    static_cast<RawComponent*>(t.p)->cls.isString = false;
-                    push(Kind::Skip, nullptr);
-                }
-                break;
-            case Kind::Capture:
-                push(Kind::Capture,
-                     captureSlot(*static_cast<json*>(t.p), isObject ? json::object() : json::array()));
-                break;
-            case Kind::Vec:
-                static_cast<RawVec3*>(t.p)->ok = false;
-                push(Kind::Skip, nullptr);
-                break;
-            case Kind::Skip: push(Kind::Skip, nullptr); break;
-        }
+        // Made before the push, which may move the frame on top.
+        Frame child = std::visit([&](auto& f) { return onOpen(f, isObject); }, stack_.back());
+        stack_.push_back(std::move(child));
         return true;
     }
 
     bool close() {
-        Frame& t = stack_.back();
-        if (t.kind == Kind::Vec) {
-            auto* x = static_cast<RawVec3*>(t.p);
-            x->ok = x->ok && x->count == 3 && x->v.finite();
+        if (auto* f = std::get_if<VecFrame>(&stack_.back())) {
+            RawVec3& x = *f->vec;
+            x.ok = x.ok && x.count == 3 && x.v.finite();
         }
         stack_.pop_back();
         return true;
@@ -365,8 +392,7 @@ private:
 
     RawDoc& doc_;
     std::vector<Frame> stack_;
-    json* target_ = nullptr;  // the component field the next value fills; null: its "class"
-    std::string captureKey_;
+    bool tooDeep_ = false;
 };
 
 struct PendingField {
@@ -389,6 +415,11 @@ public:
         StagedScene out;
         OutlineReader reader(doc_);
         if (!json::sax_parse(text.data(), text.data() + text.size(), &reader)) {
+            if (reader.tooDeep()) {
+                out.error = source_ + ": nested deeper than " + std::to_string(kMaxNesting) +
+                            " levels of JSON; refused";
+                return out;
+            }
             // Parse again with exceptions only to get the position.
             try {
                 json again = json::parse(text);

@@ -5,15 +5,17 @@
 //
 // A browse step that does not wrap runs as a short routine ("NextCar",
 // "PreviousCar") that changes the model on the next frame. While one is
-// pending, further browse taps and the confirm tap are ignored: two steps
-// in flight at once would leave two models shown, run the index past 0..9
-// when a wrap came in between, or change the car after it was confirmed.
-// The wait is one frame, so in play only a tap within the same frame as
-// the last one is dropped.
+// pending, further browse taps are ignored: two steps in flight at once
+// would leave two models shown or run the index past 0..9 when a wrap came
+// in between. A confirm tap meanwhile waits for the step and then confirms
+// the model it shows, if that one is owned (else the confirm button is not
+// offered for it); the wait counts game time, so while time stands still the
+// tap waits too, and is never lost.
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ads/ad_placements.h"
 #include "engine/engine.h"
@@ -88,6 +90,7 @@ rw::Routine PlayGame::NextCar() {
         setModelActive(ModleNum, true);
     }
     CarCheck();
+    confirmAfterBrowse();
 }
 
 void PlayGame::PreviousModleBtn() {
@@ -113,6 +116,12 @@ rw::Routine PlayGame::PreviousCar() {
     if (ModleNum > 0) --ModleNum;
     setModelActive(ModleNum, true);
     CarCheck();
+    confirmAfterBrowse();
+}
+
+void PlayGame::confirmAfterBrowse() {
+    if (!std::exchange(confirmPending_, false)) return;
+    if (owned(engine(), ModleNum)) ModleSelctionBtn();
 }
 
 void PlayGame::CarCheck() {
@@ -156,7 +165,10 @@ void PlayGame::textoff() {
 }
 
 void PlayGame::ModleSelctionBtn() {
-    if (browsePending_) return;
+    if (browsePending_) {
+        confirmPending_ = true;
+        return;
+    }
     placements::carSelected(engine());
     engine().prefs().setInt(progress::kMNum, ModleNum);
     rw::setActive(CarSelectionPanel, false);

@@ -16,6 +16,7 @@
 #include "engine/scene_object.h"
 #include "engine/visual/animator.h"
 #include "engine/visual/scale_tween.h"
+#include "objectives/fail_zone.h"
 #include "objectives/objective_helpers.h"
 #include "progress/coins.h"
 #include "progress/progress_keys.h"
@@ -157,14 +158,22 @@ void PlayGame::Skyb3() { engine().setSkyMaterial(mt2.name); }
 
 // ---- controls panel ------------------------------------------------------------
 
+// The panel stops a running car and lets it go again. A paused or failed
+// run is already held still by its own time scale, which the panel keeps:
+// closing it must not set the car driving behind the pause or fail panel.
+bool PlayGame::runHeld() const {
+    const float scale = engine().clock().timeScale();
+    return scale > 0 && scale <= FailZone::kFailedTimeScale;
+}
+
 void PlayGame::ShowCarCpanel() {
     playState(CarcPanell, "CntPanel2");
-    engine().clock().setTimeScale(0);
+    if (!runHeld()) engine().clock().setTimeScale(0);
 }
 
 void PlayGame::HideCarCpanel() {
     playState(CarcPanell, "CntPanel3");
-    engine().clock().setTimeScale(1);
+    if (!runHeld()) engine().clock().setTimeScale(1);
 }
 
 // ---- pause, replay, home, next ---------------------------------------------------

@@ -114,7 +114,10 @@ private:
     void setModelActive(int i, bool on);
     void playSelectionEffects();
     void showBalance();
+    bool runHeld() const;
+    void confirmAfterBrowse();
 
     bool browsePending_ = false;
+    bool confirmPending_ = false;  // a confirm tapped while a browse step was pending
     bool missionStarted_ = false;
 };

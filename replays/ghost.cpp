@@ -43,7 +43,8 @@ void copyLook(rw::Engine& engine, const rw::Transform& rootT, rw::SceneObject& s
         copy.shape = r->shape;
         copy.mesh = r->mesh;
         copy.size = r->size;
-        copy.color = r->color;
+        // Paler and bluish, so it reads as a ghost and not as another car.
+        copy.color = r->color * 0.4f + Ghost::kTint * 0.6f;
         copy.material = r->material;
         copy.alpha = Ghost::kAlpha;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/handle.h"
+#include "engine/math.h"
 #include "replays/replay_file.h"
 
 namespace rw {
@@ -18,7 +19,8 @@ namespace replays {
 
 class Ghost {
 public:
-    static constexpr float kAlpha = 0.35f;
+    static constexpr float kAlpha = 0.4f;
+    static constexpr rw::Vec3 kTint{0.7f, 0.9f, 1.0f};
 
     // Builds the ghost from `model` (the car model the best run drove) to
     // follow `poses`, one every Replay::kPoseEvery physics steps.

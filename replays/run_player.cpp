@@ -101,11 +101,15 @@ std::string RunPlayer::playHeadless(rw::Engine& engine, RunWatch& watch, Replay 
         engine.setSessionTap(before);
         return "{}";
     }
-    while (!player.done() && engine.fatalError().empty()) engine.runFrame(player.nextFrameSeconds());
+    std::string loadError;
+    while (!player.done() && loadError.empty()) {
+        engine.runFrame(player.nextFrameSeconds());
+        loadError = engine.takeLoadError();
+    }
     engine.setSessionTap(before);
     std::string figures = watch.figures(engine);
-    if (!engine.fatalError().empty())
-        problem = engine.fatalError();
+    if (!loadError.empty())
+        problem = loadError;
     else if (!player.divergence().empty())
         problem = "the replay parted from the recorded run: " + player.divergence();
     else if (figures != player.replay().run)

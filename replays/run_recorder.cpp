@@ -221,7 +221,7 @@ void RunRecorder::runStarted() {
 void RunRecorder::runEnded() {
     taking_ = false;
     take_.frames = frame_;
-    take_.runSeconds = double(runSteps_) * double(rw::GameClock::kPhysicsStep);
+    take_.runSeconds = watch_.seconds(engine_);
     take_.run = watch_.figures(engine_);
     lastFile_.clear();
     if (!dataDir_.empty()) {

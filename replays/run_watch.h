@@ -25,6 +25,8 @@ public:
     virtual void reset() {}
     // Asked at the end of every frame of the driving scene.
     virtual RunStatus status(rw::Engine& engine) = 0;
+    // Game seconds since the mission started, stopped at its end.
+    virtual double seconds(rw::Engine& engine) = 0;
     // The run's figures as one JSON object.
     virtual std::string figures(rw::Engine& engine) = 0;
 };

@@ -201,7 +201,7 @@ def car(index):
              "components": [renderable("box", (body[0] + 0.3, 0.02, body[2] + 0.3), [0.02, 0.02, 0.02])]},
             # Shown when the car hits spikes.
             {"name": "Blast", "active": False, "position": [0, 0.8, 0],
-             "components": [{"class": "ParticleEffect", "playing": True, "color": [1.0, 0.35, 0.05]}]},
+             "components": [{"class": "ParticleEffect", "playing": True, "color": [1.0, 0.35, 0.05], "kind": "sparks"}]},
         ]}
 
 
@@ -357,7 +357,7 @@ def endpoint():
             {"name": "FinalCam", "active": False, "position": r3(eye), "euler": look_from(eye, look),
              "components": [{"class": "CameraView", "main": True, "fov": 55}]},
             {"name": "Confetti", "active": False, "position": [0, 7, 0],
-             "components": [{"class": "ParticleEffect", "playing": True, "color": ACCENT}]},
+             "components": [{"class": "ParticleEffect", "playing": True, "color": ACCENT, "kind": "confetti"}]},
             # Just past the line, on the shoulders inside the rails: a beacon
             # with a flickering beam, a turning lamp on a post, a turning sign.
             {"name": "Beacon", "position": [-4, 0, ROAD_WIDTH / 2 - 1],
@@ -367,7 +367,8 @@ def endpoint():
                  {"name": "Beam", "position": [0, 10, 0],
                   "components": [renderable("cylinder", (0.8, 20, 0.8), [0.6, 0.9, 1.0], material="beam")]},
                  {"name": "Sparks", "position": [0, 1, 0],
-                  "components": [{"class": "ParticleEffect", "playing": True, "color": [0.6, 0.9, 1.0]}]},
+                  "components": [{"class": "ParticleEffect", "playing": True, "color": [0.6, 0.9, 1.0],
+                                  "kind": "sparks"}]},
              ]},
             {"name": "LampPost", "position": [-4, 2.5, -ROAD_WIDTH / 2 + 1],
              "components": [renderable("box", (0.3, 5, 0.3), MUTED)]},
@@ -424,7 +425,8 @@ def scene(laid_out):
     sparks = []
     for k, (sx, sz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
         sparks.append({"name": "Sparks%d" % k, "position": [sx * 2.5, 0.2, sz * 3.0],
-                       "components": [{"class": "ParticleEffect", "playing": False, "color": ACCENT}]})
+                       "components": [{"class": "ParticleEffect", "playing": False, "color": ACCENT,
+                                       "kind": "sparks"}]})
     objects = [
         {"name": "PlayGame", "components": [controller]},
         # The garage camera looks at the car on the start pad; the driving
@@ -455,12 +457,12 @@ def scene(laid_out):
             {"name": "PointThree", "position": [232, 5, 18]},
         ]},
         {"name": "Snow", "active": False, "position": [0, 25, 0],
-         "components": [{"class": "ParticleEffect", "playing": True, "color": INK}]},
+         "components": [{"class": "ParticleEffect", "playing": True, "color": INK, "kind": "snow"}]},
         # The nitro flame; its first child is switched by the boost pickups
         # and hidden during a camera pull-in.
         {"name": "BoostEffect", "tag": "booost", "components": [{"class": "BoostChildEnabler"}], "children": [
             {"name": "Flames", "active": False,
-             "components": [{"class": "ParticleEffect", "playing": True, "color": ACCENT}]}]},
+             "components": [{"class": "ParticleEffect", "playing": True, "color": ACCENT, "kind": "exhaust"}]}]},
         # What the run measured, and the autopilot that can drive it.
         {"name": "Run", "components": [
             {"class": "RunTracker", "FailText": "/Canvas/FailText", "finish": "/Endpoint:Parking"},

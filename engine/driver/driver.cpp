@@ -127,10 +127,6 @@ DriverAnswer& DriverAnswer::set(std::string key, std::vector<DriverAnswer> list)
 Json Driver::Impl::stepFrames(uint64_t n) {
     for (uint64_t k = 0; k < n; ++k) {
         engine.runFrame(frameDt);
-        if (!engine.fatalError().empty()) {
-            fatal = true;
-            break;
-        }
         if (engine.quitRequested()) break;
     }
     return Json{{"frames", engine.clock().frameCount()},
@@ -209,17 +205,13 @@ void addCoreCommands(Driver::Impl& d) {
     d.commands["load"] = [](Driver::Impl& d, const CommandLine& c) {
         requireArgs(c, 1, 1, "load NAME");
         const std::string& name = c.args[0];
-        if (name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-            throw DriverError("bad scene name " + name);
+        if (std::string why = Engine::sceneNameProblem(name); !why.empty()) throw DriverError(why);
         auto file = std::filesystem::path(d.engine.options().assetsDir) / "scenes" / (name + ".json");
-        if (!std::filesystem::exists(file)) throw DriverError("no scene named " + name);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) throw DriverError("no scene named " + name);
         d.engine.loadScene(name);
         d.stepFrames(1);  // the load takes effect at the end of this frame
-        if (d.fatal) {
-            d.fatal = false;
-            std::string err = d.engine.fatalError();
-            throw DriverError(err);
-        }
+        if (std::string err = d.engine.takeLoadError(); !err.empty()) throw DriverError(err);
         return Json{{"scene", d.engine.sceneName()}};
     };
 
@@ -251,7 +243,7 @@ void addCoreCommands(Driver::Impl& d) {
             unseen = d.engine.log().end();
             if (d.engine.clock().realTime() - start >= maxS - 1e-9) break;
             d.stepFrames(1);
-            if (d.fatal || d.engine.quitRequested()) break;
+            if (d.engine.quitRequested()) break;
         }
         return Json{{"found", found}, {"realtime", d.engine.clock().realTime()}};
     };
@@ -319,7 +311,7 @@ void addCoreCommands(Driver::Impl& d) {
             return Json{{"value", d.engine.prefs().getInt(c.args[1])}};
         if (c.args.size() == 3 && c.args[0] == "set") {
             int32_t v = int32_t(parseInt(c.args[2], INT32_MIN, INT32_MAX, "value"));
-            d.engine.prefs().setInt(c.args[1], v);
+            if (!d.engine.prefs().setInt(c.args[1], v)) throw DriverError(d.engine.prefs().lastWriteError());
             return Json{{"value", v}};
         }
         throw DriverError("usage: prefs get KEY | prefs set KEY INT");
@@ -404,7 +396,6 @@ Driver::Driver(Engine& engine, double frameDt, DriverCommands extra)
 Driver::~Driver() = default;
 
 bool Driver::finished() const { return impl_->quit || impl_->engine.quitRequested(); }
-bool Driver::fatal() const { return impl_->fatal; }
 
 std::string Driver::handle(std::string_view raw) {
     std::string line(raw);
@@ -449,10 +440,6 @@ int runDriver(Engine& engine, double frameDt, std::FILE* in, std::FILE* out, Dri
         std::string answer = driver.handle(line);
         std::fprintf(out, "%s\n", answer.c_str());
         std::fflush(out);
-        if (driver.fatal()) {
-            std::fprintf(stderr, "rampwright: %s\n", engine.fatalError().c_str());
-            return 2;
-        }
         if (driver.finished() || eof) break;
     }
     return 0;

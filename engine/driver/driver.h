@@ -65,8 +65,6 @@ public:
     std::string handle(std::string_view line);
     // True once `quit` was answered or the game asked to quit.
     bool finished() const;
-    // A bad scene file met by a game-flow load: the process must exit.
-    bool fatal() const;
 
     struct Impl;
 

@@ -39,7 +39,6 @@ struct Driver::Impl {
     double frameDt;
     uint64_t logCursor = 0;
     bool quit = false;
-    bool fatal = false;
     std::map<std::string, std::function<Json(Impl&, const CommandLine&)>> commands;
     // Extra fields that other layers add to `get` answers (rigid bodies).
     std::vector<std::function<void(Impl&, SceneObject&, Json&)>> getExtras;

@@ -105,21 +105,24 @@ Target Driver::Impl::resolve(const std::string& ref) {
         } else {
             throw DriverError("bad reference " + ref);
         }
-        // A field that refers to an object or component is itself a REF.
+        // A field that refers to an object or component is itself a REF;
+        // one that was never set reads as null, unlike one whose target went.
         if (t.isValue) {
-            if (auto* o = t.value.as<ObjectRef>()) {
+            auto* o = t.value.as<ObjectRef>();
+            auto* cr = t.value.as<AnyCompRef>();
+            if ((o && !o->isSet()) || (cr && !cr->isSet())) {
+                t.value = Value();
+            } else if (o) {
                 SceneObject* obj = o->get();
                 if (!obj) throw DriverError(ref + ": refers to an object that is gone");
                 t = Target{};
                 t.obj = obj;
-            } else if (auto* cr = t.value.as<AnyCompRef>()) {
+            } else if (cr) {
                 Component* comp = cr->get();
                 if (!comp) throw DriverError(ref + ": refers to a component that is gone");
                 t = Target{};
                 t.comp = comp;
                 t.obj = &comp->object();
-            } else if (t.value.isNull()) {
-                // stays a null value
             }
         }
     }

@@ -1,5 +1,10 @@
 #pragma once
 // A particle effect: played on demand, emitting while its emission is on.
+// Its kind says how it is drawn: "snow" falls around the camera, "exhaust"
+// burns at the rear of the car being driven, "sparks", "smoke", "dust",
+// "confetti"; any other kind (or "") is a soft puff rising from the object.
+
+#include <string>
 
 #include "engine/class_info.h"
 #include "engine/component.h"
@@ -13,6 +18,7 @@ public:
     bool playing = false;
     bool emitting = true;
     Vec3 color{1, 0.8f, 0.2f};
+    std::string kind;
 
     void play() { playing = true; ++plays_; }
     void stop() { playing = false; }
@@ -23,6 +29,7 @@ public:
         c.field("playing", &ParticleEffect::playing)
             .field("emitting", &ParticleEffect::emitting)
             .field("color", &ParticleEffect::color)
+            .field("kind", &ParticleEffect::kind)
             .op("play", &ParticleEffect::play)
             .op("stop", &ParticleEffect::stop);
     }

@@ -1,32 +1,46 @@
-// The 3D pass. One small shader (hemisphere ambient plus one sun, distance
-// fog into the sky colour) and five unit meshes: box, sphere, cylinder,
-// ramp wedge and a square. Every shape is a unit mesh scaled to the
-// renderable's size times its object's world scale; a capsule is a
-// cylinder with a sphere at each end. Face culling stays off, so the
-// winding of the generated meshes never matters.
-//
-// The scene is walked once per frame from its roots; an inactive object
-// ends the walk of its subtree. Opaque shapes are drawn first, then
-// particles blended on top without writing depth.
+// The 3D pass. Each frame:
+//   1. walk the scene once from its roots (an inactive object ends the walk
+//      of its subtree) into draw items: unit shapes or mesh assets scaled
+//      to the renderable's size times its object's world scale, each with a
+//      bounding sphere; particle effects into one list of particles;
+//   2. the sun's shadow map: the opaque items inside the sun's box around
+//      the focus (the car, or what the camera looks at) into a depth map;
+//   3. the view: opaque items inside the camera's volume, by material;
+//      then the sky where nothing was drawn; then blended items (glass, the
+//      beam, contact shadows) far to near, then the particles;
+//   4. with anti-aliasing the view is drawn into a multisampled target and
+//      resolved into the window's framebuffer, where the UI follows.
+// Meshes are wound clockwise seen from outside (engine/render/render_mesh.h),
+// so back faces are culled with front faces clockwise.
 
 #include "engine/window/scene_renderer.h"
-
-#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <initializer_list>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/mesh_asset.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/vehicle_controller.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/render/material_library.h"
+#include "engine/render/particle_look.h"
+#include "engine/render/render_mesh.h"
+#include "engine/render/sky_look.h"
+#include "engine/render/view_volume.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/visual/camera_view.h"
 #include "engine/visual/particle_effect.h"
 #include "engine/visual/renderable.h"
 #include "engine/visual/sprite_view.h"
+#include "engine/window/gl_functions_impl.h"
+#include "engine/window/scene_shaders.h"
 #include "engine/window/visibility.h"
 #include "engine/window_math.h"
 
@@ -34,233 +48,123 @@ namespace rw {
 
 namespace {
 
-// The GL 2.0+ entry points, fetched at start-up through the context.
-#define RW_GL_FUNCTIONS(X)                                   \
-    X(PFNGLCREATESHADERPROC, CreateShader)                   \
-    X(PFNGLSHADERSOURCEPROC, ShaderSource)                   \
-    X(PFNGLCOMPILESHADERPROC, CompileShader)                 \
-    X(PFNGLGETSHADERIVPROC, GetShaderiv)                     \
-    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)           \
-    X(PFNGLDELETESHADERPROC, DeleteShader)                   \
-    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                 \
-    X(PFNGLATTACHSHADERPROC, AttachShader)                   \
-    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)       \
-    X(PFNGLLINKPROGRAMPROC, LinkProgram)                     \
-    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                   \
-    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)         \
-    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                 \
-    X(PFNGLUSEPROGRAMPROC, UseProgram)                       \
-    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)       \
-    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)           \
-    X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv)           \
-    X(PFNGLUNIFORM3FPROC, Uniform3f)                         \
-    X(PFNGLUNIFORM1FPROC, Uniform1f)                         \
-    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)             \
-    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)             \
-    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)       \
-    X(PFNGLGENBUFFERSPROC, GenBuffers)                       \
-    X(PFNGLBINDBUFFERPROC, BindBuffer)                       \
-    X(PFNGLBUFFERDATAPROC, BufferData)                       \
-    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                 \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
-    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)     \
-    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)
+constexpr float kNear = 0.4f, kFar = 3000.0f;
+constexpr int kTextureSize = 256;
 
-struct GlFunctions {
-#define RW_GL_MEMBER(type, name) type name = nullptr;
-    RW_GL_FUNCTIONS(RW_GL_MEMBER)
-#undef RW_GL_MEMBER
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    float radius = 0.87f;  // of the unit shape's bounding sphere
 };
-
-const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormal;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormal * aNormal;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* kFragmentShader = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-uniform vec3 uColor;
-uniform float uAlpha;
-uniform float uLit;
-uniform vec3 uSky;
-uniform vec3 uCamPos;
-uniform vec3 uSun;
-out vec4 fragColor;
-void main() {
-    vec3 color = uColor;
-    if (uLit > 0.5) {
-        vec3 n = normalize(vNormal);
-        vec3 ground = vec3(0.30, 0.28, 0.26);
-        vec3 ambient = mix(ground, uSky * 0.6 + vec3(0.2), n.y * 0.5 + 0.5) * 0.55;
-        float sun = max(dot(n, uSun), 0.0);
-        color *= ambient + vec3(1.0, 0.97, 0.9) * sun * 0.7;
-    }
-    float fog = 1.0 - exp(-length(vWorld - uCamPos) * 0.0018);
-    fragColor = vec4(mix(color, uSky, clamp(fog, 0.0, 0.85)), uAlpha);
-}
-)";
-
-struct Vertex {
-    float p[3];
-    float n[3];
-};
-
-struct MeshBuilder {
-    std::vector<Vertex> verts;
-    std::vector<uint32_t> idx;
-
-    uint32_t vertex(Vec3 p, Vec3 n) {
-        verts.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}});
-        return uint32_t(verts.size() - 1);
-    }
-    void tri(uint32_t a, uint32_t b, uint32_t c) { idx.insert(idx.end(), {a, b, c}); }
-    // A flat polygon of 3 or 4 corners in order around its edge.
-    void face(std::initializer_list<Vec3> corners, Vec3 n) {
-        uint32_t first = uint32_t(verts.size());
-        for (Vec3 c : corners) vertex(c, n);
-        for (uint32_t i = 1; i + 1 < corners.size(); ++i) tri(first, first + i, first + i + 1);
-    }
-};
-
-constexpr float kPi = 3.14159265358979f;
-
-MeshBuilder boxMesh() {
-    MeshBuilder m;
-    const float h = 0.5f;
-    m.face({{h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}}, {1, 0, 0});
-    m.face({{-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}}, {-1, 0, 0});
-    m.face({{-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}}, {0, 1, 0});
-    m.face({{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}}, {0, -1, 0});
-    m.face({{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}}, {0, 0, 1});
-    m.face({{-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}}, {0, 0, -1});
-    return m;
-}
-
-MeshBuilder sphereMesh() {
-    MeshBuilder m;
-    const int stacks = 16, slices = 24;
-    for (int i = 0; i <= stacks; ++i) {
-        float phi = kPi * float(i) / float(stacks);
-        for (int j = 0; j <= slices; ++j) {
-            float theta = 2 * kPi * float(j) / float(slices);
-            Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
-            m.vertex(n * 0.5f, n);
-        }
-    }
-    for (int i = 0; i < stacks; ++i)
-        for (int j = 0; j < slices; ++j) {
-            uint32_t a = uint32_t(i * (slices + 1) + j), b = a + uint32_t(slices + 1);
-            m.tri(a, b, a + 1);
-            m.tri(a + 1, b, b + 1);
-        }
-    return m;
-}
-
-MeshBuilder cylinderMesh() {
-    MeshBuilder m;
-    const int slices = 28;
-    for (int j = 0; j <= slices; ++j) {
-        float t = 2 * kPi * float(j) / float(slices);
-        Vec3 n{std::cos(t), 0, std::sin(t)};
-        m.vertex({n.x * 0.5f, -0.5f, n.z * 0.5f}, n);
-        m.vertex({n.x * 0.5f, 0.5f, n.z * 0.5f}, n);
-    }
-    for (int j = 0; j < slices; ++j) {
-        uint32_t a = uint32_t(2 * j);
-        m.tri(a, a + 1, a + 2);
-        m.tri(a + 1, a + 3, a + 2);
-    }
-    for (float y : {-0.5f, 0.5f}) {
-        Vec3 n{0, y > 0 ? 1.0f : -1.0f, 0};
-        uint32_t centre = m.vertex({0, y, 0}, n);
-        for (int j = 0; j <= slices; ++j) {
-            float t = 2 * kPi * float(j) / float(slices);
-            m.vertex({std::cos(t) * 0.5f, y, std::sin(t) * 0.5f}, n);
-        }
-        for (int j = 0; j < slices; ++j) m.tri(centre, centre + 1 + uint32_t(j), centre + 2 + uint32_t(j));
-    }
-    return m;
-}
-
-// A wedge in the unit box that rises along +z: flat bottom, high end at
-// z = +0.5, the slope running down to the bottom edge at z = -0.5.
-MeshBuilder rampMesh() {
-    MeshBuilder m;
-    const float h = 0.5f;
-    m.face({{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}}, {0, -1, 0});
-    m.face({{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}}, {0, 0, 1});
-    m.face({{-h, -h, -h}, {-h, h, h}, {h, h, h}, {h, -h, -h}}, Vec3{0, 1, -1}.normalized());
-    m.face({{h, -h, -h}, {h, h, h}, {h, -h, h}}, {1, 0, 0});
-    m.face({{-h, -h, -h}, {-h, -h, h}, {-h, h, h}}, {-1, 0, 0});
-    return m;
-}
-
-// A unit square in the x-y plane facing -z: towards a camera whose
-// rotation it shares.
-MeshBuilder squareMesh() {
-    MeshBuilder m;
-    const float h = 0.5f;
-    m.face({{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}}, {0, 0, -1});
-    return m;
-}
 
 enum MeshId { kBox, kSphere, kCylinder, kRamp, kSquare, kMeshCount };
 
 struct DrawItem {
-    MeshId mesh;
+    const GpuMesh* mesh = nullptr;
     Mat4 model;
     Mat3 normal;
     Vec3 color;
+    Vec3 texScale{1, 1, 1};
+    Vec3 texOffset{0, 0, 4};  // x, y scroll; z metres per tile
+    Vec3 centre;
+    float radius = 1;
     float alpha = 1;
-    bool lit = true;
+    int material = 0;
+    int layer = 0;
+    bool lit = true, soft = false, casts = true;
+    bool mirrored = false;  // an odd number of negative scale axes turns the winding over
+    float depth = 0;  // distance from the camera, for blending order
 };
 
 Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 float maxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+Vec3 absv(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
-// Cheap repeatable noise in [0, 1) for particle placement.
-float hash01(uint32_t n) {
-    n = (n ^ 61u) ^ (n >> 16);
-    n *= 9u;
-    n ^= n >> 4;
-    n *= 0x27d4eb2du;
-    n ^= n >> 15;
-    return float(n & 0xffffff) / float(0x1000000);
+// Coplanar tops (a road laid over a pad, a kerb on the road) would fight
+// for depth. Each surface is pulled towards the camera by its rank: its
+// material's layer first, then its footprint (the smaller piece lies on
+// the larger one), in steps of a quarter octave of area.
+constexpr int kMaxLayer = 4, kFootprintSteps = 16;
+int depthRank(int layer, Vec3 extents) {
+    float area = std::max(std::fabs(extents.x * extents.z), 1e-4f);
+    int step = std::clamp(int((18.0f - std::log2(area)) * 0.75f), 0, kFootprintSteps - 1);
+    return std::min(layer, kMaxLayer) * kFootprintSteps + step;
 }
+
+struct Quality {
+    int samples, shadowSize, shadowTaps;
+    float shadowRadius, particleDensity;
+};
+Quality settingsFor(RenderQuality q) {
+    if (q == RenderQuality::Low) return {0, 1024, 1, 40, 0.4f};
+    return {2, 2048, 4, 48, 1.0f};
+}
+
+// Uniform locations of the surface program.
+struct SurfaceUniforms {
+    GLint viewProj, model, normal, shadow, texScale, texOffset, tex, shadowMap, color, tintGain, alpha, lit, spec,
+        emissive, softEdge, shadowTaps, shadowTexel, camPos, toSun, sunColor, zenith, horizon, ground, fogAmbient;
+};
 
 }  // namespace
 
 struct SceneRenderer::Impl {
     GlFunctions gl;
-    GLuint program = 0;
-    GLint uViewProj = -1, uModel = -1, uNormal = -1, uColor = -1, uAlpha = -1, uLit = -1, uSky = -1,
-          uCamPos = -1, uSun = -1;
-    struct Mesh {
-        GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei count = 0;
-    } meshes[kMeshCount];
-    std::vector<DrawItem> opaque, blended;
+    GLuint surface = 0, depthProg = 0, skyProg = 0, particleProg = 0;
+    SurfaceUniforms su{};
+    GLint depthViewProj = -1, depthModel = -1;
+    GLint skyFwd = -1, skyRight = -1, skyUp = -1, skyClouds = -1, skyZenith = -1, skyHorizon = -1, skyGround = -1,
+          skyToSun = -1, skySunColor = -1, skySunCloudsTime = -1;
+    GLint partViewProj = -1, partCamPos = -1, partHorizon = -1, partFog = -1;
+    GpuMesh unit[kMeshCount];
+    std::map<std::string, std::unique_ptr<GpuMesh>> assets;  // null entry: the asset could not be read
+    std::vector<GLuint> textures;
+    std::vector<float> tintGains;
+    std::vector<MaterialLook> looks;
+    GLuint cloudTexture = 0, emptyVao = 0, partVao = 0, partVbo = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    int msW = 0, msH = 0, msSamples = 0;
+    RenderQuality quality = RenderQuality::High;
+    std::optional<RenderQuality> qualityOverride;
+    Stats stats;
+
+    std::vector<DrawItem> items;
+    std::vector<Particle> particles;
+    std::vector<float> particleVerts;
+    bool snowing = false;
+    bool frontCcw = false;
+    std::string assetsDir;
 
     ~Impl() {
         if (!gl.DeleteBuffers) return;
-        for (Mesh& m : meshes) {
+        auto freeMesh = [&](GpuMesh& m) {
             if (m.vbo) gl.DeleteBuffers(1, &m.vbo);
             if (m.ibo) gl.DeleteBuffers(1, &m.ibo);
             if (m.vao) gl.DeleteVertexArrays(1, &m.vao);
-        }
-        if (program) gl.DeleteProgram(program);
+        };
+        for (GpuMesh& m : unit) freeMesh(m);
+        for (auto& [name, m] : assets)
+            if (m) freeMesh(*m);
+        if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
+        if (cloudTexture) glDeleteTextures(1, &cloudTexture);
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        if (shadowFbo) gl.DeleteFramebuffers(1, &shadowFbo);
+        freeMultisample();
+        if (partVbo) gl.DeleteBuffers(1, &partVbo);
+        if (partVao) gl.DeleteVertexArrays(1, &partVao);
+        if (emptyVao) gl.DeleteVertexArrays(1, &emptyVao);
+        for (GLuint p : {surface, depthProg, skyProg, particleProg})
+            if (p) gl.DeleteProgram(p);
+    }
+
+    void freeMultisample() {
+        if (msFbo) gl.DeleteFramebuffers(1, &msFbo);
+        if (msColor) gl.DeleteRenderbuffers(1, &msColor);
+        if (msDepth) gl.DeleteRenderbuffers(1, &msDepth);
+        msFbo = msColor = msDepth = 0;
+        msW = msH = msSamples = 0;
     }
 
     std::string compile(GLenum kind, const char* src, GLuint& out) {
@@ -275,100 +179,260 @@ struct SceneRenderer::Impl {
         return std::string("shader does not compile: ") + log;
     }
 
-    std::string buildProgram() {
+    std::string program(const char* vsSrc, const char* fsSrc, GLuint& out) {
         GLuint vs = 0, fs = 0;
-        std::string err = compile(GL_VERTEX_SHADER, kVertexShader, vs);
-        if (err.empty()) err = compile(GL_FRAGMENT_SHADER, kFragmentShader, fs);
+        std::string err = compile(GL_VERTEX_SHADER, vsSrc, vs);
+        if (err.empty()) err = compile(GL_FRAGMENT_SHADER, fsSrc, fs);
         if (!err.empty()) return err;
-        program = gl.CreateProgram();
-        gl.AttachShader(program, vs);
-        gl.AttachShader(program, fs);
-        gl.LinkProgram(program);
+        out = gl.CreateProgram();
+        gl.AttachShader(out, vs);
+        gl.AttachShader(out, fs);
+        gl.LinkProgram(out);
         gl.DeleteShader(vs);
         gl.DeleteShader(fs);
         GLint ok = 0;
-        gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[1024] = {};
-            gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
-            return std::string("shader does not link: ") + log;
-        }
-        uViewProj = gl.GetUniformLocation(program, "uViewProj");
-        uModel = gl.GetUniformLocation(program, "uModel");
-        uNormal = gl.GetUniformLocation(program, "uNormal");
-        uColor = gl.GetUniformLocation(program, "uColor");
-        uAlpha = gl.GetUniformLocation(program, "uAlpha");
-        uLit = gl.GetUniformLocation(program, "uLit");
-        uSky = gl.GetUniformLocation(program, "uSky");
-        uCamPos = gl.GetUniformLocation(program, "uCamPos");
-        uSun = gl.GetUniformLocation(program, "uSun");
+        gl.GetProgramiv(out, GL_LINK_STATUS, &ok);
+        if (ok) return {};
+        char log[1024] = {};
+        gl.GetProgramInfoLog(out, sizeof log, nullptr, log);
+        return std::string("shader does not link: ") + log;
+    }
+
+    std::string buildPrograms() {
+        std::string err = program(shaders::kSurfaceVertex, shaders::kSurfaceFragment, surface);
+        if (err.empty()) err = program(shaders::kDepthVertex, shaders::kDepthFragment, depthProg);
+        if (err.empty()) err = program(shaders::kSkyVertex, shaders::kSkyFragment, skyProg);
+        if (err.empty()) err = program(shaders::kParticleVertex, shaders::kParticleFragment, particleProg);
+        if (!err.empty()) return err;
+        auto u = [&](GLuint p, const char* name) { return gl.GetUniformLocation(p, name); };
+        su = {u(surface, "uViewProj"),   u(surface, "uModel"),      u(surface, "uNormal"),
+              u(surface, "uShadow"),     u(surface, "uTexScale"),   u(surface, "uTexOffset"),
+              u(surface, "uTex"),        u(surface, "uShadowMap"),  u(surface, "uColor"),
+              u(surface, "uTintGain"),   u(surface, "uAlpha"),      u(surface, "uLit"),
+              u(surface, "uSpec"),       u(surface, "uEmissive"),   u(surface, "uSoftEdge"),
+              u(surface, "uShadowTaps"), u(surface, "uShadowTexel"), u(surface, "uCamPos"),
+              u(surface, "uToSun"),      u(surface, "uSunColor"),   u(surface, "uZenith"),
+              u(surface, "uHorizon"),    u(surface, "uGround"),     u(surface, "uFogAmbient")};
+        depthViewProj = u(depthProg, "uViewProj");
+        depthModel = u(depthProg, "uModel");
+        skyFwd = u(skyProg, "uFwd");
+        skyRight = u(skyProg, "uRight");
+        skyUp = u(skyProg, "uUp");
+        skyClouds = u(skyProg, "uClouds");
+        skyZenith = u(skyProg, "uZenith");
+        skyHorizon = u(skyProg, "uHorizon");
+        skyGround = u(skyProg, "uGround");
+        skyToSun = u(skyProg, "uToSun");
+        skySunColor = u(skyProg, "uSunColor");
+        skySunCloudsTime = u(skyProg, "uSunCloudsTime");
+        partViewProj = u(particleProg, "uViewProj");
+        partCamPos = u(particleProg, "uCamPos");
+        partHorizon = u(particleProg, "uHorizon");
+        partFog = u(particleProg, "uFog");
         return {};
     }
 
-    void upload(MeshId id, const MeshBuilder& b) {
-        Mesh& m = meshes[id];
+    void upload(GpuMesh& m, const RenderMesh& b) {
         gl.GenVertexArrays(1, &m.vao);
         gl.BindVertexArray(m.vao);
         gl.GenBuffers(1, &m.vbo);
         gl.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.verts.size() * sizeof(Vertex)), b.verts.data(),
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.verts.size() * sizeof(RenderVertex)), b.verts.data(),
                       GL_STATIC_DRAW);
         gl.GenBuffers(1, &m.ibo);
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(b.idx.size() * sizeof(uint32_t)), b.idx.data(),
                       GL_STATIC_DRAW);
+        const GLsizei stride = sizeof(RenderVertex);
         gl.EnableVertexAttribArray(0);
-        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(RenderVertex, p)));
         gl.EnableVertexAttribArray(1);
-        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                               reinterpret_cast<const void*>(offsetof(Vertex, n)));
+        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(RenderVertex, n)));
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(offsetof(RenderVertex, uvw)));
+        gl.EnableVertexAttribArray(3);
+        gl.VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(offsetof(RenderVertex, axis)));
         gl.BindVertexArray(0);
         m.count = GLsizei(b.idx.size());
+        float r = 0;
+        for (const RenderVertex& v : b.verts) r = std::max(r, Vec3{v.p[0], v.p[1], v.p[2]}.length());
+        m.radius = r;
     }
 
-    void addShape(const std::string& shape, Vec3 pos, Quat rot, Vec3 extents, Vec3 color, float alpha = 1) {
-        auto push = [&](MeshId mesh, Vec3 p, Vec3 s) {
-            (alpha < 1 ? blended : opaque)
-                .push_back({mesh, modelMatrix(p, rot, s), normalMatrix(rot, s), color, alpha, true});
-        };
+    GLuint texture(const TextureImage& img, bool repeat) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.size, img.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+        gl.GenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        return t;
+    }
+
+    void buildTextures() {
+        const auto& names = materialNames();
+        for (size_t id = 0; id < names.size(); ++id) {
+            TextureImage img = makeMaterialTexture(int(id), kTextureSize);
+            textures.push_back(texture(img, true));
+            tintGains.push_back(img.tintGain);
+            looks.push_back(materialLook(names[id]));
+        }
+        cloudTexture = texture(makeCloudTexture(kTextureSize), true);
+    }
+
+    void ensureShadowMap(int size) {
+        if (shadowSize == size) return;
+        if (!shadowTex) glGenTextures(1, &shadowTex);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!shadowFbo) gl.GenFramebuffers(1, &shadowFbo);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        shadowSize = size;
+    }
+
+    // The multisampled target for this size, or false to draw straight
+    // into the window (no anti-aliasing asked for, or none to be had).
+    bool ensureMultisample(int w, int h, int samples) {
+        if (samples <= 1) {
+            freeMultisample();
+            return false;
+        }
+        if (msFbo && msW == w && msH == h && msSamples == samples) return true;
+        freeMultisample();
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        samples = std::min(samples, int(maxSamples));
+        if (samples <= 1) return false;
+        gl.GenFramebuffers(1, &msFbo);
+        gl.GenRenderbuffers(1, &msColor);
+        gl.GenRenderbuffers(1, &msDepth);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, msColor);
+        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, msDepth);
+        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, msFbo);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+        bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            freeMultisample();
+            return false;
+        }
+        msW = w;
+        msH = h;
+        msSamples = samples;
+        return true;
+    }
+
+    const GpuMesh* meshAsset(const std::string& name) {
+        auto it = assets.find(name);
+        if (it != assets.end()) return it->second.get();
+        std::shared_ptr<const MeshData> data;
+        std::unique_ptr<GpuMesh> m;
+        if (!name.empty() && loadMeshAsset(assetsDir, name, data).empty() && data) {
+            m = std::make_unique<GpuMesh>();
+            upload(*m, meshFromData(*data));
+        }
+        return (assets[name] = std::move(m)).get();
+    }
+
+    void push(const GpuMesh* mesh, Vec3 pos, Quat rot, Vec3 extents, const Renderable& r, const MaterialLook& look,
+              bool contactShadow) {
+        DrawItem d;
+        d.mesh = mesh;
+        d.model = modelMatrix(pos, rot, extents);
+        d.normal = normalMatrix(rot, extents);
+        d.color = r.color;
+        d.texScale = absv(extents);
+        d.texOffset = {r.textureOffset.x, r.textureOffset.y, look.metresPerTile};
+        d.centre = pos;
+        d.radius = mesh->radius * maxAbs(extents);
+        d.material = look.id;
+        d.layer = depthRank(look.layer, extents);
+        d.alpha = look.alpha * std::clamp(r.alpha, 0.0f, 1.0f);
+        d.mirrored = extents.x * extents.y * extents.z < 0;
+        if (contactShadow) {
+            // The authored shadow under a car: a soft dark patch on the ground.
+            d.alpha = 0.45f;
+            d.lit = false;
+            d.soft = true;
+            d.color = {0, 0, 0};
+            d.layer = depthRank(kMaxLayer, extents);  // over the road it lies on
+        }
+        d.casts = d.alpha >= 1 && look.emissive < 1;
+        items.push_back(d);
+    }
+
+    void addShape(const Renderable& r, Vec3 pos, Quat rot, Vec3 extents, bool contactShadow) {
+        MaterialLook look = materialLook(r.material.name);
+        const std::string& shape = r.shape;
         if (shape == "sphere") {
-            push(kSphere, pos, extents);
+            push(&unit[kSphere], pos, rot, extents, r, look, false);
         } else if (shape == "cylinder") {
-            push(kCylinder, pos, extents);
+            push(&unit[kCylinder], pos, rot, extents, r, look, false);
         } else if (shape == "ramp") {
-            push(kRamp, pos, extents);
+            push(&unit[kRamp], pos, rot, extents, r, look, false);
+        } else if (shape == "mesh") {
+            const GpuMesh* m = meshAsset(r.mesh);
+            push(m ? m : &unit[kBox], pos, rot, extents, r, look, false);
         } else if (shape == "capsule") {
             // Round ends of the smaller horizontal extent, the rest straight.
             float d = std::min(std::fabs(extents.x), std::fabs(extents.z));
             float straight = std::max(0.0f, std::fabs(extents.y) - d);
             Vec3 cap{extents.x, std::min(d, std::fabs(extents.y)), extents.z};
             Vec3 up = rot * Vec3::up() * (straight * 0.5f);
-            if (straight > 0) push(kCylinder, pos, {extents.x, straight, extents.z});
-            push(kSphere, pos + up, cap);
-            push(kSphere, pos - up, cap);
+            if (straight > 0) push(&unit[kCylinder], pos, rot, {extents.x, straight, extents.z}, r, look, false);
+            push(&unit[kSphere], pos + up, rot, cap, r, look, false);
+            push(&unit[kSphere], pos - up, rot, cap, r, look, false);
         } else {
-            push(kBox, pos, extents);  // box, and meshes until they have their own drawing
+            push(&unit[kBox], pos, rot, extents, r, look, contactShadow);
         }
     }
 
-    void addParticles(const ParticleEffect& fx, Vec3 pos, Vec3 scale, Quat camRot, double time) {
-        const int count = 14;
-        float spread = std::max(0.2f, maxAbs(scale));
-        uint32_t seed = uint32_t(fx.sequence() * 2654435761u);
-        for (int i = 0; i < count; ++i) {
-            float r1 = hash01(seed + uint32_t(i) * 3), r2 = hash01(seed + uint32_t(i) * 3 + 1);
-            float r3 = hash01(seed + uint32_t(i) * 3 + 2);
-            double life = 1.2 + r3 * 0.6;
-            float age = float(std::fmod(time + r1 * life, life) / life);  // 0 .. 1 through a life
-            float ang = r2 * 2 * kPi;
-            Vec3 drift{std::cos(ang) * (0.3f + r3), 1.2f + r1, std::sin(ang) * (0.3f + r3)};
-            Vec3 p = pos + drift * (age * spread);
-            float size = spread * 0.35f * (1.0f - 0.6f * age);
-            blended.push_back({kSquare, billboardMatrix(p, camRot, size), Mat3{}, fx.color, 1.0f - age, false});
+    void addParticles(const ParticleEffect& fx, const SceneObject& o, Vec3 camPos, double time,
+                      const VehicleController* car) {
+        ParticleSource src;
+        src.kind = fx.kind;
+        const Transform& t = o.transform();
+        src.pos = t.position();
+        src.color = fx.color;
+        src.spread = maxAbs(t.lossyScale());
+        src.seed = uint32_t(fx.sequence());
+        src.camera = camPos;
+        if (fx.kind == "snow") snowing = true;
+        if (fx.kind == "exhaust") {
+            // The flame burns at the car being driven, wherever its effect object sits.
+            if (!car) return;
+            const Transform& ct = car->object().transform();
+            Vec3 rear{0, 0, -2};
+            if (const Collider* c = car->object().component<Collider>())
+                rear = c->center + Vec3{0, -c->size.y * 0.25f, -c->size.z * 0.5f - 0.1f};
+            src.pos = ct.position() + ct.rotation() * rear;
+            src.back = -ct.forward();
+            src.side = ct.right();
+            src.strength = car->nitro ? 1.0f : 0.25f;  // a full flame only while the nitro burns
         }
+        emitParticles(src, time, settingsFor(quality).particleDensity, particles);
     }
 
-    void collect(SceneObject& o, Quat camRot, double time) {
+    void collect(SceneObject& o, double time, const VehicleController* car, Vec3 camPos) {
         if (o.destroyed() || !o.activeInHierarchy()) return;
         if (animatedOutOfSight(o)) return;
         bool any = false;
@@ -397,103 +461,301 @@ struct SceneRenderer::Impl {
                 wheelRot = rot * Quat::axisAngle(Vec3::up(), wheel->steerAngle()) *
                            Quat::axisAngle(Vec3::right(), wheel->spinDegrees());
             }
+            bool contactShadow = o.tag() == "shadow";
             for (auto& c : o.components()) {
                 if (!c->running()) continue;
                 if (auto* r = dynamic_cast<Renderable*>(c.get())) {
                     if (wheel) {
                         Quat q = r->shape == "cylinder" ? wheelRot * Quat::axisAngle(Vec3::forward(), 90) : wheelRot;
-                        addShape(r->shape, wheelPos, q, mul(scale, r->size), r->color);
+                        addShape(*r, wheelPos, q, mul(scale, r->size), false);
                         continue;
                     }
-                    addShape(r->shape, pos, rot, mul(scale, r->size), r->color, r->alpha);
+                    addShape(*r, pos, rot, mul(scale, r->size), contactShadow);
                 } else if (auto* s = dynamic_cast<SpriteView*>(c.get())) {
-                    float size = s->size * maxAbs(scale);
-                    opaque.push_back({kSquare, billboardMatrix(pos, camRot, size), Mat3{}, s->color, 1, false});
+                    Particle p;
+                    p.pos = pos;
+                    p.size = s->size * maxAbs(scale);
+                    p.r = s->color.x, p.g = s->color.y, p.b = s->color.z;
+                    p.hard = true;
+                    particles.push_back(p);
                 } else if (auto* fx = dynamic_cast<ParticleEffect*>(c.get())) {
-                    if (fx->playing && fx->emitting) addParticles(*fx, pos, scale, camRot, time);
+                    if (fx->playing && fx->emitting) addParticles(*fx, o, camPos, time, car);
                 }
             }
         }
-        for (SceneObject* child : o.children()) collect(*child, camRot, time);
+        for (SceneObject* child : o.children()) collect(*child, time, car, camPos);
     }
 
-    void drawItem(const DrawItem& d) {
-        gl.UniformMatrix4fv(uModel, 1, GL_FALSE, d.model.m);
-        gl.UniformMatrix3fv(uNormal, 1, GL_FALSE, d.normal.m);
-        gl.Uniform3f(uColor, d.color.x, d.color.y, d.color.z);
-        gl.Uniform1f(uAlpha, d.alpha);
-        gl.Uniform1f(uLit, d.lit ? 1.0f : 0.0f);
-        const Mesh& m = meshes[d.mesh];
+    void drawMesh(const DrawItem& d) {
+        if (d.mirrored != frontCcw) {
+            frontCcw = d.mirrored;
+            glFrontFace(frontCcw ? GL_CCW : GL_CW);
+        }
+        const GpuMesh& m = *d.mesh;
         gl.BindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     }
+
+    void drawSurface(const DrawItem& d, int& boundMaterial, int& boundLayer) {
+        if (d.material != boundMaterial) {
+            boundMaterial = d.material;
+            const MaterialLook& look = looks[size_t(d.material)];
+            glBindTexture(GL_TEXTURE_2D, textures[size_t(d.material)]);
+            gl.Uniform1f(su.tintGain, tintGains[size_t(d.material)]);
+            gl.Uniform2f(su.spec, look.specular, look.shininess);
+            gl.Uniform1f(su.emissive, look.emissive);
+        }
+        if (d.layer != boundLayer) {
+            boundLayer = d.layer;
+            if (d.layer > 0) {
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(-0.05f * float(d.layer), -4.0f * float(d.layer));
+            } else {
+                glDisable(GL_POLYGON_OFFSET_FILL);
+            }
+        }
+        gl.UniformMatrix4fv(su.model, 1, GL_FALSE, d.model.m);
+        gl.UniformMatrix3fv(su.normal, 1, GL_FALSE, d.normal.m);
+        gl.Uniform3f(su.color, d.color.x, d.color.y, d.color.z);
+        gl.Uniform3f(su.texScale, d.texScale.x, d.texScale.y, d.texScale.z);
+        gl.Uniform3f(su.texOffset, d.texOffset.x, d.texOffset.y, d.texOffset.z);
+        gl.Uniform1f(su.alpha, d.alpha);
+        gl.Uniform1f(su.lit, d.lit ? 1.0f : 0.0f);
+        gl.Uniform1f(su.softEdge, d.soft ? 1.0f : 0.0f);
+        drawMesh(d);
+    }
+
+    void drawParticles(const Mat4& viewProj, Quat camRot, Vec3 camPos, const SkyLook& sky) {
+        if (particles.empty()) return;
+        Vec3 right = camRot * Vec3::right(), up = camRot * Vec3::up();
+        particleVerts.clear();
+        particleVerts.reserve(particles.size() * 6 * 10);
+        static const float kCorners[6][2] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f},
+                                             {-0.5f, -0.5f}, {0.5f, 0.5f},  {0.5f, -0.5f}};
+        for (const Particle& p : particles)
+            for (const auto& c : kCorners) {
+                Vec3 v = p.pos + right * (c[0] * p.size) + up * (c[1] * p.size);
+                particleVerts.insert(particleVerts.end(),
+                                     {v.x, v.y, v.z, p.r, p.g, p.b, p.a, c[0], c[1], p.hard ? 1.0f : 0.0f});
+            }
+        gl.UseProgram(particleProg);
+        gl.UniformMatrix4fv(partViewProj, 1, GL_FALSE, viewProj.m);
+        gl.Uniform3f(partCamPos, camPos.x, camPos.y, camPos.z);
+        gl.Uniform3f(partHorizon, sky.horizon.x, sky.horizon.y, sky.horizon.z);
+        gl.Uniform1f(partFog, sky.fogDensity);
+        gl.BindVertexArray(partVao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, partVbo);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVerts.size() * sizeof(float)), particleVerts.data(),
+                      GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleVerts.size() / 10));
+    }
+
+    void makeParticleBuffer() {
+        gl.GenVertexArrays(1, &partVao);
+        gl.BindVertexArray(partVao);
+        gl.GenBuffers(1, &partVbo);
+        gl.BindBuffer(GL_ARRAY_BUFFER, partVbo);
+        const GLsizei stride = 10 * sizeof(float);
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        gl.EnableVertexAttribArray(1);
+        gl.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(7 * sizeof(float)));
+        gl.BindVertexArray(0);
+        gl.GenVertexArrays(1, &emptyVao);
+    }
+
+    void drawFrame(Engine& engine, int width, int height);
 };
 
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
 std::string SceneRenderer::init(void* (*getProc)(const char*)) {
-    GlFunctions& gl = impl_->gl;
-#define RW_GL_LOAD(type, name)                                              \
-    gl.name = reinterpret_cast<type>(getProc("gl" #name));                  \
-    if (!gl.name) return "the OpenGL function gl" #name " is missing";
-    RW_GL_FUNCTIONS(RW_GL_LOAD)
-#undef RW_GL_LOAD
-    std::string err = impl_->buildProgram();
+    Impl& im = *impl_;
+    std::string missing = im.gl.load(getProc);
+    if (!missing.empty()) return "the OpenGL function " + missing + " is missing";
+    std::string err = im.buildPrograms();
     if (!err.empty()) return err;
-    impl_->upload(kBox, boxMesh());
-    impl_->upload(kSphere, sphereMesh());
-    impl_->upload(kCylinder, cylinderMesh());
-    impl_->upload(kRamp, rampMesh());
-    impl_->upload(kSquare, squareMesh());
+    im.upload(im.unit[kBox], unitBox());
+    im.upload(im.unit[kSphere], unitSphere(12, 18));
+    im.upload(im.unit[kCylinder], unitCylinder(20));
+    im.upload(im.unit[kRamp], unitRamp());
+    im.upload(im.unit[kSquare], unitSquare());
+    im.buildTextures();
+    im.makeParticleBuffer();
     return {};
 }
 
-void SceneRenderer::draw(Engine& engine, int width, int height) {
-    Impl& im = *impl_;
-    GlFunctions& gl = im.gl;
-    Vec3 sky = skyColor(engine.skyMaterial());
-    glViewport(0, 0, width, height);
-    glClearColor(sky.x, sky.y, sky.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+void SceneRenderer::overrideQuality(std::optional<RenderQuality> q) { impl_->qualityOverride = q; }
+SceneRenderer::Stats SceneRenderer::lastStats() const { return impl_->stats; }
 
+void SceneRenderer::draw(Engine& engine, int width, int height) { impl_->drawFrame(engine, width, height); }
+
+void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
+    quality = qualityOverride.value_or(engine.config().settings().quality);
+    const Quality q = settingsFor(quality);
+    assetsDir = engine.options().assetsDir;
+    stats = {};
     CameraView* cam = engine.mainCamera();
-    if (!cam || width <= 0 || height <= 0) return;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!cam || width <= 0 || height <= 0) {
+        SkyLook sky = skyLookFor(engine.skyMaterial(), false);
+        glViewport(0, 0, std::max(width, 0), std::max(height, 0));
+        glClearColor(sky.horizon.x, sky.horizon.y, sky.horizon.z, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
     const Transform& ct = cam->object().transform();
     Vec3 camPos = ct.position();
     Quat camRot = ct.rotation();
-    Mat4 viewProj = perspectiveMatrix(cam->fov, float(width) / float(height), 0.3f, 3000.0f) *
-                    viewMatrix(camPos, camRot);
+    float aspect = float(width) / float(height);
+    Mat4 viewProj = perspectiveMatrix(cam->fov, aspect, kNear, kFar) * viewMatrix(camPos, camRot);
+    double time = engine.clock().time();
 
-    im.opaque.clear();
-    im.blended.clear();
-    for (SceneObject* root : engine.scene().roots()) im.collect(*root, camRot, engine.clock().time());
+    const VehicleController* car = engine.physics().firstRunningVehicle();
+    items.clear();
+    particles.clear();
+    snowing = false;
+    for (SceneObject* root : engine.scene().roots()) collect(*root, time, car, camPos);
+    stats.particles = int(particles.size());
+    SkyLook sky = skyLookFor(engine.skyMaterial(), snowing);
+
+    // The sun's map covers the car and the road ahead of the camera.
+    Vec3 camFwd = camRot * Vec3::forward();
+    Vec3 flatFwd = Vec3{camFwd.x, 0, camFwd.z}.length() > 1e-3f ? Vec3{camFwd.x, 0, camFwd.z}.normalized() : Vec3{0, 0, 1};
+    Vec3 focus = (car ? car->object().transform().position() : camPos + camFwd * 12.0f) + flatFwd * (q.shadowRadius * 0.45f);
+    Mat4 shadowVP = shadowMatrix(focus, sky.toSun, q.shadowRadius, 150, q.shadowSize);
+    ViewVolume shadowVolume = ViewVolume::fromMatrix(shadowVP);
+    ViewVolume view = ViewVolume::fromMatrix(viewProj);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    gl.UseProgram(im.program);
-    gl.UniformMatrix4fv(im.uViewProj, 1, GL_FALSE, viewProj.m);
-    gl.Uniform3f(im.uSky, sky.x, sky.y, sky.z);
-    gl.Uniform3f(im.uCamPos, camPos.x, camPos.y, camPos.z);
-    Vec3 sun = Vec3{-0.35f, 1.0f, -0.45f}.normalized();  // high, from the left and behind
-    gl.Uniform3f(im.uSun, sun.x, sun.y, sun.z);
-    for (const DrawItem& d : im.opaque) im.drawItem(d);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    frontCcw = false;
+    glCullFace(GL_BACK);
 
-    if (!im.blended.empty()) {
-        glEnable(GL_BLEND);
-        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (const DrawItem& d : im.blended) im.drawItem(d);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
+    // 2. The shadow map.
+    ensureShadowMap(q.shadowSize);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    gl.UseProgram(depthProg);
+    gl.UniformMatrix4fv(depthViewProj, 1, GL_FALSE, shadowVP.m);
+    for (const DrawItem& d : items) {
+        if (!d.casts || !shadowVolume.mayContain(d.centre, d.radius)) continue;
+        gl.UniformMatrix4fv(depthModel, 1, GL_FALSE, d.model.m);
+        drawMesh(d);
+        ++stats.shadowCasters;
     }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    // 3. The view.
+    bool multisample = ensureMultisample(width, height, q.samples);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, multisample ? msFbo : 0);
+    glViewport(0, 0, width, height);
+    glClearColor(sky.horizon.x, sky.horizon.y, sky.horizon.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    std::vector<const DrawItem*> opaque, blended;
+    for (DrawItem& d : items) {
+        if (!view.mayContain(d.centre, d.radius)) {
+            ++stats.culled;
+            continue;
+        }
+        d.depth = (d.centre - camPos).length();
+        (d.alpha < 1 ? blended : opaque).push_back(&d);
+    }
+    stats.drawn = int(opaque.size() + blended.size());
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (a->material != b->material) return a->material < b->material;
+        if (a->layer != b->layer) return a->layer < b->layer;
+        return a->depth < b->depth;  // near first: hidden fragments fail the depth test early
+    });
+    std::sort(blended.begin(), blended.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });
+
+    gl.UseProgram(surface);
+    gl.UniformMatrix4fv(su.viewProj, 1, GL_FALSE, viewProj.m);
+    gl.UniformMatrix4fv(su.shadow, 1, GL_FALSE, shadowVP.m);
+    gl.Uniform3f(su.camPos, camPos.x, camPos.y, camPos.z);
+    gl.Uniform3f(su.toSun, sky.toSun.x, sky.toSun.y, sky.toSun.z);
+    gl.Uniform3f(su.sunColor, sky.sunColor.x, sky.sunColor.y, sky.sunColor.z);
+    gl.Uniform3f(su.zenith, sky.zenith.x, sky.zenith.y, sky.zenith.z);
+    gl.Uniform3f(su.horizon, sky.horizon.x, sky.horizon.y, sky.horizon.z);
+    gl.Uniform3f(su.ground, sky.ground.x, sky.ground.y, sky.ground.z);
+    gl.Uniform2f(su.fogAmbient, sky.fogDensity, sky.ambient);
+    gl.Uniform1f(su.shadowTaps, float(q.shadowTaps));
+    gl.Uniform1f(su.shadowTexel, 1.0f / float(shadowSize));
+    gl.Uniform1i(su.tex, 0);
+    gl.Uniform1i(su.shadowMap, 1);
+    gl.ActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    gl.ActiveTexture(GL_TEXTURE0);
+    int boundMaterial = -1, boundLayer = -1;
+    for (const DrawItem* d : opaque) drawSurface(*d, boundMaterial, boundLayer);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    // The sky where nothing was drawn: at the far plane, under the depth test.
+    {
+        float tanY = std::tan(cam->fov * 0.5f * 3.14159265f / 180.0f);
+        Vec3 f = camFwd, r = camRot * Vec3::right() * (tanY * aspect), u = camRot * Vec3::up() * tanY;
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        gl.UseProgram(skyProg);
+        gl.Uniform3f(skyFwd, f.x, f.y, f.z);
+        gl.Uniform3f(skyRight, r.x, r.y, r.z);
+        gl.Uniform3f(skyUp, u.x, u.y, u.z);
+        gl.Uniform1i(skyClouds, 0);
+        gl.Uniform3f(skyZenith, sky.zenith.x, sky.zenith.y, sky.zenith.z);
+        gl.Uniform3f(skyHorizon, sky.horizon.x, sky.horizon.y, sky.horizon.z);
+        gl.Uniform3f(skyGround, sky.ground.x, sky.ground.y, sky.ground.z);
+        gl.Uniform3f(skyToSun, sky.toSun.x, sky.toSun.y, sky.toSun.z);
+        gl.Uniform3f(skySunColor, sky.sunColor.x, sky.sunColor.y, sky.sunColor.z);
+        gl.Uniform3f(skySunCloudsTime, sky.sunDisc, sky.clouds, float(std::fmod(time, 10000.0)));
+        glBindTexture(GL_TEXTURE_2D, cloudTexture);
+        glDisable(GL_CULL_FACE);
+        gl.BindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthFunc(GL_LESS);
+    }
+
+    glEnable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (!blended.empty()) {
+        glEnable(GL_CULL_FACE);
+        gl.UseProgram(surface);
+        boundMaterial = -1;
+        boundLayer = -1;
+        for (const DrawItem* d : blended) drawSurface(*d, boundMaterial, boundLayer);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_CULL_FACE);
+    }
+    drawParticles(viewProj, camRot, camPos, sky);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    if (multisample) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.BindVertexArray(0);
     gl.UseProgram(0);
+    gl.ActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    gl.ActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 }
 
 }  // namespace rw

@@ -1,11 +1,16 @@
 #pragma once
-// Draws the 3D part of a frame with OpenGL 3.3: every running renderable
-// as a simple lit shape, sprites as camera-facing squares, playing particle
-// effects as a few fading squares, over a sky colour, from the main camera.
-// Needs a current GL context; the GL types stay inside the .cpp.
+// Draws the 3D part of a frame with OpenGL 3.3 from the main camera: every
+// running renderable with its material (a generated texture tinted by its
+// colour), lit by the sky and a sun whose shadow map is fitted around what
+// the camera looks at near the car; the sky dome with its sun or clouds and
+// the fog that matches it; sprites; playing particle effects drawn by
+// their kind. Needs a current GL context; the GL types stay inside the .cpp.
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/player_config.h"
 
 namespace rw {
 
@@ -18,11 +23,22 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Loads the GL functions through `getProc` and builds the shader and
-    // the shape meshes. Returns "" on success, else what failed.
+    // Loads the GL functions through `getProc`, builds the shaders, the
+    // shape meshes and the material textures. Returns "" or what failed.
     std::string init(void* (*getProc)(const char*));
-    // Clears to the sky and draws the scene into a framebuffer of this size.
+    // The player's "quality" setting is read every frame; an override (a
+    // benchmark's) takes its place. Low: no anti-aliasing, a smaller and
+    // harder shadow map, fewer particles.
+    void overrideQuality(std::optional<RenderQuality> q);
+    // Draws the scene into the window's framebuffer of this size (and
+    // leaves that framebuffer bound for the UI).
     void draw(Engine& engine, int width, int height);
+
+    // Counts of the last frame, for the benchmark's report.
+    struct Stats {
+        int drawn = 0, culled = 0, shadowCasters = 0, particles = 0;
+    };
+    Stats lastStats() const;
 
 private:
     struct Impl;

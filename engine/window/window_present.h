@@ -27,6 +27,7 @@ public:
     void present(Engine& engine, SDL_Window* window, bool vsync, Clock::time_point frameStart);
 
     UiLayer& ui() { return ui_; }
+    SceneRenderer& renderer() { return renderer_; }
 
 private:
     SceneRenderer renderer_;

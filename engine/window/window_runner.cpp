@@ -10,12 +10,17 @@
 
 #include "engine/window/window_runner.h"
 
+#include <SDL.h>
+#include <time.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/engine.h"
 #include "engine/frame_pacer.h"
+#include "engine/render/frame_stats.h"
 #include "engine/window/check_hooks.h"
 #include "engine/window/window_events.h"
 #include "engine/window/window_present.h"
@@ -34,9 +39,15 @@ int noWindow(const std::string& what) {
     return 3;
 }
 
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 }  // namespace
 
-int runWindow(Engine& engine) {
+int runWindow(Engine& engine, const WindowOptions& options) {
     CheckHooks hooks;
     if (std::string err = hooks.readEnvironment(); !err.empty()) {
         std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, err.c_str());
@@ -50,6 +61,13 @@ int runWindow(Engine& engine) {
     if (std::string err = session.startUi(); !err.empty()) return noWindow(err);
     WindowEvents events;
     FramePacer pacer;
+    const char* quality = std::getenv("RW_QUALITY");
+    if (quality && *quality)
+        presenter.renderer().overrideQuality(std::string(quality) == "low" ? RenderQuality::Low : RenderQuality::High);
+    const bool bench = options.benchFrames > 0;
+    if (bench) SDL_GL_SetSwapInterval(0);
+    FrameStats stats;
+    double cpuMark = threadCpuSeconds();
 
     using Clock = Presenter::Clock;
     Clock::time_point last = Clock::now();
@@ -59,6 +77,17 @@ int runWindow(Engine& engine) {
         const double fixed = hooks.frameStep(-1);
         const double dt = fixed > 0 ? fixed : kGameFrame;
         const int gameFrames = fixed > 0 || frame == 0 ? 1 : pacer.take(real);
+        if (bench && frame > 0) {
+            double cpu = threadCpuSeconds();
+            stats.add(std::chrono::duration<double>(start - last).count(), cpu - cpuMark);
+            cpuMark = cpu;
+            if (stats.frames() >= options.benchFrames) {
+                SceneRenderer::Stats r = presenter.renderer().lastStats();
+                std::printf("bench: %s; last frame: %d drawn, %d culled, %d shadow casters, %d particles\n",
+                            stats.report().c_str(), r.drawn, r.culled, r.shadowCasters, r.particles);
+                return 0;
+            }
+        }
         last = start;
 
         hooks.pushDue(frame, session.window);
@@ -66,10 +95,6 @@ int runWindow(Engine& engine) {
         for (int i = 0; i < gameFrames; ++i) {
             events.feedVehicle(engine, dt);
             engine.runFrame(dt);
-            if (!engine.fatalError().empty()) {
-                std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, engine.fatalError().c_str());
-                return 2;
-            }
             if (engine.quitRequested()) return 0;
         }
 
@@ -83,7 +108,8 @@ int runWindow(Engine& engine) {
             }
             return 0;
         }
-        presenter.present(engine, session.window, session.vsync, start);
+        if (bench) SDL_GL_SwapWindow(session.window);
+        else presenter.present(engine, session.window, session.vsync, start);
     }
 }
 

@@ -10,19 +10,28 @@
 //
 // For checks without a person at the screen the window reads
 // RW_SCREENSHOT, RW_SCREENSHOT_FRAME, RW_WINDOW_EVENTS and RW_FRAME_DT
-// (engine/window/check_hooks.h).
+// (engine/window/check_hooks.h). RW_QUALITY=low or high overrides the
+// player's "quality" setting (low: no anti-aliasing, a smaller shadow map,
+// fewer particles).
 //
 // The pieces: window_session (opening), window_events (SDL's events and
 // the controls), window_present (drawing, swap, pacing), check_hooks.
+
+#include <cstdint>
 
 namespace rw {
 
 class Engine;
 
+struct WindowOptions {
+    // Above 0: run this many frames uncapped (no vsync, no frame-rate
+    // wait), print the frame figures to stdout, then quit.
+    uint64_t benchFrames = 0;
+};
+
 // Runs until the window is closed or the game asks to quit. Returns the
 // exit code: 0 after a normal quit, 1 when a screenshot cannot be written,
-// 2 when the engine met a fatal error (printed to stderr), 3 when no window
-// or OpenGL 3.3 context could be opened.
-int runWindow(Engine& engine);
+// 3 when no window or OpenGL 3.3 context could be opened.
+int runWindow(Engine& engine, const WindowOptions& options = {});
 
 }  // namespace rw

@@ -1,6 +1,6 @@
 // The rewarded-coins button on the course: no internet, a continue from
-// the last reset point passed, and the coins granted 3 seconds of game
-// time after the congratulation when no point was passed, with the video
+// the last reset point passed, and the coins granted 3 real seconds
+// after the congratulation when no point was passed, with the video
 // asked of network B, of network A or of nobody.
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "ads/rewardd_coinss.h"
 #include "engine/ads_sdk/ad_networks.h"
 #include "engine/widgets/text.h"
+#include "objectives/fail_zone.h"
 #include "objectives/resetcarrone.h"
 #include "tests/support/objectives_course.h"
 
@@ -102,6 +103,24 @@ TEST(RewardedCoins, WithoutAResetPointAHundredCoinsFollowTheMessage) {
         EXPECT_FALSE(c.shown("/Canvas/Congo"));
         EXPECT_EQ(c.coins(), 350);
         EXPECT_EQ(balanceText(c), " 350");
+    }
+}
+
+TEST(RewardedCoins, UnderTheFailSlowDownTheMessagesAndTheCoinsStillTakeThreeSeconds) {
+    for (bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        HarnessOptions o;
+        o.online = online;
+        Course c({{"cashin", 250}}, o);
+        c.engine().clock().setTimeScale(FailZone::kFailedTimeScale);
+        rewards(c).Showvideo_U();
+        const char* message = online ? "/Canvas/Congo" : "/Canvas/NoInternet";
+        c.advance(2.9);
+        EXPECT_TRUE(c.shown(message));
+        EXPECT_EQ(c.coins(), 250);
+        c.advance(0.15);
+        EXPECT_FALSE(c.shown(message));
+        EXPECT_EQ(c.coins(), online ? 350 : 250);
     }
 }
 

@@ -23,7 +23,7 @@ TEST(AuthoredScenes, LoadAndHaveDriverFriendlyNames) {
                 << name << ": object " << o.path() << " has a name a driver REF cannot spell";
         });
         h.step(3);  // and runs its first frames without trouble
-        EXPECT_EQ(h.engine().fatalError(), "");
+        EXPECT_EQ(h.engine().takeLoadError(), "");
     }
     EXPECT_GE(scenes, 2);
 }

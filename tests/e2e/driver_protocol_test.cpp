@@ -108,11 +108,29 @@ TEST(DriverProtocol, RefusalsAreClearAndTheProcessGoesOn) {
     EXPECT_EQ(r.answers.back()["scene"], "GUI");
 }
 
+TEST(DriverProtocol, ARefusedLoadLeavesTheSceneRunningAndTheNextLoadWorks) {
+    const std::string nul("load \0", 6), control = "load GU\x01I", longName = "load " + std::string(256, 'G');
+    DriverRun r = run({nul, "step 1", control, "load Bad", "step 1", longName, "step 1", "load Other", "scene"});
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_EQ(r.answers.size(), 9u) << r.stderrText;
+    const std::pair<size_t, const char*> refusals[] = {
+        {0, "control character"}, {2, "control character"}, {3, "Bad.json"}, {5, "scene name too long"}};
+    for (auto [i, mustSay] : refusals) {
+        EXPECT_EQ(r.answers[i]["ok"], false) << i;
+        std::string err = r.answers[i].value("error", "");
+        EXPECT_NE(err.find(mustSay), std::string::npos) << i << " -> " << err;
+        EXPECT_EQ(err.find("internal error"), std::string::npos) << err;
+    }
+    for (size_t i : {1, 4, 6}) EXPECT_EQ(r.answers[i]["ok"], true) << i << " " << r.answers[i].dump();
+    EXPECT_EQ(r.answers[7]["ok"], true) << r.answers[7].dump();
+    EXPECT_EQ(r.answers[8]["scene"], "Other");
+}
+
 TEST(DriverProtocol, ReferencesAndFieldsResolve) {
     DriverRun r = run({"get #Hint", "get #Hint!", "get ~Label", "get Text@2", "get Text",
                        "field /Canvas/Go:Button.onTap", "set /Canvas/Bar:Slider.value 25",
-                       "get /Canvas/Bar", "get /Panel", "quit"});
-    ASSERT_EQ(r.answers.size(), 10u) << r.stderrText;
+                       "get /Canvas/Bar", "get /Panel", "field /Chase:ChaseCamera.target", "quit"});
+    ASSERT_EQ(r.answers.size(), 11u) << r.stderrText;
     EXPECT_EQ(r.answers[0]["text"], "hello");   // first with the tag, active or not
     EXPECT_EQ(r.answers[1]["text"], "second");  // first active one
     EXPECT_EQ(r.answers[2]["text"], "second");
@@ -122,6 +140,7 @@ TEST(DriverProtocol, ReferencesAndFieldsResolve) {
     EXPECT_EQ(r.answers[7]["value"], 20);  // the slider clamps
     EXPECT_EQ(r.answers[8]["active"], false);
     EXPECT_EQ(r.answers[8]["children"], json::parse(R"(["/Panel/Inner"])"));
+    EXPECT_EQ(r.answers[9], json::parse(R"({"ok": true, "value": null})"));  // never set: null, not "gone"
 }
 
 TEST(DriverProtocol, UntilLogGivesUpAfterItsRealTime) {
@@ -174,6 +193,12 @@ TEST(DriverProtocol, StartupRefusals) {
     EXPECT_NE(bad.stderrText.find("First.json: object /Ads: field components: unknown component class \"Keeper\""),
               std::string::npos)
         << bad.stderrText;
+    // --scene names a scene as `load` does: no way out of the scenes folder.
+    for (const char* outside : {"../driver/scenes/GUI", "/etc/passwd"}) {
+        DriverRun path = run({"scene"}, {"--scene", outside});
+        EXPECT_EQ(path.exitCode, 2) << outside;
+        EXPECT_NE(path.stderrText.find("bad scene name"), std::string::npos) << path.stderrText;
+    }
     DriverRun opt = runHeadless({"--platform", "ios"}, {});
     EXPECT_EQ(opt.exitCode, 2);
     EXPECT_NE(opt.stderrText.find("--platform takes android or desktop"), std::string::npos);

@@ -218,10 +218,10 @@ TEST(PlayerSession, TheFailPanelsVideoButtonContinuesFromTheLastResetPointOrPays
             // Driving on from the reset point: no fail contact follows.
             s.add("log").add("drive 1 0 0").add("advance 10").add("log", "logLater").add("get /Car0", "carLater");
         } else {
-            // 3 s of game time at the fail panel's 0.001 is 3000 s of real time.
-            s.add("advance 2990")
+            // 3 real seconds, whatever the fail panel's time scale of 0.001.
+            s.add("advance 2.9")
                 .add("prefs get cashin", "coinsBefore")
-                .add("advance 20")
+                .add("advance 0.2")
                 .add("prefs get cashin", "coinsAfter")
                 .add("get /Canvas/CongoText", "congoAfter")
                 .add("get /Canvas/Balance/Amount", "balanceAfter");
@@ -251,7 +251,7 @@ TEST(PlayerSession, TheFailPanelsVideoButtonContinuesFromTheLastResetPointOrPays
             EXPECT_EQ(count(later, "Failll"), 0u) << later.dump();
             EXPECT_GT(coord(s["carLater"], 0), 100);
         } else {
-            // Nowhere to go back to: the message, and 100 coins 3 s of game time later.
+            // Nowhere to go back to: the message, and 100 coins 3 real seconds later.
             EXPECT_FLOAT_EQ(s["enginePressed"]["timeScale"].get<float>(), 0.001f);
             EXPECT_LT(coord(s["carPressed"], 1), -200);
             EXPECT_EQ(s["panelPressed"]["active"], true);

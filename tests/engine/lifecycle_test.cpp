@@ -111,6 +111,34 @@ TEST(Lifecycle, DestructionIsDeferredAndHandlesReadEmpty) {
     EXPECT_TRUE(fresh.ref());
 }
 
+TEST(Lifecycle, TheDestroyQueueHoldsHandlesNotPointers) {
+    const char* nested = R"({"objects": [
+      {"name": "P", "components": [{"class": "Probe"}], "children": [{"name": "K", "components": [{"class": "Probe"}]}]},
+      {"name": "Q", "components": [{"class": "Probe"}]}
+    ]})";
+    {
+        // A child queued before its parent is freed with the parent; each ends once.
+        TestWorld w;
+        ASSERT_EQ(w.load(nested), "");
+        w.step();
+        journal().clear();
+        w.scene().destroy(*w.at("/P/K"));
+        w.scene().destroy(*w.at("/P"));
+        w.step();
+        EXPECT_EQ(std::count(journal().begin(), journal().end(), "K:ending"), 1);
+        EXPECT_EQ(std::count(journal().begin(), journal().end(), "P:ending"), 1);
+        EXPECT_EQ(w.scene().objectCount(), 1u);
+    }
+    {
+        // The engine goes while objects wait in the queue: the queue's
+        // entries are looked up, never read through a freed object.
+        TestWorld w;
+        ASSERT_EQ(w.load(nested), "");
+        w.scene().destroy(*w.at("/Q"));
+        w.scene().destroy(*w.at("/P/K"));
+    }
+}
+
 TEST(Lifecycle, FindsReturnActiveObjectsFirstInSceneOrder) {
     TestWorld w;
     ASSERT_EQ(w.load(R"({"objects": [

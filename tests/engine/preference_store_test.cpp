@@ -213,6 +213,14 @@ const std::vector<Damage> kDamage = {
          }
          patchFile(f, 4096, std::string(64, '\xff'));  // page 2's header
      }},
+    {"damaged index page, found only by the integrity check",
+     [](const fs::path& f) {
+         {
+             auto store = PreferenceStore::open(f.parent_path().string(), {});
+             for (int i = 0; i < 50; ++i) store->setInt("laps" + std::to_string(i), i + 1);
+         }
+         patchFile(f, 2 * 4096, std::string(64, '\xff'));  // page 3: the key index
+     }},
     {"another program's database",
      [](const fs::path& f) { execSql(f, "CREATE TABLE scores (name TEXT, points INTEGER)"); }},
     {"prefs table of another shape",

@@ -54,7 +54,8 @@ TEST(SceneLoad, ABadFileIsRefusedAndTheCurrentSceneStays) {
     // A frame-time load of a bad file is reported, not half-done.
     w.engine->loadScene("Broken");
     w.step();
-    EXPECT_NE(w.engine->fatalError().find("reference to nothing"), std::string::npos);
+    EXPECT_NE(w.engine->takeLoadError().find("reference to nothing"), std::string::npos);
+    EXPECT_EQ(w.engine->sceneName(), "First");
     EXPECT_NE(w.at("/Menu"), nullptr);
     EXPECT_NE(w.engine->loadSceneNow("Missing").find("cannot read"), std::string::npos);
 }
@@ -86,6 +87,8 @@ TEST(SceneLoad, RefusalsNameTheFileObjectAndField) {
         {R"({"objects": [{"name": "A"},)", "malformed JSON"},
         {R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "malformed JSON: [json.exception.out_of_range.406] number overflow"},
         {R"({"things": []})", "\"objects\" array"},
+        {R"({"objects": [{"name": "A:B"}]})", "object /A:B: field name: a name must be non-empty, without '/' or ':'"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B/C"}]}]})", "without '/' or ':'"},
     };
     for (const BadScene& c : cases) {
         TestWorld w;
@@ -106,13 +109,13 @@ TEST(SceneLoad, FieldsTransformsAndBindingsAreApplied) {
     TestWorld w;
     ASSERT_EQ(w.load(R"({"objects": [
       {"name": "A", "tag": "Player", "position": [1, 2, 3], "euler": [0, 90, 0], "scale": [2, 2, 2],
-       "components": [{"class": "Probe", "count": 7, "speed": 0.5, "label": "x y", "list": ["/A", "/B"]}],
+       "components": [{"class": "Probe", "count": 99, "count": 7, "speed": 0.5, "label": "x y", "list": ["/A", "/B"]}],
        "children": [{"name": "C", "position": [0, 0, 1]}]},
       {"name": "B", "active": false, "components": [
         {"class": "Button", "onTap": [{"target": "/A", "op": "add", "arg": 5}, {"target": "/A:Probe", "op": "bump"}]}]}
     ]})"), "");
     auto* p = w.comp<Probe>("/A");
-    EXPECT_EQ(p->count, 7);
+    EXPECT_EQ(p->count, 7);  // of duplicate keys the last one counts
     EXPECT_FLOAT_EQ(p->speed, 0.5f);
     EXPECT_EQ(p->label, "x y");
     ASSERT_EQ(p->list.size(), 2u);
@@ -127,4 +130,30 @@ TEST(SceneLoad, FieldsTransformsAndBindingsAreApplied) {
     w.at("/B")->setActive(true);
     EXPECT_TRUE(b->press());
     EXPECT_EQ(p->count, 13);
+}
+
+// Deeply nested files are refused with a clear message, never by running
+// out of stack, wherever the nesting is; a deep but sane scene loads.
+TEST(SceneLoad, DeepNestingIsRefusedPastTheStatedDepth) {
+    auto children = [](int depth) {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += R"({"name": "N", "children": [)";
+            close += "]}";
+        }
+        return R"({"objects": [)" + open + R"({"name": "Leaf"})" + close + "]}";
+    };
+    auto deepField = [](int depth) {
+        return R"({"objects": [{"name": "A", "components": [{"class": "Probe", "count": )" + std::string(depth, '[') +
+               std::string(depth, ']') + "}]}]}";
+    };
+    for (const std::string& json : {children(10000), children(20000), deepField(20000), std::string(20000, '[')}) {
+        TestWorld w;
+        std::string err = w.load(json);
+        EXPECT_NE(err.find("inline.json: nested deeper than 128 levels"), std::string::npos) << err.substr(0, 200);
+        EXPECT_EQ(w.scene().objectCount(), 0u);
+    }
+    TestWorld w;
+    ASSERT_EQ(w.load(children(60)), "");
+    EXPECT_EQ(w.scene().objectCount(), 61u);
 }

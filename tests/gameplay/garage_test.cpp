@@ -217,14 +217,38 @@ TEST_F(Garage, TapsWhileAStepIsPendingAreIgnored) {
     EXPECT_EQ(s.activeCars(), std::vector<int>{8});
     EXPECT_EQ(s.game().modelShown(), 8);
 
-    // Confirming while a step is pending is ignored too: the car would
-    // change after it was confirmed.
+    // A confirm while a step is pending waits for it; the step lands on
+    // model 9, which is not owned, so nothing is confirmed.
     s.press(kNext);
     s.press(kSelect);
     EXPECT_TRUE(s.shown(kGarage));
     EXPECT_EQ(s.pref("MNum"), 0);
     s.h().step(1);
     EXPECT_EQ(s.activeCars(), std::vector<int>{9});
+    EXPECT_TRUE(s.shown(kGarage));
+    EXPECT_EQ(s.pref("MNum"), 0);
+}
+
+TEST_F(Garage, AConfirmDuringABrowseStepActsOnceTheStepIsDone) {
+    for (bool timeStandsStill : {false, true}) {
+        SCOPED_TRACE(timeStandsStill ? "controls panel open" : "running");
+        s.start({{"car1", 1}, {"MNum", 0}});
+        if (timeStandsStill) s.press("/Canvas/CarcPanellbtn");
+        s.press(kNext);
+        s.press(kSelect);
+        EXPECT_TRUE(s.shown(kGarage));  // not yet: the step is pending
+        s.h().step(timeStandsStill ? 30 : 0);
+        if (timeStandsStill) {
+            EXPECT_TRUE(s.shown(kGarage));
+            s.press("/Canvas/CarcPanell/CloseButton");
+        }
+        s.h().step(1);
+        EXPECT_EQ(s.activeCars(), std::vector<int>{1});
+        EXPECT_FALSE(s.shown(kGarage));
+        EXPECT_EQ(s.pref("MNum"), 1);
+        s.h().step(1);
+        EXPECT_EQ(s.pref("MNum"), 1);  // once
+    }
 }
 
 TEST_F(Garage, RandomTapsKeepOneModelShownAndTheIndexInRange) {

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <map>
 
 #include "engine/clock.h"
 #include "engine/visual/animator.h"
 #include "engine/visual/scale_tween.h"
 #include "engine/widgets/text.h"
+#include "objectives/fail_zone.h"
 #include "tests/gameplay/gameplay_test_support.h"
 #include "vehicle/stunt_car_controller.h"
 
@@ -172,6 +174,27 @@ TEST_F(Driving, TheControlsPanelStopsTimeUntilItIsClosedOrTheGameResumes) {
     s.press("/Canvas/RcPanel/PauseButton");
     s.press("/Canvas/PausePanel/ResumeButton");
     EXPECT_EQ(s.timeScale(), 1.0f);
+}
+
+TEST_F(Driving, TheControlsPanelKeepsThePauseAndTheFailSlowDown) {
+    struct Case {
+        const char* name;
+        std::function<void()> hold;
+        float scale;
+    };
+    const Case cases[] = {
+        {"paused", [&] { s.press("/Canvas/RcPanel/PauseButton"); }, 0.0001f},
+        {"failed", [&] { s.engine().clock().setTimeScale(FailZone::kFailedTimeScale); }, 0.001f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.hold();
+        s.press("/Canvas/CarcPanellbtn");
+        EXPECT_FLOAT_EQ(s.timeScale(), c.scale);
+        s.press("/Canvas/CarcPanell/CloseButton");
+        EXPECT_FLOAT_EQ(s.timeScale(), c.scale);  // the car stays held behind the panel
+        s.engine().clock().setTimeScale(1);
+    }
 }
 
 TEST(Pulse, TheControlsButtonStopsPulsingFiveSecondsOfGameTimeAfterTheStart) {

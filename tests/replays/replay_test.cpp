@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "autopilot/autopilot.h"
 #include "engine/engine.h"
 #include "engine/frame_pacer.h"
 #include "engine/physics/collider.h"
@@ -31,7 +32,7 @@
 #include "replays/replay_file.h"
 #include "replays/run_player.h"
 #include "replays/run_recorder.h"
-#include "replays/scene_run_watch.h"
+#include "replays/tracked_run_watch.h"
 #include "tests/support/driver_process.h"
 #include "tests/support/game_harness.h"
 
@@ -41,6 +42,8 @@ using replays::Replay;
 
 // Drives the car for one frame: sets its input from the frame number.
 using Pilot = std::function<void(rw::VehicleController&, int frame)>;
+// No hand on the controls: the autopilot drives.
+const Pilot kAutopilot = nullptr;
 
 // A game with the recorder as its session tap, as the program runs.
 struct RecordedGame {
@@ -69,11 +72,16 @@ struct RecordedGame {
         h.step(3);
         EXPECT_TRUE(h.press("/Canvas/CarSelectionPanel/SelectButton"));
         h.step(2);
+        if (!pilot) {
+            Autopilot* a = Autopilot::current(e);
+            EXPECT_NE(a, nullptr);
+            if (a) a->setOn(true);
+        }
         EXPECT_TRUE(h.press("/Canvas/MissionDialog/StartButton"));
         const int before = recorder.runsEnded();
         rw::FramePacer pacer;
         for (int f = 0; f < limit && recorder.runsEnded() == before; ++f) {
-            if (rw::VehicleController* c = e.physics().firstRunningVehicle()) pilot(*c, f);
+            if (rw::VehicleController* c = e.physics().firstRunningVehicle(); c && pilot) pilot(*c, f);
             const int frames = pacing ? pacer.take(pacing(f)) : 1;
             for (int i = 0; i < frames; ++i) e.runFrame(rw::kGameFrame);
         }
@@ -81,7 +89,7 @@ struct RecordedGame {
     }
 
     GameHarness h;
-    replays::SceneRunWatch watch;
+    replays::TrackedRunWatch watch;
     replays::RunRecorder recorder;
 };
 
@@ -90,7 +98,7 @@ std::string replay(const Replay& r, std::string& problem) {
     HarnessOptions o;
     o.seed = r.seed;
     GameHarness fresh(o);
-    replays::SceneRunWatch watch;
+    replays::TrackedRunWatch watch;
     return replays::RunPlayer::playHeadless(fresh.engine(), watch, r, problem);
 }
 
@@ -110,12 +118,14 @@ TEST(Replay, RecordedRunsReplayToTheSameFiguresAndPoses) {
     struct Case {
         const char* what;
         int level, car;
-        void (*pilot)(rw::VehicleController&, int);
+        Pilot pilot;
         bool finishes;
     };
     const Case cases[] = {
-        {"level 0, car 0, finish", 0, 0, levelZeroLine, true},
-        {"level 0, car 4, finish", 0, 4, levelZeroLine, true},
+        {"level 0, car 0, autopilot", 0, 0, kAutopilot, true},
+        {"level 0, car 6, autopilot", 0, 6, kAutopilot, true},
+        {"level 0, car 9, autopilot", 0, 9, kAutopilot, true},
+        {"level 0, car 4, by hand", 0, 4, levelZeroLine, true},
         {"level 0, car 2, off the road", 0, 2, offTheRoad, false},
     };
     for (const Case& c : cases) {
@@ -124,6 +134,9 @@ TEST(Replay, RecordedRunsReplayToTheSameFiguresAndPoses) {
         const Replay* run = game.drive(c.level, c.car, c.pilot);
         ASSERT_NE(run, nullptr) << "the run did not end";
         EXPECT_EQ(run->finished, c.finishes);
+        const auto figures0 = nlohmann::json::parse(run->run);
+        EXPECT_EQ(figures0.value("finished", !c.finishes), c.finishes) << run->run;
+        EXPECT_EQ(figures0.value("level", -1), c.level) << run->run;
         EXPECT_EQ(run->car, c.car);
         EXPECT_GT(run->poses.size(), 20u);
         std::string problem;
@@ -229,16 +242,26 @@ TEST(Replay, DamagedAndForeignReplaysAreRefusedWithAMessage) {
 }
 
 TEST(Replay, TheProgramReplaysAFileAndRefusesABadOne) {
+    // A player's session through the driver, the autopilot at the wheel.
     TempDir dir;
-    RecordedGame game(dir.path);
-    const Replay* run = game.drive(0, 0, levelZeroLine);
-    ASSERT_NE(run, nullptr);
-    ASSERT_NE(game.recorder.lastFile(), "");
+    const std::vector<std::string> session = {
+        "step 1", "press /Canvas/MainPanel/PlayerModeButton", "press /Canvas/LevelPanal/Level0",
+        "until-log HBB level 10", "step 1", "autopilot on", "press /Canvas/CarSelectionPanel/SelectButton",
+        "press /Canvas/MissionDialog/StartButton", "until-log Successs 150", "run"};
+    DriverRun played = runHeadless({"--data-dir", dir.path, "--seed", "5"}, session);
+    ASSERT_EQ(played.rawLines.size(), session.size()) << played.stderrText;
+    const std::string answered = played.rawLines.back();
+    EXPECT_NE(answered.find("\"finished\":true"), std::string::npos) << answered;
+    const std::string file = replays::RunRecorder::bestFile(dir.path, 0);
+    Replay kept;
+    ASSERT_EQ(replays::readReplay(file, kept), "");
+    const Replay* run = &kept;
 
-    DriverRun ok = runHeadless({"--replay", game.recorder.lastFile()}, {});
+    // The replay prints the very line `run` answered at the end of the run.
+    DriverRun ok = runHeadless({"--replay", file}, {});
     EXPECT_EQ(ok.exitCode, 0) << ok.stderrText;
     ASSERT_EQ(ok.rawLines.size(), 1u);
-    EXPECT_EQ(ok.rawLines[0], run->run);
+    EXPECT_EQ(ok.rawLines[0], answered);
 
     // Another version, with a valid check sum: the version check refuses it.
     Replay foreign = *run;

@@ -1,0 +1,27 @@
+#pragma once
+// The figures of a benchmark run of the window: each frame's wall time
+// (start to start) and the main thread's CPU time, summed up as medians,
+// so a few slow frames (start-up, a scene load) do not move the result.
+
+#include <string>
+#include <vector>
+
+namespace rw {
+
+class FrameStats {
+public:
+    void add(double wallSeconds, double cpuSeconds);
+    size_t frames() const { return wall_.size(); }
+
+    double medianFps() const;        // 1 / the median wall time
+    double meanFps() const;          // frames / total wall time
+    double medianCpuMs() const;
+    double percentileWallMs(double p) const;  // p in [0, 100]
+    // One line: "frames 600: median 72.4 fps (mean 70.1), main-thread CPU 9.8 ms/frame median, wall p95 16.0 ms".
+    std::string report() const;
+
+private:
+    std::vector<double> wall_, cpu_;
+};
+
+}  // namespace rw

@@ -1,0 +1,264 @@
+// The renderer's CPU side: mesh winding as the screen sees it (back faces
+// are culled with clockwise fronts), view culling, the sun's snapped shadow
+// projection, the generated materials, the three skies, the particles by
+// kind and the benchmark's figures.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "engine/physics/mesh_asset.h"
+#include "engine/render/frame_stats.h"
+#include "engine/render/material_library.h"
+#include "engine/render/particle_look.h"
+#include "engine/render/render_mesh.h"
+#include "engine/render/sky_look.h"
+#include "engine/render/view_volume.h"
+#include "engine/window_math.h"
+
+namespace {
+
+using rw::Mat4;
+using rw::Quat;
+using rw::Vec3;
+
+Mat4 cameraAt(Vec3 pos, Vec3 euler) {
+    return rw::perspectiveMatrix(60, 16.0f / 9.0f, 0.4f, 3000.0f) * rw::viewMatrix(pos, Quat::euler(euler));
+}
+
+Vec3 at(const rw::RenderMesh& m, uint32_t i) { return {m.verts[i].p[0], m.verts[i].p[1], m.verts[i].p[2]}; }
+
+// Counts the triangles facing the camera and those of them that are not
+// clockwise on screen, for a mesh placed at `pos` with `rot`.
+void countFacing(const rw::RenderMesh& m, const Mat4& viewProj, Vec3 camPos, Vec3 pos, Quat rot, int& facing,
+                 int& wrong) {
+    facing = wrong = 0;
+    for (size_t t = 0; t + 2 < m.idx.size(); t += 3) {
+        Vec3 a = pos + rot * at(m, m.idx[t]), b = pos + rot * at(m, m.idx[t + 1]), c = pos + rot * at(m, m.idx[t + 2]);
+        Vec3 n = rw::cross(b - a, c - a);
+        if (n.length() < 1e-6f) continue;
+        if (rw::dot(n, camPos - a) <= 1e-4f) continue;  // seen from behind
+        ++facing;
+        Vec3 sa = viewProj.transformPoint(a), sb = viewProj.transformPoint(b), sc = viewProj.transformPoint(c);
+        float area = (sb.x - sa.x) * (sc.y - sa.y) - (sc.x - sa.x) * (sb.y - sa.y);
+        if (area >= 0) ++wrong;  // counter-clockwise: would be culled as a back face
+    }
+}
+
+TEST(RenderMesh, EveryShapeIsWoundOutwardAndClockwiseOnScreenFromAnySide) {
+    struct Case {
+        const char* name;
+        rw::RenderMesh mesh;
+    } cases[] = {{"box", rw::unitBox()},           {"sphere", rw::unitSphere(12, 18)},
+                 {"cylinder", rw::unitCylinder(20)}, {"ramp", rw::unitRamp()},
+                 {"square", rw::unitSquare()}};
+    const Vec3 views[] = {{0, 0, 0}, {0, 180, 0}, {0, 90, 0}, {40, 30, 0}, {-50, 200, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rw::trianglesWoundInward(c.mesh), 0u);
+        for (Vec3 e : views) {
+            Quat camRot = Quat::euler(e);
+            Vec3 target{3, 1, 7};
+            Vec3 camPos = target - camRot * Vec3::forward() * 4.0f;
+            int facing = 0, wrong = 0;
+            // The square faces -z: turned with the camera, as a billboard is.
+            Quat objRot = std::string(c.name) == "square" ? camRot : Quat::euler({10, 25, 5});
+            countFacing(c.mesh, cameraAt(camPos, e), camPos, target, objRot, facing, wrong);
+            EXPECT_GT(facing, 0);
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+TEST(RenderMesh, AMeshAssetKeepsItsWindingAndFacesOut) {
+    rw::MeshData tetra;
+    tetra.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+    // Outward in our convention: cross(b - a, c - a) points away from the inside.
+    tetra.indices = {0, 1, 2, 0, 3, 1, 0, 2, 3, 1, 3, 2};
+    rw::RenderMesh m = rw::meshFromData(tetra);
+    ASSERT_EQ(m.triangleCount(), 4u);
+    Vec3 inside{0.2f, 0.2f, 0.2f};
+    for (size_t t = 0; t < m.idx.size(); t += 3) {
+        const float* n = m.verts[m.idx[t]].n;
+        EXPECT_GT(rw::dot(Vec3{n[0], n[1], n[2]}, at(m, m.idx[t]) - inside), 0);
+    }
+}
+
+TEST(ViewVolume, KeepsWhatTheCameraMaySeeAndDropsTheRest) {
+    rw::ViewVolume v = rw::ViewVolume::fromMatrix(cameraAt({0, 2, 0}, {0, 0, 0}));
+    struct Case {
+        Vec3 c;
+        float r;
+        bool seen;
+    } cases[] = {
+        {{0, 2, 10}, 1, true},       // straight ahead
+        {{0, 2, -10}, 1, false},     // behind
+        {{200, 2, 10}, 1, false},    // far to the right
+        {{0, 2, -3}, 5, true},       // behind, but big enough to reach into view
+        {{0, 2, 3500}, 10, false},   // past the far plane
+        {{0, 400, 10}, 5, false},    // far overhead
+    };
+    for (const Case& c : cases) EXPECT_EQ(v.mayContain(c.c, c.r), c.seen) << c.c.x << "," << c.c.y << "," << c.c.z;
+}
+
+TEST(ShadowMatrix, CentresOnTheFocusAndMovesOnlyByWholeTexels) {
+    Vec3 toSun = Vec3{-0.35f, 0.8f, -0.45f}.normalized();
+    const int size = 2048;
+    const float radius = 48;
+    Vec3 focus{120.3f, 4, -37.9f};
+    Mat4 a = rw::shadowMatrix(focus, toSun, radius, 150, size);
+    Vec3 c = a.transformPoint(focus);
+    EXPECT_NEAR(c.x, 0, 2.0f / size * 1.01f);
+    EXPECT_NEAR(c.y, 0, 2.0f / size * 1.01f);
+    EXPECT_GT(c.z, -1);
+    EXPECT_LT(c.z, 1);
+    // A point towards the sun from the focus still falls inside the depth range.
+    EXPECT_GT(a.transformPoint(focus + toSun * 100.0f).z, -1);
+    // A fixed point of the world lands on the same texel grid however the focus moves.
+    Vec3 p{130, 0, -30};
+    for (Vec3 step : {Vec3{0.013f, 0, 0.007f}, Vec3{0.4f, 0.1f, -0.33f}, Vec3{3.7f, 0, 1.1f}}) {
+        Mat4 b = rw::shadowMatrix(focus + step, toSun, radius, 150, size);
+        float du = (b.transformPoint(p).x - a.transformPoint(p).x) * 0.5f * float(size);
+        float dv = (b.transformPoint(p).y - a.transformPoint(p).y) * 0.5f * float(size);
+        EXPECT_NEAR(du, std::round(du), 0.02f);
+        EXPECT_NEAR(dv, std::round(dv), 0.02f);
+    }
+}
+
+TEST(Materials, EveryAuthoredNameHasItsOwnTileableTexture) {
+    const char* names[] = {"asphalt", "kerb", "rail", "grass", "sand",  "water", "snow",
+                           "rock",    "concrete", "metal", "wood", "lava", "ice"};
+    std::set<int> ids;
+    for (const char* n : names) {
+        SCOPED_TRACE(n);
+        rw::MaterialLook look = rw::materialLook(n);
+        EXPECT_NE(look.id, 0);
+        ids.insert(look.id);
+        rw::TextureImage img = rw::makeMaterialTexture(look.id, 64);
+        ASSERT_EQ(img.rgba.size(), 64u * 64u * 4u);
+        EXPECT_EQ(img.rgba, rw::makeMaterialTexture(look.id, 64).rgba);  // the same every start
+        // Tileable: the seam (last column to first) is no rougher than the texture inside.
+        auto lum = [&](int x, int y) { return int(img.rgba[size_t(y * 64 + x) * 4]); };
+        double seam = 0, inside = 0;
+        for (int y = 0; y < 64; ++y) {
+            seam += std::abs(lum(63, y) - lum(0, y));
+            for (int x = 0; x < 63; ++x) inside += std::abs(lum(x, y) - lum(x + 1, y));
+        }
+        EXPECT_LE(seam / 64, inside / (64 * 63) * 3 + 8);
+        // Tinted, the texture averages to the renderable's colour.
+        double sum = 0;
+        int tinted = 0;
+        for (size_t i = 0; i < img.rgba.size(); i += 4)
+            if (img.rgba[i + 3] > 127) {
+                sum += (img.rgba[i] + img.rgba[i + 1] + img.rgba[i + 2]) / (3.0 * 255.0);
+                ++tinted;
+            }
+        ASSERT_GT(tinted, 0);
+        EXPECT_NEAR(sum / tinted * img.tintGain, 1.0, 0.02);
+    }
+    EXPECT_EQ(ids.size(), std::size(names));
+    EXPECT_EQ(rw::materialLook("Asphalt").id, rw::materialLook("asphalt").id);
+    EXPECT_EQ(rw::materialLook("").id, 0);
+    EXPECT_EQ(rw::materialLook("no such material").id, 0);
+    // Layers keep a road over a pad and a kerb over the road.
+    EXPECT_GT(rw::materialLook("kerb").layer, rw::materialLook("asphalt").layer);
+    EXPECT_GT(rw::materialLook("asphalt").layer, rw::materialLook("concrete").layer);
+}
+
+TEST(Materials, AKerbHasWhiteStripesBetweenTintedOnes) {
+    rw::TextureImage img = rw::makeMaterialTexture(rw::materialLook("kerb").id, 64);
+    int white = 0, tinted = 0;
+    for (size_t i = 3; i < img.rgba.size(); i += 4) (img.rgba[i] < 128 ? white : tinted)++;
+    EXPECT_GT(white, int(img.rgba.size() / 4 / 3));
+    EXPECT_GT(tinted, int(img.rgba.size() / 4 / 3));
+}
+
+TEST(SkyLook, TheThreeSkiesOfTheDriveLookApartAndFogMatchesTheHorizon) {
+    rw::SkyLook overcast = rw::skyLookFor("sky_overcast", false);
+    rw::SkyLook snowy = rw::skyLookFor("sky_overcast", true);
+    rw::SkyLook sunset = rw::skyLookFor("sky_sunset", false);
+    auto apart = [](Vec3 a, Vec3 b) { return (a - b).length() > 0.05f; };
+    EXPECT_TRUE(apart(overcast.horizon, snowy.horizon));
+    EXPECT_TRUE(apart(overcast.horizon, sunset.horizon));
+    EXPECT_TRUE(apart(overcast.zenith, sunset.zenith));
+    EXPECT_GT(snowy.fogDensity, overcast.fogDensity);
+    EXPECT_EQ(snowy.sunDisc, 0);
+    EXPECT_LT(sunset.toSun.y, overcast.toSun.y);           // a low sun
+    EXPECT_GT(sunset.horizon.x, sunset.horizon.z);         // warm
+    EXPECT_NEAR(sunset.toSun.length(), 1, 1e-4f);
+    rw::SkyLook plain = rw::skyLookFor("", false);
+    EXPECT_GT(plain.toSun.y, 0.5f);
+}
+
+TEST(Particles, SnowFallsThroughABoxThatFollowsTheCamera) {
+    rw::ParticleSource s;
+    s.kind = "snow";
+    s.camera = {500, 30, -200};
+    std::vector<rw::Particle> a, b;
+    rw::emitParticles(s, 10.0, 1, a);
+    rw::emitParticles(s, 10.1, 1, b);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GT(a.size(), 100u);
+    int fell = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        Vec3 d = a[i].pos - s.camera;
+        EXPECT_LE(std::fabs(d.x), rw::kSnowBoxHalf + 1e-3f);
+        EXPECT_LE(std::fabs(d.y), rw::kSnowBoxHalf + 1e-3f);
+        EXPECT_LE(std::fabs(d.z), rw::kSnowBoxHalf + 1e-3f);
+        if (b[i].pos.y < a[i].pos.y) ++fell;
+    }
+    EXPECT_GT(fell, int(a.size() * 9 / 10));  // all but the few that wrapped to the top
+    // Fixed in the world: the camera moving a little does not carry the flakes along.
+    std::vector<rw::Particle> moved;
+    rw::ParticleSource s2 = s;
+    s2.camera = s.camera + Vec3{0.5f, 0, 0};
+    rw::emitParticles(s2, 10.0, 1, moved);
+    int still = 0;
+    for (size_t i = 0; i < a.size(); ++i) still += (moved[i].pos - a[i].pos).length() < 1e-3f;
+    EXPECT_GT(still, int(a.size() * 9 / 10));
+}
+
+TEST(Particles, EachKindIsDrawnWhereItBelongs) {
+    rw::ParticleSource s;
+    s.pos = {10, 1, 5};
+    s.back = {0, 0, -1};
+    s.side = {1, 0, 0};
+    for (double t : {0.0, 0.37, 2.9}) {
+        std::vector<rw::Particle> out;
+        s.kind = "exhaust";
+        rw::emitParticles(s, t, 1, out);
+        ASSERT_FALSE(out.empty());
+        for (const rw::Particle& p : out) {
+            EXPECT_GE(rw::dot(p.pos - s.pos, s.back), -1e-3f);  // streams backwards only
+            EXPECT_LT((p.pos - s.pos).length(), 2.5f);          // from the nozzles, not the world's origin
+        }
+        out.clear();
+        s.kind = "confetti";
+        rw::emitParticles(s, t, 1, out);
+        for (const rw::Particle& p : out) EXPECT_TRUE(p.hard);
+        out.clear();
+        s.kind = "sparks";
+        rw::emitParticles(s, t, 1, out);
+        for (const rw::Particle& p : out) EXPECT_LT((p.pos - s.pos).length(), 12.0f);
+    }
+    std::vector<rw::Particle> high, low;
+    s.kind = "smoke";
+    rw::emitParticles(s, 1, 1, high);
+    rw::emitParticles(s, 1, 0.4f, low);
+    EXPECT_LT(low.size(), high.size());
+}
+
+TEST(FrameStats, MediansIgnoreAFewSlowFrames) {
+    rw::FrameStats st;
+    for (int i = 0; i < 99; ++i) st.add(1.0 / 80, 0.004);
+    st.add(2.0, 1.5);  // the frame that loaded a scene
+    EXPECT_NEAR(st.medianFps(), 80, 0.5);
+    EXPECT_NEAR(st.medianCpuMs(), 4, 0.01);
+    EXPECT_LT(st.meanFps(), 40);
+    EXPECT_NE(st.report().find("median 80.0 fps"), std::string::npos);
+    EXPECT_EQ(rw::FrameStats().medianFps(), 0);
+}
+
+}  // namespace
