@@ -432,7 +432,10 @@ def scene(laid_out):
         # The garage camera looks at the car on the start pad; the driving
         # camera rig takes over when a car is confirmed.
         {"name": "GarageCam", "position": r3(garage_eye), "euler": look_from(garage_eye, (0, 1.4, 0)),
-         "components": [{"class": "CameraView", "main": True, "fov": 50}]},
+         "components": [{"class": "CameraView", "main": True, "fov": 50},
+                        # A turntable view of the car in the garage.
+                        {"class": "CamOrbit", "target": "/GarageCentre", "speedMod": 0.5}]},
+        {"name": "GarageCentre", "position": [0, 1.2, 0]},
         {"name": "DriveCam", "active": False, "position": r3(drive_eye), "euler": look_from(drive_eye, (0, 1, 0)),
          "components": [{"class": "CameraView", "main": True, "fov": 60},
                         {"class": "ChaseCamera", "distance": 9, "height": 3.5},
