@@ -48,7 +48,12 @@ void Autopilot::declare(rw::ClassBuilder<Autopilot>& c) {
 }
 
 Autopilot* Autopilot::current(rw::Engine& engine) {
-    return static_cast<Autopilot*>(engine.scene().latestOf(kClassName));
+    // As RunTracker::current: the last one found, while it lives.
+    static rw::CompRef<Autopilot> last;
+    if (Autopilot* a = last.get(); a && &a->engine() == &engine) return a;
+    auto* a = static_cast<Autopilot*>(engine.scene().latestOf(kClassName));
+    last = a ? a->refAs<Autopilot>() : rw::CompRef<Autopilot>{};
+    return a;
 }
 
 void Autopilot::beforeFirstFrame() {

@@ -20,7 +20,13 @@ void RunTracker::declare(rw::ClassBuilder<RunTracker>& c) {
 }
 
 RunTracker* RunTracker::current(rw::Engine& engine) {
-    return static_cast<RunTracker*>(engine.scene().latestOf(kClassName));
+    // Asked every frame; a walk of a driving scene with all its levels is
+    // not free, so the last one found is kept while it lives.
+    static rw::CompRef<RunTracker> last;
+    if (RunTracker* r = last.get(); r && &r->engine() == &engine) return r;
+    auto* r = static_cast<RunTracker*>(engine.scene().latestOf(kClassName));
+    last = r ? r->refAs<RunTracker>() : rw::CompRef<RunTracker>{};
+    return r;
 }
 
 void RunTracker::beforeFirstFrame() {
