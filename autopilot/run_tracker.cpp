@@ -15,19 +15,19 @@
 #include "progress/progress_keys.h"
 #include "vehicle/boost_pickup.h"
 
+rw::CompRef<RunTracker> RunTracker::inst;
+
 void RunTracker::declare(rw::ClassBuilder<RunTracker>& c) {
     c.field("FailText", &RunTracker::FailText).field("finish", &RunTracker::finish);
+    c.classRef("inst", &RunTracker::inst);
 }
 
 RunTracker* RunTracker::current(rw::Engine& engine) {
-    // Asked every frame; a walk of a driving scene with all its levels is
-    // not free, so the last one found is kept while it lives.
-    static rw::CompRef<RunTracker> last;
-    if (RunTracker* r = last.get(); r && &r->engine() == &engine) return r;
-    auto* r = static_cast<RunTracker*>(engine.scene().latestOf(kClassName));
-    last = r ? r->refAs<RunTracker>() : rw::CompRef<RunTracker>{};
-    return r;
+    RunTracker* t = inst.get();
+    return t && &t->engine() == &engine ? t : nullptr;
 }
+
+void RunTracker::created() { inst = refAs<RunTracker>(); }
 
 void RunTracker::beforeFirstFrame() {
     // The level the scene laid out; the finish zone advances the stored one.
