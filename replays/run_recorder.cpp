@@ -299,7 +299,7 @@ void RunRecorder::showBestTimes() {
         if (!b || !b->finished) continue;
         if (rw::Text* t = addText(engine_, *tiles[size_t(i)], "BestTime", {0, 0.6f, 0}, {1, 0.35f, 0}, 20,
                                   {1.0f, 0.9f, 0.4f}))
-            t->text = formatRunTime(b->runSeconds);
+            t->text = "Best " + formatRunTime(b->runSeconds);
     }
 }
 

@@ -359,7 +359,7 @@ TEST(Replay, TheBestRunIsKeptShownAsAGhostAndOnTheLevelPages) {
     game.h.step(2);
     rw::SceneObject* shown = game.h.path("/Canvas/LevelPanal/Level0/BestTime");
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->component<rw::Text>()->text, replays::formatRunTime(bestSeconds));
+    EXPECT_EQ(shown->component<rw::Text>()->text, "Best " + replays::formatRunTime(bestSeconds));
     EXPECT_EQ(game.h.path("/Canvas/LevelPanal/Level1/BestTime"), nullptr);
 
     // With the ghost switched off, none appears.
