@@ -350,9 +350,20 @@ TEST(Replay, TheBestRunIsKeptShownAsAGhostAndOnTheLevelPages) {
     ASSERT_EQ(replays::readReplay(bestFile, kept), "");
     EXPECT_EQ(kept.runSeconds, bestSeconds) << "a slower run does not replace the best";
 
-    // Nothing half-written is left behind.
-    for (const auto& e : std::filesystem::directory_iterator(replays::RunRecorder::replayDir(dir.path)))
+    // Nothing half-written is left behind, and old runs make room: the
+    // folder keeps the newest runs besides the best.
+    const std::string folder = replays::RunRecorder::replayDir(dir.path);
+    for (int i = 0; i < replays::RunRecorder::kKeptRuns + 5; ++i)
+        std::ofstream(folder + "/run-20000101-0000" + std::to_string(10 + i) + "-000-level-00.rwreplay") << "old";
+    ASSERT_NE(game.drive(0, 0, offTheRoad), nullptr);
+    int runs = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
         EXPECT_EQ(e.path().extension(), ".rwreplay") << e.path();
+        runs += e.path().filename().string().rfind("run-", 0) == 0;
+    }
+    EXPECT_EQ(runs, replays::RunRecorder::kKeptRuns);
+    EXPECT_TRUE(std::filesystem::exists(game.recorder.lastFile())) << "the newest run is kept";
+    EXPECT_TRUE(std::filesystem::exists(bestFile));
 
     // The level page shows the best time.
     game.h.load("GUI");
