@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PRESET := $(if $(filter true,$(CI)),ci,dev)
 BIN := build/$(PRESET)/rampwright
 
-.PHONY: all deps build play demo test test-main test-asan bench clean
+.PHONY: all deps build play demo test test-main test-asan bench package clean
 
 all: build
 
@@ -47,6 +47,13 @@ bench: deps
 	@cmake --preset dev >/dev/null
 	@cmake --build build/dev -j $(JOBS) --target rw_bench
 	@build/dev/rw_bench
+
+# A .deb of a release build (CPack; build/package/rampwright_VERSION_ARCH.deb).
+package: deps
+	@cmake --preset package >/dev/null
+	@cmake --build build/package -j $(JOBS) --target rampwright rw_docs
+	@cd build/package && cpack -G DEB
+	@ls build/package/*.deb
 
 clean:
 	rm -rf build

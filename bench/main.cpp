@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "bench/bench_report.h"
@@ -35,8 +36,10 @@ public:
             if (r.error_occurred || r.iterations == 0) continue;
             double ns = r.GetAdjustedCPUTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                         benchmark::GetTimeUnitMultiplier(r.time_unit);
-            results.ns[r.benchmark_name()] = ns;
-            for (auto& [k, c] : r.counters) results.counters[r.benchmark_name()][k] = c.value;
+            // The name without the run's settings ("/min_time:2.000").
+            std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+            results.ns[name] = ns;
+            for (auto& [k, c] : r.counters) results.counters[name][k] = c.value;
         }
     }
 };

@@ -396,6 +396,7 @@ void OurLayer(benchmark::State& state) {
     }
     state.counters["bodies"] = double(g.engine->physics().bodyCount());
     state.counters["colliders"] = double(g.engine->physics().colliderCount());
+    state.counters["objects"] = double(g.engine->physics().worldObjectCount());
 }
 
 void RawBullet(benchmark::State& state) {

@@ -21,7 +21,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, rect, text  # noqa: E402
+from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, opens_settings, rect, shortcut, text  # noqa: E402
+import make_car_models  # noqa: E402
 
 CONTROLLER = "/PlayGame:PlayGame"
 
@@ -437,6 +438,12 @@ def downforce_for(mass):
     return round(mass * g / (top_speed * step), -2)
 
 
+def car_mesh(index, part, colour, material=None):
+    r = renderable("mesh", (1, 1, 1), colour, material)
+    r["mesh"] = make_car_models.mesh_name(make_car_models.MODELS[index][0], part)
+    return r
+
+
 def car(index):
     name, colour, body, cabin, radius, mass = CARS[index]
     path = "/Car%d" % index
@@ -447,7 +454,8 @@ def car(index):
         wheels.append({"name": wname, "position": r3((sx * half_w, 0, sz * half_len)),
                        "components": [{"class": "WheelCollider", "radius": radius, "suspensionRest": 0.35,
                                        "front": sz > 0},
-                                      renderable("cylinder", (radius * 2, 0.3, radius * 2), [0.05, 0.05, 0.05])]})
+                                      renderable("cylinder", (radius * 2, 0.3, radius * 2), [0.08, 0.08, 0.09],
+                                                 "tyre")]})
     body_centre = (0, body[1] / 2 - 0.2, 0)  # about half a metre above the road at rest
     cabin_centre = (0, body_centre[1] + body[1] / 2 + cabin[1] / 2, -0.2)
     return {
@@ -472,9 +480,13 @@ def car(index):
             {"class": "Snowposplayerr", "snoww": "/Snow"},
         ],
         "children": [
-            {"name": "Body", "position": r3(body_centre), "components": [renderable("box", body, colour)]},
-            {"name": "Cabin", "position": r3(cabin_centre),
-             "components": [collider("box", cabin), renderable("box", cabin, [c * 0.6 for c in colour])]},
+            # The model's parts (tools/make_car_models.py), about the body's centre.
+            {"name": "Body", "position": r3(body_centre), "components": [car_mesh(index, "body", colour)],
+             "children": [
+                 {"name": "Glass", "components": [car_mesh(index, "glass", [0.25, 0.32, 0.4], "glass")]},
+                 {"name": "Lights", "components": [car_mesh(index, "lights", [1.0, 0.95, 0.8], "lamp")]},
+                 {"name": "TailLights", "components": [car_mesh(index, "tail", [0.9, 0.08, 0.05], "lamp")]}]},
+            {"name": "Cabin", "position": r3(cabin_centre), "components": [collider("box", cabin)]},
         ] + wheels + [
             {"name": "Shadow", "tag": "shadow", "position": [0, -0.7, 0],
              "components": [renderable("box", (body[0] + 0.3, 0.02, body[2] + 0.3), [0.02, 0.02, 0.02])]},
@@ -486,6 +498,39 @@ def car(index):
 
 # ---- the user interface ----------------------------------------------------------------
 
+def pedal(name, x, cls, caption):
+    return {"name": name, "components": [rect(x, 0.81, 0.14, 0.08), image("button", MUTED),
+                                         {"class": "Button", "onTap": []},
+                                         {"class": cls, "input": "/Canvas/CarSelectionPanel/Turntable:SpinSpeedInput"}],
+            "children": [label(caption)]}
+
+
+def hud():
+    """The driving HUD (hud/drive_hud.h): shown while a run goes."""
+    refs = {"class": "DriveHud", "Panel": "/Canvas/Hud/Panel", "Speed": "/Canvas/Hud/Panel/Speed/Value:Text",
+            "Time": "/Canvas/Hud/Panel/Time/Value:Text", "NitroOn": "/Canvas/Hud/Panel/Nitro",
+            "Air": "/Canvas/Hud/Panel/Air:Text", "SlowMotion": "/Canvas/Hud/Panel/SlowMotion",
+            "Cash": "/Canvas/Balance/Amount:Text"}
+    return ui("Hud", 0, 0, 1, 1, [refs], children=[
+        ui("Panel", 0, 0, 1, 1, active=False, children=[
+            ui("Speed", 0.8, 0.76, 0.18, 0.2, [image("dialog", PANEL, 0.85)], children=[
+                ui("Value", 0, 0.05, 1, 0.6, [text("0", 56)]),
+                ui("Unit", 0, 0.65, 1, 0.3, [text("km/h", 22, MUTED)]),
+            ]),
+            ui("Nitro", 0.8, 0.68, 0.18, 0.065, [image("button", ACCENT)], active=False, children=[
+                ui("Label", 0, 0, 1, 1, [text("NITRO", 26, DARK)]),
+            ]),
+            ui("Time", 0.42, 0.02, 0.16, 0.07, [image("dialog", PANEL, 0.85)], children=[
+                ui("Value", 0, 0, 1, 1, [text("0:00.0", 30)]),
+            ]),
+            ui("Air", 0.35, 0.24, 0.3, 0.1, [text("", 52, ACCENT)], active=False),
+            ui("SlowMotion", 0.32, 0.12, 0.36, 0.07, [image("button", GOOD, 0.9)], active=False, children=[
+                ui("Label", 0, 0, 1, 1, [text("SLOW MOTION", 30, DARK)]),
+            ]),
+        ]),
+    ])
+
+
 def canvas():
     garage = ui("CarSelectionPanel", 0, 0, 1, 1, children=[
         ui("Title", 0.35, 0.02, 0.3, 0.07, [text("Garage", 40, ACCENT)]),
@@ -494,7 +539,11 @@ def canvas():
         # Authored for model 0, which is always owned: confirm shown, buy and lock hidden.
         button("BuyButton", 0.38, 0.8, 0.24, 0.1, "buyCars", None, color=ACCENT, active=False,
                children=[ui("CashRequired", 0, 0, 1, 1, [text(" 1500", 28)])]),
-        button("SelectButton", 0.38, 0.8, 0.24, 0.1, "ModleSelctionBtn", "Drive", color=GOOD),
+        # Blue: the mission dialog's start is the one green button.
+        button("SelectButton", 0.38, 0.8, 0.24, 0.1, "ModleSelctionBtn", "Choose car"),
+        # The turntable's pedals: held down, they speed it up or slow it down.
+        pedal("SpinSlower", 0.2, "RepeatButton_Brake", "Slower (hold)"),
+        pedal("SpinFaster", 0.66, "RepeatButton_Accelerate", "Spin (hold)"),
         ui("LockImage", 0.45, 0.35, 0.1, 0.15, [image("lock", MUTED)], active=False),
         ui("PurchasedText", 0.3, 0.68, 0.4, 0.08, [text("Car purchased!", 32, GOOD)], active=False),
         ui("LowCashText", 0.3, 0.68, 0.4, 0.08, [text("Not enough coins", 32, BAD)], active=False),
@@ -508,15 +557,17 @@ def canvas():
         button("CloseButton", 0.35, 0.75, 0.3, 0.15, "HideCarCpanel", "Close", color=MUTED),
     ])
     drive = ui("RcPanel", 0, 0, 1, 1, active=False, children=[
-        button("PauseButton", 0.9, 0.12, 0.08, 0.1, "OnPause", "II", color=MUTED),
-        button("CameraButton", 0.9, 0.25, 0.08, 0.1, "cameraReverse", "Cam", color=MUTED),
+        shortcut(button("PauseButton", 0.9, 0.12, 0.08, 0.1, "OnPause", "II", color=MUTED), "pause"),
+        shortcut(button("CameraButton", 0.9, 0.25, 0.08, 0.1, "cameraReverse", "Cam", color=MUTED), "camera"),
         ui("Hint", 0.02, 0.9, 0.5, 0.06, [text("Drive with the keyboard or a gamepad", 20)]),
     ])
     pause = ui("PausePanel", 0.3, 0.2, 0.4, 0.6, [image("dialog", PANEL)], active=False, children=[
         ui("Title", 0.1, 0.05, 0.8, 0.15, [text("Paused", 40, ACCENT)]),
-        button("ResumeButton", 0.2, 0.28, 0.6, 0.16, "OnResume", "Resume", color=GOOD),
-        button("RestartButton", 0.2, 0.5, 0.6, 0.16, "OnRestart", "Restart"),
-        button("HomeButton", 0.2, 0.72, 0.6, 0.16, "OnHome", "Home", color=MUTED),
+        shortcut(button("ResumeButton", 0.2, 0.24, 0.6, 0.14, "OnResume", "Resume", color=GOOD), "back"),
+        button("RestartButton", 0.2, 0.42, 0.6, 0.14, "OnRestart", "Restart"),
+        opens_settings(button("SettingsButton", 0.2, 0.6, 0.6, 0.14, "open", "Settings", color=MUTED),
+                       "/Canvas/PausePanel/SettingsButton"),
+        button("HomeButton", 0.2, 0.78, 0.6, 0.14, "OnHome", "Home", color=MUTED),
     ])
     # Open together with the garage: a strip above the car.
     mission = ui("MissionDialog", 0.27, 0.11, 0.46, 0.2, [image("dialog", PANEL)], active=False, children=[
@@ -579,7 +630,9 @@ def canvas():
         points,
         complete,
         fail,
-        ui("FailText", 0.3, 0.4, 0.4, 0.1, [text("Crashed!", 48, BAD)], active=False),
+        # Above the fail panel, clear of its buttons.
+        ui("FailText", 0.3, 0.085, 0.4, 0.1, [text("Crashed!", 48, BAD)], active=False),
+        hud(),
         # Nothing fills the parking bar; the finish zone empties and hides it.
         ui("ParkingBar", 0.35, 0.9, 0.3, 0.04, [image("bar", MUTED), slider(1)], active=False),
         rewards,
@@ -704,6 +757,17 @@ def scene():
         sparks.append({"name": "Sparks%d" % k, "position": [sx * 2.5, 0.2, sz * 3.0],
                        "components": [{"class": "ParticleEffect", "playing": False, "color": ACCENT,
                                        "kind": "sparks"}]})
+    canvas_obj = canvas()
+    # The showroom's turntable under the car. The spin input turns its object
+    # about that object's own x axis, which is laid along the world's up.
+    turntable = {"name": "Turntable", "position": [0, 0, 0], "euler": [0, 0, 90],
+                 "components": [{"class": "SpinSpeedInput", "speed": 0.4, "accelerationFactor": 4,
+                                 "brakeFactor": 8, "wheels": ["/Canvas/CarSelectionPanel/Turntable"]}],
+                 "children": [{"name": "Disc", "euler": [0, 0, -90],
+                               "components": [renderable("cylinder", (6.4, 0.04, 6.4), [0.55, 0.57, 0.62],
+                                                         "metal")]}]}
+    garage_panel = next(c for c in canvas_obj["children"] if c["name"] == "CarSelectionPanel")
+    garage_panel["children"].append(turntable)  # shown with the garage only
     objects = [
         {"name": "PlayGame", "components": [controller]},
         # The garage camera looks at the car on the start pad; the driving
@@ -749,7 +813,7 @@ def scene():
         {"name": "ResetController", "tag": "ResetCarr",
          "components": [{"class": "Resetcarrone", "FailPanel": "/Canvas/FailPanel", "rcpanel": "/Canvas/RcPanel",
                          "camera": "/DriveCam", "failtext": "/Canvas/FailText"}]},
-        canvas(),
+        canvas_obj,
     ] + [t.root() for t in levels]
     check(levels)
     return {"objects": objects}

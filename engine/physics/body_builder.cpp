@@ -5,7 +5,13 @@
 // - A rigid body's solid colliders are children of one compound shape whose
 //   frame is the body's centre of mass. Trigger colliders never push, so
 //   those on a body get a collision object of their own that follows the
-//   body. Static colliders are plain collision objects.
+//   body.
+// - Static solid pieces are merged: one compound per chunk of the level
+//   (kChunkSize) and material, so the simulation walks a few objects per
+//   step however long the track. Each child still names its collider, for
+//   rays and sensors. A piece that game code moves is merged again where it
+//   now is; moved again, it is animated and keeps an object of its own.
+//   Static triggers and concave meshes are objects of their own.
 // - Structure changes (activation, mass, kinematic switch, a collider or
 //   wheel changing owner) are applied at the start of the next step, in
 //   sync(); a body whose shape changes is taken out of the Bullet world and
@@ -15,6 +21,7 @@
 //   builds the same world.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/physics/collider.h"
@@ -60,6 +67,7 @@ int PhysicsWorld::Impl::findOwner(SceneObject* o) const {
 
 // Takes the collider out of wherever it is (its body or the static world).
 void PhysicsWorld::Impl::unplace(ColliderRec& r, int slot) {
+    if (r.batch >= 0) removeFromBatch(r);
     if (r.object) {
         if (r.object->getBroadphaseHandle()) world.removeCollisionObject(r.object.get());
         r.object.reset();
@@ -89,22 +97,98 @@ void PhysicsWorld::Impl::place(ColliderRec& r, int slot) {
         insertInOrder(r.trigger ? b.triggers : b.solids, slot, colliders);
         b.dirty = true;
     } else {
-        r.object = std::make_unique<btCollisionObject>();
-        r.object->setCollisionShape(r.shape.get());
-        int flags = btCollisionObject::CF_STATIC_OBJECT;
-        if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        r.object->setCollisionFlags(flags);
-        r.object->setActivationState(ISLAND_SLEEPING);
-        r.object->setFriction(r.comp->friction);
-        r.object->setRestitution(r.comp->bounciness);
-        tag(*r.object, kTagCollider, slot, r.gen);
-        // A write to it or to what it hangs from reaches takeOverPoses.
-        for (SceneObject* o = &r.comp->object(); o; o = o->parent()) o->transform().watch();
-        r.poseKey = poseKey(&r.comp->object());
-        r.object->setWorldTransform(worldFrame(r.comp->object()) * r.offset);
-        world.addCollisionObject(r.object.get(), r.trigger ? kGroupStaticTrigger : kGroupStatic, kMaskStatic);
+        placeStatic(r, slot);
     }
     r.placed = true;
+}
+
+// ---- static pieces ----------------------------------------------------------
+
+void PhysicsWorld::Impl::placeStatic(ColliderRec& r, int slot) {
+    SceneObject& obj = r.comp->object();
+    // A write to it or to what it hangs from reaches takeOverPoses.
+    for (SceneObject* o = &obj; o; o = o->parent()) o->transform().watch();
+    r.poseKey = poseKey(&obj);
+    ++placedStatic;
+    btTransform t = worldFrame(obj) * r.offset;
+    // Triggers keep objects of their own (their overlaps are per object),
+    // and so do concave meshes and pieces that game code moved.
+    if (r.trigger || r.alone || !r.shape->isConvex() || !finite(t)) {
+        placeAlone(r, slot);
+        return;
+    }
+    const btVector3& at = t.getOrigin();
+    auto key = std::make_tuple(int(std::floor(at.x() / kChunkSize)), int(std::floor(at.z() / kChunkSize)),
+                               r.comp->friction, r.comp->bounciness);
+    auto it = batchAt.find(key);
+    if (it == batchAt.end()) {
+        StaticBatch b;
+        b.shape = std::make_unique<btCompoundShape>(true);
+        b.object = std::make_unique<btCollisionObject>();
+        b.object->setCollisionShape(b.shape.get());
+        b.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        b.object->setActivationState(ISLAND_SLEEPING);
+        b.object->setFriction(r.comp->friction);
+        b.object->setRestitution(r.comp->bounciness);
+        tag(*b.object, kTagBatch, int(batches.size()), 1);
+        batches.push_back(std::move(b));
+        it = batchAt.emplace(key, int(batches.size() - 1)).first;
+    }
+    StaticBatch& b = batches[size_t(it->second)];
+    b.shape->addChildShape(t, r.shape.get());
+    r.batch = it->second;
+    r.batchChild = int(b.members.size());
+    b.members.push_back(slot);
+    batchChanged(b);
+}
+
+void PhysicsWorld::Impl::placeAlone(ColliderRec& r, int slot) {
+    SceneObject& obj = r.comp->object();
+    r.object = std::make_unique<btCollisionObject>();
+    r.object->setCollisionShape(r.shape.get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    r.object->setCollisionFlags(flags);
+    r.object->setActivationState(ISLAND_SLEEPING);
+    r.object->setFriction(r.comp->friction);
+    r.object->setRestitution(r.comp->bounciness);
+    tag(*r.object, kTagCollider, slot, r.gen);
+    r.poseKey = poseKey(&obj);
+    r.object->setWorldTransform(worldFrame(obj) * r.offset);
+    world.addCollisionObject(r.object.get(), r.trigger ? kGroupStaticTrigger : kGroupStatic, kMaskStatic);
+}
+
+void PhysicsWorld::Impl::removeFromBatch(ColliderRec& r) {
+    StaticBatch& b = batches[size_t(r.batch)];
+    const int i = r.batchChild;
+    // Bullet moves the last child into the freed index; so do we.
+    b.shape->removeChildShapeByIndex(i);
+    b.shape->recalculateLocalAabb();
+    const int last = b.members.back();
+    b.members.pop_back();
+    if (size_t(i) < b.members.size()) {
+        b.members[size_t(i)] = last;
+        colliders[size_t(last)].batchChild = i;
+    }
+    r.batch = r.batchChild = -1;
+    batchChanged(b);
+}
+
+// A batch whose children changed: new bounds, and contacts found afresh
+// (cached ones may name old child indices).
+void PhysicsWorld::Impl::batchChanged(StaticBatch& b) {
+    if (b.members.empty()) {
+        if (b.inWorld) world.removeCollisionObject(b.object.get());
+        b.inWorld = false;
+        return;
+    }
+    if (!b.inWorld) {
+        world.addCollisionObject(b.object.get(), kGroupStatic, kMaskStatic);
+        b.inWorld = true;
+        return;
+    }
+    world.updateSingleAabb(b.object.get());
+    broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.object->getBroadphaseHandle(), &dispatcher);
 }
 
 // ---- bodies -----------------------------------------------------------------
@@ -312,10 +396,14 @@ void PhysicsWorld::Impl::sync() {
             w.index = -1;
         }
     }
+    placedStatic = 0;
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderRec& r = colliders[i];
         if (r.live && !r.placed) place(r, int(i));
     }
+    // Pieces laid along a line build a deep broadphase tree: balance it
+    // once after a level's worth of them.
+    if (placedStatic >= 64) broadphase.optimize();
     for (size_t i = 0; i < wheels.size(); ++i) {
         WheelRec& w = wheels[i];
         if (!w.live || w.body >= 0) continue;

@@ -49,6 +49,8 @@ PhysicsWorld::Impl::~Impl() {
     }
     for (auto& c : colliders)
         if (c.object && c.object->getBroadphaseHandle()) world.removeCollisionObject(c.object.get());
+    for (auto& b : batches)
+        if (b.inWorld) world.removeCollisionObject(b.object.get());
 }
 
 // ---- Bullet callbacks -------------------------------------------------------
@@ -107,9 +109,20 @@ void PhysicsWorld::Impl::takeOverStaticBelow(SceneObject& o) {
         auto* col = dynamic_cast<Collider*>(c.get());
         if (!col || col->slot_ < 0) continue;
         ColliderRec& r = colliders[size_t(col->slot_)];
-        if (!r.live || !r.object || r.body >= 0) continue;
+        if (!r.live || !r.placed || r.body >= 0) continue;
         uint64_t key = poseKey(&o);
         if (key == r.poseKey) continue;
+        if (r.batch >= 0) {
+            // Game code moved it: merged again where it is now (a level
+            // laid out at its start); moved a second time, it is animated
+            // and gets an object of its own for good.
+            removeFromBatch(r);
+            r.alone = r.movedOnce;
+            r.movedOnce = true;
+            placeStatic(r, col->slot_);
+            continue;
+        }
+        if (!r.object) continue;
         r.poseKey = key;
         btTransform t = worldFrame(o) * r.offset;
         if (!finite(t)) {
@@ -218,6 +231,10 @@ size_t PhysicsWorld::bodyCount() const {
     size_t n = 0;
     for (auto& b : impl_->bodies) n += b.live;
     return n;
+}
+
+size_t PhysicsWorld::worldObjectCount() const {
+    return size_t(impl_->world.getNumCollisionObjects());
 }
 
 size_t PhysicsWorld::colliderCount() const {

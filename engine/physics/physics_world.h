@@ -7,7 +7,9 @@
 // components' physics steps:
 //   1. bodies and colliders that started or stopped running are added or
 //      removed; poses written by game code since the last step (teleports,
-//      moved level pieces) are taken over;
+//      moved level pieces) are taken over: bodies' by comparing their
+//      transforms' versions, static pieces' from the scene's list of
+//      watched transforms written, so an unmoved track costs nothing;
 //   2. added forces are applied, the wheels' inputs handed over, and the
 //      simulation advances by the step;
 //   3. bodies write their poses back to their objects, wheels their ground
@@ -66,6 +68,9 @@ public:
     uint64_t stepCount() const;
     size_t bodyCount() const;
     size_t colliderCount() const;
+    // Objects the simulation walks: bodies, triggers and a few merged
+    // compounds of static pieces (those of one chunk and material).
+    size_t worldObjectCount() const;
     size_t overlapCount() const;  // trigger overlaps of the last step
 
     // The active car: the first running vehicle controller in order of

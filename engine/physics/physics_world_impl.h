@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,11 @@ constexpr int kMaskBody = kGroupStatic | kGroupStaticTrigger | kGroupBody;
 // What a Bullet object's user index 3 says its record is.
 constexpr int kTagCollider = 1;
 constexpr int kTagBody = 2;
+constexpr int kTagBatch = 3;  // static pieces merged into one compound
+
+// Static pieces are merged per square of this many metres (and per
+// material): a level's track is a few compounds, not thousands of objects.
+constexpr float kChunkSize = 256;
 
 // Changes whenever this object's or an ancestor's transform is written, or
 // the parent chain changes.
@@ -114,6 +120,19 @@ struct ColliderRec : Record<Collider> {
     btTransform offset = btTransform::getIdentity();  // the centre offset, scaled
     btTransform onBody = btTransform::getIdentity();  // a body's trigger: its frame on the body
     uint64_t poseKey = 0;
+    int batch = -1;       // static batch holding the shape, or -1
+    int batchChild = -1;  // its child index there
+    bool movedOnce = false;  // game code moved it while static and merged
+    bool alone = false;      // moved twice: keeps an object of its own
+};
+
+// Static solid pieces of one chunk and material, as children of one
+// compound in one static object. Kept (empty) once made, for reuse.
+struct StaticBatch {
+    std::unique_ptr<btCompoundShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    std::vector<int> members;  // collider records, by child index
+    bool inWorld = false;
 };
 
 struct WheelRec : Record<WheelCollider> {
@@ -185,6 +204,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<phys::BodyRec> bodies;
     std::vector<phys::WheelRec> wheels;
     std::vector<int> freeColliders, freeBodies, freeWheels;
+    std::vector<phys::StaticBatch> batches;
+    std::map<std::tuple<int, int, float, float>, int> batchAt;  // chunk x, z, friction, bounce
+    int placedStatic = 0;  // static pieces placed in the running sync
     bool ownersDirty = false;
     // Something to place, rebuild or re-own at the next sync.
     bool structureChanged = false;
@@ -266,6 +288,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             const phys::ColliderRec& r = colliders[size_t(slot)];
             return r.live && int(r.gen) == o->getUserIndex2() ? slot : -1;
         }
+        if (o->getUserIndex3() == phys::kTagBatch) {
+            if (size_t(slot) >= batches.size()) return -1;
+            const phys::StaticBatch& b = batches[size_t(slot)];
+            if (childIndex < 0 || size_t(childIndex) >= b.members.size()) return -1;
+            return b.members[size_t(childIndex)];
+        }
         if (o->getUserIndex3() == phys::kTagBody) {
             if (size_t(slot) >= bodies.size()) return -1;
             const phys::BodyRec& b = bodies[size_t(slot)];
@@ -285,6 +313,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     // Puts a collider on its body or into the static world, and back out.
     void place(phys::ColliderRec& r, int slot);
     void unplace(phys::ColliderRec& r, int slot);
+    // A static piece: merged into its chunk's batch, or an object of its own.
+    void placeStatic(phys::ColliderRec& r, int slot);
+    void placeAlone(phys::ColliderRec& r, int slot);
+    void removeFromBatch(phys::ColliderRec& r);
+    void batchChanged(phys::StaticBatch& b);
     btTransform bodyFrameFromObject(const phys::BodyRec& b) const;
     void rebuildBody(int slot);
     void removeBodyFromWorld(phys::BodyRec& b);

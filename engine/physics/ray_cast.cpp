@@ -5,6 +5,7 @@
 // against their face planes; other shapes go to Bullet's single-object ray
 // test. The wheels' rays are the same rays, skipping the car's own body.
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <algorithm>
 #include <vector>
@@ -81,8 +82,9 @@ bool rayConvex(const btCollisionShape* shape, const btTransform& frame, const bt
 }
 
 struct RayCollector : btBroadphaseRayCallback {
-    std::vector<const btCollisionObject*> found;
-    RayCollector(const btVector3& from, const btVector3& to) {
+    std::vector<const btCollisionObject*>& found;
+    RayCollector(const btVector3& from, const btVector3& to, std::vector<const btCollisionObject*>& out) : found(out) {
+        found.clear();
         btVector3 dir = (to - from).normalized();
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
@@ -94,6 +96,13 @@ struct RayCollector : btBroadphaseRayCallback {
         found.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
         return true;
     }
+};
+
+// Children of a compound whose bounds a ray crosses.
+struct ChildCollector : btDbvt::ICollide {
+    std::vector<int>& found;
+    explicit ChildCollector(std::vector<int>& out) : found(out) { found.clear(); }
+    void Process(const btDbvtNode* leaf) override { found.push_back(leaf->dataAsInt); }
 };
 
 // Wheel rays: the nearest solid hit that is not the car itself.
@@ -116,8 +125,12 @@ struct WheelRaycaster : btVehicleRaycaster {
 
 RayResult castSolidRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
                        const btCollisionObject* self) {
+    // The candidate lists are kept between rays: four wheel rays a step
+    // allocate nothing once they have grown.
+    thread_local std::vector<const btCollisionObject*> candidates;
+    thread_local std::vector<int> children;
     RayResult best;
-    RayCollector collect(from, to);
+    RayCollector collect(from, to, candidates);
     world.getBroadphase()->rayTest(from, to, collect);
     // Bullet's order of candidates depends on its tree; ties go to the
     // object added first, so the answer does not.
@@ -145,8 +158,20 @@ RayResult castSolidRay(btCollisionWorld& world, const btVector3& from, const btV
         };
         if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
             auto* c = static_cast<const btCompoundShape*>(shape);
-            for (int i = 0; i < c->getNumChildShapes(); ++i)
-                test(c->getChildShape(i), o->getWorldTransform() * c->getChildTransform(i), i);
+            const btDbvt* tree = c->getDynamicAabbTree();
+            if (tree && tree->m_root) {
+                // Only the children whose bounds the ray crosses (a batch
+                // of static pieces has hundreds), tested in child order.
+                ChildCollector near(children);
+                btTransform inv = o->getWorldTransform().inverse();
+                btDbvt::rayTest(tree->m_root, inv * from, inv * to, near);
+                std::sort(near.found.begin(), near.found.end());
+                for (int i : near.found)
+                    test(c->getChildShape(i), o->getWorldTransform() * c->getChildTransform(i), i);
+            } else {
+                for (int i = 0; i < c->getNumChildShapes(); ++i)
+                    test(c->getChildShape(i), o->getWorldTransform() * c->getChildTransform(i), i);
+            }
         } else {
             test(shape, o->getWorldTransform(), -1);
         }

@@ -1,6 +1,7 @@
 #include "engine/widgets/button.h"
 
 #include "engine/engine.h"
+#include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/session_tap.h"
 
@@ -19,8 +20,19 @@ bool Button::press() {
     return true;
 }
 
+bool pressShortcut(Engine& engine, std::string_view shortcut) {
+    if (shortcut.empty()) return false;
+    std::vector<Component*> buttons = engine.scene().instancesOf("Button");
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        auto* b = static_cast<Button*>(*it);
+        if (b->shortcut == shortcut && b->running() && b->interactable) return b->press();
+    }
+    return false;
+}
+
 void Button::declare(ClassBuilder<Button>& c) {
     c.field("interactable", &Button::interactable);
+    c.field("shortcut", &Button::shortcut);
     // Bindings travel as [target component, op name, arg or null]; the
     // loader has checked that the op exists and takes the argument given.
     c.custom(FieldInfo{

@@ -27,7 +27,7 @@ TEST(DriverProtocol, EveryCommandOfTheGrammarAnswersOnce) {
         "call /Fx:ParticleEffect play", "get /Fx", "field /Canvas/Bar:Slider.maxValue",
         "set /Canvas/Bar:Slider.value 19.9", "prefs get cashin", "prefs set cashin 5", "engine", "log",
         "drive 1 0 0", "place /Fx 0 0 0 0", "ads calls", "ads state", "ads B ready video on",
-        "ads A fill off", "quit", "scene"};
+        "ads A fill off", "audio", "quit", "scene"};
     DriverRun r = run(cmds);
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     // quit ends the run: the last command is not answered.

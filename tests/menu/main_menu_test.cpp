@@ -190,9 +190,9 @@ TEST(MenuScene, EveryButtonIsBoundAndEveryWidgetDrawable) {
             EXPECT_TRUE(o.component<rw::Image>() || o.component<rw::Text>()) << o.path();
         }
     });
-    // 8 on the main panel, 2 on the promo icon, 2 in the quit dialog,
-    // 15 levels and 5 page buttons.
-    EXPECT_EQ(buttons, 32);
+    // 9 on the main panel (with Settings), 2 on the promo icon, 2 in the
+    // quit dialog, 15 levels and 5 page buttons.
+    EXPECT_EQ(buttons, 33);
 }
 
 class StoreLinks : public ::testing::Test {

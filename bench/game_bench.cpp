@@ -1,0 +1,200 @@
+// The game's own figures, on the authored driving scene "GamePlay":
+//   GamePlay/HeadlessDrive/L  whole engine frames (every component, the
+//                             physics at its own 0.02 s step, triggers,
+//                             routines) of 1/60 s while a car drives level
+//                             L: "x_realtime" is game seconds simulated per
+//                             wall second (anchor: 3,000x)
+//   GamePlay/Load             the scene load and its first frame (which
+//                             builds the physics world), from the menu
+//                             (anchor: 20 ms)
+//   GamePlay/Memory           the peak resident memory of the game binary
+//                             driving level 0 headless for 60 s (anchor:
+//                             64 MB)
+
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/register_game.h"
+#include "bench/bench_report.h"
+#include "engine/class_info.h"
+#include "engine/engine.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/vehicle_controller.h"
+#include "engine/preference_store.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/widgets/button.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+rw::ClassRegistry& classes() {
+    static rw::ClassRegistry* r = [] {
+        auto* reg = new rw::ClassRegistry;
+        registerAllComponents(*reg);
+        return reg;
+    }();
+    return *r;
+}
+
+std::unique_ptr<rw::Engine> makeEngine() {
+    rw::EngineOptions o;
+    o.inMemoryStore = true;
+    o.headless = true;
+    o.assetsDir = RW_ASSETS_DIR;
+    return std::make_unique<rw::Engine>(o, classes());
+}
+
+void press(rw::Engine& e, const char* path) {
+    rw::SceneObject* o = e.scene().findPath(path);
+    auto* b = o ? o->component<rw::Button>() : nullptr;
+    if (!b || !b->press()) throw std::runtime_error(std::string("bench: cannot press ") + path);
+}
+
+// The player's way in: level and car stored, the scene loaded, the car
+// confirmed in the garage and the mission started.
+struct Drive {
+    std::unique_ptr<rw::Engine> engine = makeEngine();
+    rw::VehicleController* car = nullptr;
+    rw::Vec3 start{};
+    rw::Quat startRot{};
+
+    explicit Drive(int level) {
+        engine->prefs().setInt("level_number", level);
+        std::string err = engine->loadSceneNow("GamePlay");
+        if (!err.empty()) throw std::runtime_error(err);
+        engine->runFrame(kFrame);
+        press(*engine, "/Canvas/CarSelectionPanel/SelectButton");
+        press(*engine, "/Canvas/MissionDialog/StartButton");
+        engine->runFrame(kFrame);
+        car = engine->physics().firstRunningVehicle();
+        if (!car) throw std::runtime_error("bench: no car drives in GamePlay");
+        start = car->transform().position();
+        startRot = car->transform().rotation();
+    }
+    // Full throttle; back to the start now and then, so the car always
+    // drives (the finish holds it still).
+    void restart() {
+        car->transform().setPose(start, startRot);
+        if (rw::RigidBody* rb = car->body()) {
+            rb->setKinematic(false);
+            rb->setVelocity({});
+            rb->setAngularVelocity({});
+        }
+    }
+};
+
+void HeadlessDrive(benchmark::State& state) {
+    Drive d(int(state.range(0)));
+    d.car->setInput(1, 0, 0, false);
+    const double t0 = d.engine->clock().time();
+    double lastRestart = t0;
+    for (auto _ : state) {
+        d.engine->runFrame(kFrame);
+        d.car->setInput(1, 0, 0, false);
+        if (d.engine->clock().time() - lastRestart > 15) {
+            d.restart();
+            lastRestart = d.engine->clock().time();
+        }
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter(d.engine->clock().time() - t0, benchmark::Counter::kIsRate);
+    state.counters["objects"] = double(d.engine->physics().worldObjectCount());
+    state.counters["colliders"] = double(d.engine->physics().colliderCount());
+}
+
+void Load(benchmark::State& state) {
+    auto e = makeEngine();
+    e->prefs().setInt("level_number", 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        e->loadSceneNow("GUI");
+        e->runFrame(kFrame);
+        state.ResumeTiming();
+        std::string err = e->loadSceneNow("GamePlay");
+        if (!err.empty()) throw std::runtime_error(err);
+        e->runFrame(kFrame);
+    }
+    state.counters["objects"] = double(e->scene().objectCount());
+}
+
+// The game binary, headless, fed `commands`; returns its peak resident
+// memory (VmHWM, which starts afresh at exec) read just before it quits.
+double peakMegabytes(const std::vector<std::string>& commands) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("bench: no pipe");
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[1]);
+        close(out[0]);
+        execl(RW_GAME_BIN, RW_GAME_BIN, "--headless", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    FILE* to = fdopen(in[1], "w");
+    FILE* from = fdopen(out[0], "r");
+    char line[65536];
+    bool ok = true;
+    for (const std::string& c : commands) {
+        std::fprintf(to, "%s\n", c.c_str());
+        std::fflush(to);
+        // One answer per command: wait for it, so the work is done.
+        ok = ok && std::fgets(line, sizeof line, from) && std::strstr(line, "\"ok\":true");
+    }
+    double mb = 0;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string l; std::getline(status, l);)
+        if (l.rfind("VmHWM:", 0) == 0) mb = std::stod(l.substr(6)) / 1024.0;
+    std::fprintf(to, "quit\n");
+    std::fclose(to);
+    while (std::fgets(line, sizeof line, from)) {
+    }
+    std::fclose(from);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    if (!ok || !WIFEXITED(st) || WEXITSTATUS(st) != 0) throw std::runtime_error("bench: the game did not drive");
+    return mb;
+}
+
+void Memory(benchmark::State& state) {
+    double mb = 0;
+    for (auto _ : state)
+        mb = peakMegabytes({"prefs set level_number 0", "load GamePlay", "step 2",
+                            "press /Canvas/CarSelectionPanel/SelectButton", "press /Canvas/MissionDialog/StartButton",
+                            "drive 1 0 0", "advance 60"});
+    state.counters["peak_MB"] = mb;
+}
+
+[[maybe_unused]] bool summary = bench::addSummary([](const bench::Results& r) {
+    for (auto& [name, counters] : r.counters) {
+        if (name.rfind("GamePlay/HeadlessDrive/", 0) == 0)
+            bench::addFigure({"headless driving, level " + name.substr(23), counters.at("x_realtime"), 3000, "x",
+                              1.0, false, "3,000x real time"});
+    }
+    if (r.has("GamePlay/Load"))
+        bench::addFigure({"GamePlay load and first frame", r.ns.at("GamePlay/Load") / 1e6, 20, "ms", 1.0, true,
+                          "20 ms"});
+    if (r.counters.count("GamePlay/Memory"))
+        bench::addFigure({"peak memory, game driving 60 s", r.counters.at("GamePlay/Memory").at("peak_MB"),
+                          64, "MB", 1.0, true, "64 MB"});
+});
+
+}  // namespace
+
+BENCHMARK(HeadlessDrive)->Name("GamePlay/HeadlessDrive")->Arg(0)->MinTime(2.0);
+BENCHMARK(Load)->Name("GamePlay/Load")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(Memory)->Name("GamePlay/Memory")->Iterations(1)->Unit(benchmark::kMillisecond);
