@@ -498,6 +498,13 @@ def car(index):
 
 # ---- the user interface ----------------------------------------------------------------
 
+def pedal(name, x, cls, caption):
+    return {"name": name, "components": [rect(x, 0.81, 0.14, 0.08), image("button", MUTED),
+                                         {"class": "Button", "onTap": []},
+                                         {"class": cls, "input": "/Canvas/CarSelectionPanel/Turntable:SpinSpeedInput"}],
+            "children": [label(caption)]}
+
+
 def hud():
     """The driving HUD (hud/drive_hud.h): shown while a run goes."""
     refs = {"class": "DriveHud", "Panel": "/Canvas/Hud/Panel", "Speed": "/Canvas/Hud/Panel/Speed/Value:Text",
@@ -532,7 +539,11 @@ def canvas():
         # Authored for model 0, which is always owned: confirm shown, buy and lock hidden.
         button("BuyButton", 0.38, 0.8, 0.24, 0.1, "buyCars", None, color=ACCENT, active=False,
                children=[ui("CashRequired", 0, 0, 1, 1, [text(" 1500", 28)])]),
-        button("SelectButton", 0.38, 0.8, 0.24, 0.1, "ModleSelctionBtn", "Drive", color=GOOD),
+        # Blue: the mission dialog's start is the one green button.
+        button("SelectButton", 0.38, 0.8, 0.24, 0.1, "ModleSelctionBtn", "Choose car"),
+        # The turntable's pedals: held down, they speed it up or slow it down.
+        pedal("SpinSlower", 0.2, "RepeatButton_Brake", "Slower (hold)"),
+        pedal("SpinFaster", 0.66, "RepeatButton_Accelerate", "Spin (hold)"),
         ui("LockImage", 0.45, 0.35, 0.1, 0.15, [image("lock", MUTED)], active=False),
         ui("PurchasedText", 0.3, 0.68, 0.4, 0.08, [text("Car purchased!", 32, GOOD)], active=False),
         ui("LowCashText", 0.3, 0.68, 0.4, 0.08, [text("Not enough coins", 32, BAD)], active=False),
@@ -746,6 +757,17 @@ def scene():
         sparks.append({"name": "Sparks%d" % k, "position": [sx * 2.5, 0.2, sz * 3.0],
                        "components": [{"class": "ParticleEffect", "playing": False, "color": ACCENT,
                                        "kind": "sparks"}]})
+    canvas_obj = canvas()
+    # The showroom's turntable under the car. The spin input turns its object
+    # about that object's own x axis, which is laid along the world's up.
+    turntable = {"name": "Turntable", "position": [0, 0, 0], "euler": [0, 0, 90],
+                 "components": [{"class": "SpinSpeedInput", "speed": 0.4, "accelerationFactor": 4,
+                                 "brakeFactor": 8, "wheels": ["/Canvas/CarSelectionPanel/Turntable"]}],
+                 "children": [{"name": "Disc", "euler": [0, 0, -90],
+                               "components": [renderable("cylinder", (6.4, 0.04, 6.4), [0.55, 0.57, 0.62],
+                                                         "metal")]}]}
+    garage_panel = next(c for c in canvas_obj["children"] if c["name"] == "CarSelectionPanel")
+    garage_panel["children"].append(turntable)  # shown with the garage only
     objects = [
         {"name": "PlayGame", "components": [controller]},
         # The garage camera looks at the car on the start pad; the driving
@@ -791,7 +813,7 @@ def scene():
         {"name": "ResetController", "tag": "ResetCarr",
          "components": [{"class": "Resetcarrone", "FailPanel": "/Canvas/FailPanel", "rcpanel": "/Canvas/RcPanel",
                          "camera": "/DriveCam", "failtext": "/Canvas/FailText"}]},
-        canvas(),
+        canvas_obj,
     ] + [t.root() for t in levels]
     check(levels)
     return {"objects": objects}

@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, opens_settings, rect, text  # noqa: E402
 
 LEVELS = 15
+GOOD = [0.2, 0.7, 0.3]
 PAGES = [range(0, 5), range(5, 10), range(10, 15)]  # LevelPanal, LevelPanel2, levelPanel3
 PAGE_NAMES = ["LevelPanal", "LevelPanel2", "levelPanel3"]
 MENU = "/Menu:MainMenu"
@@ -74,17 +75,22 @@ def page(index):
 
 
 def main_panel():
-    col = [("PlayButton", "OnPlay", "Play"),
+    # The button a player reads as Play opens the levels; the one bound to
+    # the play ad placement alone says what it is.
+    col = [("PlayerModeButton", "PlayerModeS", "Play"),
            ("MissionsButton", "miSSionS", "Missions"),
            ("GameModeButton", "GameModeS", "Game mode"),
-           ("PlayerModeButton", "PlayerModeS", "Player mode")]
+           ("PlayButton", "OnPlay", "Sponsored")]
     row = [("RateButton", "rateUs", "Rate us"),
            ("MoreGamesButton", "moreApps", "More games"),
            ("PrivacyButton", "Ppolicy", "Privacy"),
            ("QuitButton", "OnQuit", "Quit")]
     kids = [{"name": "Title", "components": [rect(0.25, 0.06, 0.5, 0.14), text("Rampwright", 64, ACCENT)]}]
     for k, (name, op, caption) in enumerate(col):
-        kids.append(button(name, 0.38, 0.26 + k * 0.12, 0.24, 0.1, op, caption))
+        if k == 0:
+            kids.append(button(name, 0.36, 0.25, 0.28, 0.13, op, caption, color=GOOD))
+        else:
+            kids.append(button(name, 0.38, 0.29 + k * 0.115, 0.24, 0.095, op, caption))
     for k, (name, op, caption) in enumerate(row):
         kids.append(button(name, 0.14 + k * 0.19, 0.8, 0.15, 0.09, op, caption, color=MUTED))
     kids.append(opens_settings(button("SettingsButton", 0.02, 0.03, 0.13, 0.08, "open", "Settings", color=MUTED),

@@ -162,6 +162,7 @@ WindowEvents::Requests WindowEvents::poll(UiLayer& ui, SettingsScreen& settings)
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 keys_.clear();
+                ui.pointerCancelled();
                 if (engine_.config().settings().pauseOnFocusLoss && pressShortcut(engine_, "pause"))
                     engine_.log().write("Paused: the window lost focus");
             }

@@ -23,7 +23,9 @@ void loadFont() {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini next to the game
     // Rendered large once and scaled down per text, so big titles stay crisp.
-    const char* candidates[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    // The game font (fonts-league-spartan), else the plain one every system has.
+    const char* candidates[] = {"/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf",
+                                "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
     for (const char* path : candidates) {
         std::error_code ec;
