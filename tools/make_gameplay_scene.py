@@ -694,7 +694,9 @@ def endpoint():
             # with a flickering beam, a turning lamp on a post, a turning sign.
             {"name": "Beacon", "position": [-4, 0, ROAD_WIDTH / 2 - 1],
              "components": [{"class": "Beam", "startDelay": 0.5, "particles": ["/Endpoint/Beacon/Sparks"]},
-                            renderable("cylinder", (1.2, 1, 1.2), MUTED)],
+                            renderable("cylinder", (1.2, 1, 1.2), MUTED),
+                            # The beam's hum (its clip is the beam's own).
+                            {"class": "SoundEmitter", "volume": 0.6}],
              "children": [
                  {"name": "Beam", "position": [0, 10, 0],
                   "components": [renderable("cylinder", (0.8, 20, 0.8), [0.6, 0.9, 1.0], material="beam")]},

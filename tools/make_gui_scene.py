@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, opens_settings, rect, text  # noqa: E402
+from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, opens_settings, rect, shortcut, text  # noqa: E402
 
 LEVELS = 15
 GOOD = [0.2, 0.7, 0.3]
@@ -65,12 +65,12 @@ def page(index):
     kids += [level_button(i, slot) for slot, i in enumerate(PAGES[index])]
     if index == 0:
         kids.append(button("NextPageButton", 0.78, 0.72, 0.14, 0.1, "levelp2", "Next"))
-        kids.append(button("BackButton", 0.08, 0.72, 0.14, 0.1, "LevelBackbtn", "Back", color=MUTED))
+        kids.append(shortcut(button("BackButton", 0.08, 0.72, 0.14, 0.1, "LevelBackbtn", "Back", color=MUTED), "back"))
     elif index == 1:
-        kids.append(button("PrevPageButton", 0.08, 0.72, 0.14, 0.1, "levelp1", "Prev", color=MUTED))
+        kids.append(shortcut(button("PrevPageButton", 0.08, 0.72, 0.14, 0.1, "levelp1", "Prev", color=MUTED), "back"))
         kids.append(button("NextPageButton", 0.78, 0.72, 0.14, 0.1, "levelp3", "Next"))
     else:
-        kids.append(button("PrevPageButton", 0.08, 0.72, 0.14, 0.1, "levelp3back", "Prev", color=MUTED))
+        kids.append(shortcut(button("PrevPageButton", 0.08, 0.72, 0.14, 0.1, "levelp3back", "Prev", color=MUTED), "back"))
     return {"name": name, "active": False, "components": [rect(0, 0, 1, 1), clear()], "children": kids}
 
 
@@ -93,6 +93,7 @@ def main_panel():
             kids.append(button(name, 0.38, 0.29 + k * 0.115, 0.24, 0.095, op, caption))
     for k, (name, op, caption) in enumerate(row):
         kids.append(button(name, 0.14 + k * 0.19, 0.8, 0.15, 0.09, op, caption, color=MUTED))
+    shortcut(kids[-1], "back")  # Esc on the menu asks whether to quit
     kids.append(opens_settings(button("SettingsButton", 0.02, 0.03, 0.13, 0.08, "open", "Settings", color=MUTED),
                                "/Canvas/MainPanel/SettingsButton"))
     kids.append({"name": "PromoIcon",
@@ -112,7 +113,7 @@ def quit_panel():
             "children": [
                 {"name": "Message", "components": [rect(0.1, 0.1, 0.8, 0.3), text("Quit the game?", 36)]},
                 button("YesButton", 0.1, 0.6, 0.35, 0.25, "OnQuitYes", "Yes", color=ACCENT),
-                button("NoButton", 0.55, 0.6, 0.35, 0.25, "OnQuitNo", "No"),
+                shortcut(button("NoButton", 0.55, 0.6, 0.35, 0.25, "OnQuitNo", "No"), "back"),
             ]}
 
 

@@ -148,9 +148,14 @@ TEST(ActionMap, RemappingMovesAnInputAndLookupFollows) {
         EXPECT_EQ(rw::actionFromName(rw::actionName(a)), a);
         EXPECT_NE(ActionMap::defaults().bindings(a, InputDevice::Key)[0], "") << rw::actionName(a);
     }
-    EXPECT_FALSE(ActionMap::parseSlots("A,,B"));
+    EXPECT_FALSE(ActionMap::parseSlots("A, , B"));
     EXPECT_FALSE(ActionMap::parseSlots("A, B, C"));
     EXPECT_EQ(ActionMap::parseSlots(""), ActionMap::Slots{});
+    // The comma keys keep their names through the file's ", " lists.
+    m.bind(InputAction::Camera, InputDevice::Key, 0, ",");
+    m.bind(InputAction::Camera, InputDevice::Key, 1, "Keypad ,");
+    EXPECT_EQ(ActionMap::parseSlots(m.formatSlots(InputAction::Camera, InputDevice::Key)),
+              m.bindings(InputAction::Camera, InputDevice::Key));
 }
 
 class UserDirs : public ::testing::Test {
