@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes assets/scenes/GUI.json, the menu scene.
 
-The menu has 15 level buttons over three pages and a dozen other buttons,
+The menu has a button per level over three pages and a dozen other buttons,
 each with a rectangle, an image and a label; writing them by hand invites
 slips in the bindings, so this script lays them out. Run it after a change
 and commit both files:  python3 tools/make_gui_scene.py
@@ -13,11 +13,15 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, opens_settings, rect, shortcut, text  # noqa: E402
+from track_kit import game_counts  # noqa: E402
 
-LEVELS = 15
 GOOD = [0.2, 0.7, 0.3]
-PAGES = [range(0, 5), range(5, 10), range(10, 15)]  # LevelPanal, LevelPanel2, levelPanel3
 PAGE_NAMES = ["LevelPanal", "LevelPanel2", "levelPanel3"]
+# The level count is the game's (progress/progress_keys.h); the levels are
+# shared out over the three pages, each laying out as many as it holds.
+LEVELS = game_counts()[0]
+PER_PAGE = -(-LEVELS // len(PAGE_NAMES))
+PAGES = [range(p * PER_PAGE, min(LEVELS, (p + 1) * PER_PAGE)) for p in range(len(PAGE_NAMES))]
 MENU = "/Menu:MainMenu"
 
 
@@ -47,9 +51,10 @@ def button(name, x, y, w, h, op, caption, arg=None, color=BUTTON, sprite="button
 def level_button(i, slot):
     # Child 0 is the number, child 1 the lock icon: the menu unlocks a level
     # by hiding child 1. Every level is authored locked.
-    x = 0.08 + slot * 0.175
+    step = min(0.175, 0.875 / PER_PAGE)
+    x = 0.08 + slot * step
     return {"name": "Level%d" % i,
-            "components": [rect(x, 0.35, 0.14, 0.22), image("level_tile", BUTTON),
+            "components": [rect(x, 0.35, round(step * 0.8, 4), 0.22), image("level_tile", BUTTON),
                            {"class": "Button", "interactable": False,
                             "onTap": [{"target": MENU, "op": "LevelSelection", "arg": i}]}],
             "children": [
@@ -128,6 +133,53 @@ def loading_panel():
             ]}
 
 
+def renderable(shape, size, color, material=None, mesh=None):
+    r = {"class": "Renderable", "shape": shape, "size": list(size), "color": color}
+    if material:
+        r["material"] = material
+    if mesh:
+        r["mesh"] = mesh
+    return r
+
+
+def backdrop():
+    """A small live scene behind the menu: a stretch of road with kerbs and
+    a ramp, a car, trees and rocks, and the camera orbiting it slowly."""
+    import make_car_models
+    model = make_car_models.MODELS[1][0]  # the hatch
+    car_parts = [{"name": part.capitalize(), "components": [
+        renderable("mesh", (1, 1, 1), colour, material, make_car_models.mesh_name(model, part))]}
+        for part, colour, material in (("body", [0.15, 0.45, 0.9], None), ("glass", [0.25, 0.32, 0.4], "glass"),
+                                       ("lights", [1.0, 0.95, 0.8], "lamp"), ("tail", [0.9, 0.08, 0.05], "lamp"))]
+    wheels = [{"name": "Wheel%d" % k, "position": [sx * 0.82, -0.2, sz * 1.15], "euler": [0, 0, 90],
+               "components": [renderable("cylinder", (0.76, 0.3, 0.76), [0.08, 0.08, 0.09], "tyre")]}
+              for k, (sx, sz) in enumerate(((-1, 1), (1, 1), (-1, -1), (1, -1)))]
+    scenery = [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [renderable("box", (160, 1, 160), [0.36, 0.6, 0.3], "grass")]},
+        {"name": "Road", "position": [0, -0.45, 0], "components": [renderable("box", (10, 1, 160), [0.32, 0.32, 0.35], "asphalt")]},
+        {"name": "KerbL", "position": [-5.3, 0.1, 0], "components": [renderable("box", (0.6, 0.2, 160), [0.85, 0.15, 0.12], "kerb")]},
+        {"name": "KerbR", "position": [5.3, 0.1, 0], "components": [renderable("box", (0.6, 0.2, 160), [0.85, 0.15, 0.12], "kerb")]},
+        {"name": "Ramp", "position": [0, 1.25, 16], "components": [renderable("ramp", (9, 2.5, 10), [0.95, 0.6, 0.15], "wood")]},
+        {"name": "Car", "position": [0, 0.55, 2], "euler": [0, 15, 0], "children": car_parts + wheels},
+    ]
+    for k, (x, z, h) in enumerate(((-14, -6, 5), (-18, 10, 6.5), (15, -10, 5.5), (19, 6, 7), (-11, 24, 4.5),
+                                   (13, 26, 6), (-24, -18, 6), (24, -22, 5))):
+        scenery.append({"name": "Tree%d" % k, "position": [x, 0, z], "children": [
+            {"name": "Trunk", "position": [0, h * 0.3, 0],
+             "components": [renderable("cylinder", (0.5, h * 0.6, 0.5), [0.45, 0.3, 0.18], "wood")]},
+            {"name": "Crown", "position": [0, h * 0.75, 0],
+             "components": [renderable("sphere", (h * 0.55, h * 0.6, h * 0.55), [0.2, 0.5, 0.22], "grass")]}]})
+    for k, (x, z, sz) in enumerate(((-9, 4, 1.6), (10, 14, 2.2), (-16, 30, 2.8), (8, -16, 1.4))):
+        scenery.append({"name": "Rock%d" % k, "position": [x, sz * 0.3, z], "euler": [10 * k, 37 * k, 5],
+                        "components": [renderable("box", (sz, sz * 0.7, sz * 1.2), [0.5, 0.48, 0.46], "rock")]})
+    eye = (0, 5.5, -17)
+    pitch = -__import__("math").degrees(__import__("math").atan2(1.5 - eye[1], -eye[2]))
+    pivot = {"name": "CameraPivot", "components": [{"class": "Twistold", "twist": 7}], "children": [
+        {"name": "MainCamera", "position": list(eye), "euler": [round(pitch, 4), 0, 0],
+         "components": [{"class": "CameraView", "main": True, "fov": 55}]}]}
+    return [{"name": "Backdrop", "children": scenery}, pivot]
+
+
 def scene():
     level_refs = []
     for p, levels in enumerate(PAGES):
@@ -144,8 +196,7 @@ def scene():
             "loadingbar": "/Canvas/LoadingPanel/Bar:Slider",
             "LevelNum": level_refs,
             "Cashin": "/Canvas/Balance/Amount:Text"}
-    objects = [
-        {"name": "MainCamera", "components": [{"class": "CameraView", "main": True}]},
+    objects = backdrop() + [
         # The ad managers come first and on roots of their own: they must
         # be set up before the menu's first frame, and the two that survive
         # scene loads take their whole hierarchy with them.
@@ -161,11 +212,11 @@ def scene():
         {"name": "Menu", "components": [menu]},
         {"name": "Canvas", "components": [rect(0, 0, 1, 1), clear()],
          "children": [
-             {"name": "Background", "components": [rect(0, 0, 1, 1), image("menu_background", DARK)]},
+             {"name": "Background", "components": [rect(0, 0, 1, 1), image("menu_background", DARK, 0.35)]},
              main_panel(),
              quit_panel(),
              # The backdrop sits behind the level pages.
-             {"name": "levels", "active": False, "components": [rect(0, 0, 1, 1), image("levels_backdrop", PANEL)]},
+             {"name": "levels", "active": False, "components": [rect(0, 0, 1, 1), image("levels_backdrop", PANEL, 0.7)]},
              page(0), page(1), page(2),
              {"name": "Balance", "components": [rect(0.78, 0.02, 0.2, 0.07), image("coin_panel", PANEL)],
               "children": [
@@ -178,9 +229,10 @@ def scene():
     return {"objects": objects}
 
 
-def main():
+def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = os.path.join(root, "assets", "scenes", "GUI.json")
+    out_dir = argv[1] if len(argv) > 1 else os.path.join(root, "assets", "scenes")
+    out = os.path.join(out_dir, "GUI.json")
     with open(out, "w") as f:
         json.dump(scene(), f, indent=1)
         f.write("\n")
@@ -188,4 +240,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv)
