@@ -21,6 +21,7 @@ clockwise from +z seen from above (90 = +x); euler angles are applied z,
 then x, then y; a positive x angle tips the nose down.
 """
 
+import inspect
 import math
 import os
 import re
@@ -387,6 +388,8 @@ class Level:
         return o
 
     def pickup(self, d=None, lateral=0.0):
+        if d is not None and (isinstance(d, bool) or not isinstance(d, (int, float))):
+            raise LevelError("a pickup's distance must be a number, not %r" % (d,))
         self.pickups_d.append(self.dist if d is None else d)
         p, h = self.at(d) if d is not None else (self.pos, self.heading)
         p = add(p, right(h), lateral)
@@ -1274,6 +1277,33 @@ OPTIONAL_THEME = {"building": [0, 0, 0], "foliage": [0, 0, 0], "rock": [0, 0, 0]
                   "prop_spacing": 55.0, "windmills": 0}
 
 
+def _kind(v):
+    """The JSON kind of a value, in words; a tuple default reads as a list."""
+    if isinstance(v, bool):
+        return "a true or false"
+    if isinstance(v, (int, float)):
+        return "a number"
+    if isinstance(v, str):
+        return "a text"
+    if isinstance(v, (list, tuple)):
+        return "a list of " + (_kind(v[0]) if v else "anything")
+    return "an object" if isinstance(v, dict) else "null"
+
+
+def check_arguments(k, kind, method, args):
+    """A piece value whose parameter has a default (other than None) must
+    be of the default's kind, and a list as long as the default's."""
+    params = inspect.signature(method).parameters
+    for name, value in args.items():
+        p = params.get(name)
+        if p is None or p.default is inspect.Parameter.empty or p.default is None:
+            continue
+        want, got = _kind(p.default), _kind(value)
+        if got != want or (isinstance(p.default, tuple) and len(value) != len(p.default)):
+            more = " of %d" % len(p.default) if isinstance(p.default, tuple) else ""
+            raise LevelError("piece %d (%s): %s: expected %s%s" % (k, kind, name, want, more))
+
+
 def check_shape(desc):
     """Refuses a description that is not shaped as a level: an object with a
     list of pieces, each an object with a type, every number finite and of a
@@ -1284,25 +1314,14 @@ def check_shape(desc):
     if not isinstance(theme, dict):
         raise LevelError("theme: expected an object")
 
-    def kind(v):
-        if isinstance(v, bool):
-            return "a true or false"
-        if isinstance(v, (int, float)):
-            return "a number"
-        if isinstance(v, str):
-            return "a text"
-        if isinstance(v, list):
-            return "a list of " + (kind(v[0]) if v else "anything")
-        return "an object" if isinstance(v, dict) else "null"
-
     for key, value in theme.items():
         known = DEFAULT_THEME.get(key, OPTIONAL_THEME.get(key))
         if known is None:
             continue  # an entry for the scene's own use
-        want = kind(known)
-        got = kind(value)
+        want = _kind(known)
+        got = _kind(value)
         colour = isinstance(known, list) and key != "props"
-        if got != want or (colour and len(value) != 3) or (isinstance(value, list) and len({kind(v) for v in value}) > 1):
+        if got != want or (colour and len(value) != 3) or (isinstance(value, list) and len({_kind(v) for v in value}) > 1):
             raise LevelError("theme.%s: expected %s%s" % (key, want, " of 3" if colour else ""))
     pieces = desc.get("pieces")
     if not isinstance(pieces, list) or not pieces:
@@ -1324,6 +1343,11 @@ def check_shape(desc):
             for i, v in enumerate(value):
                 numbers(v, "%s[%d]" % (where, i))
 
+    for key in ("cruise", "finish_radius"):
+        if key in desc and _kind(desc[key]) != "a number":
+            raise LevelError("%s: expected a number" % key)
+    if not isinstance(theme.get("windmills", 0), int) or isinstance(theme.get("windmills", 0), bool):
+        raise LevelError("theme.windmills: expected a whole number")
     for key, value in desc.items():
         numbers(value, key)
 
@@ -1343,6 +1367,7 @@ def build(number, desc, end, yaw, fail_refs):
         method = getattr(lv, kind, None) if not kind.startswith("_") else None
         if method is None or kind in ("at", "zone", "trigger", "fail_box", "name", "finish_at"):
             raise LevelError("piece %d: unknown piece type %r" % (k, kind))
+        check_arguments(k, kind, method, args)
         try:
             method(**args)
         except (TypeError, ValueError, IndexError, KeyError, ZeroDivisionError) as e:
