@@ -5,6 +5,7 @@
 #include "engine/builtin_components.h"
 #include "engine/class_info.h"
 #include "gameplay/components.h"
+#include "hud/components.h"
 #include "menu/components.h"
 #include "objectives/components.h"
 #include "showroom/components.h"
@@ -19,4 +20,5 @@ void registerAllComponents(rw::ClassRegistry& classes) {
     registerVehicleComponents(classes);
     registerShowroomComponents(classes);
     registerAutopilotComponents(classes);
+    registerHudComponents(classes);
 }

@@ -22,6 +22,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, rect, text  # noqa: E402
+import make_car_models  # noqa: E402
 
 CONTROLLER = "/PlayGame:PlayGame"
 
@@ -437,6 +438,12 @@ def downforce_for(mass):
     return round(mass * g / (top_speed * step), -2)
 
 
+def car_mesh(index, part, colour, material=None):
+    r = renderable("mesh", (1, 1, 1), colour, material)
+    r["mesh"] = make_car_models.mesh_name(make_car_models.MODELS[index][0], part)
+    return r
+
+
 def car(index):
     name, colour, body, cabin, radius, mass = CARS[index]
     path = "/Car%d" % index
@@ -447,7 +454,8 @@ def car(index):
         wheels.append({"name": wname, "position": r3((sx * half_w, 0, sz * half_len)),
                        "components": [{"class": "WheelCollider", "radius": radius, "suspensionRest": 0.35,
                                        "front": sz > 0},
-                                      renderable("cylinder", (radius * 2, 0.3, radius * 2), [0.05, 0.05, 0.05])]})
+                                      renderable("cylinder", (radius * 2, 0.3, radius * 2), [0.08, 0.08, 0.09],
+                                                 "tyre")]})
     body_centre = (0, body[1] / 2 - 0.2, 0)  # about half a metre above the road at rest
     cabin_centre = (0, body_centre[1] + body[1] / 2 + cabin[1] / 2, -0.2)
     return {
@@ -472,9 +480,13 @@ def car(index):
             {"class": "Snowposplayerr", "snoww": "/Snow"},
         ],
         "children": [
-            {"name": "Body", "position": r3(body_centre), "components": [renderable("box", body, colour)]},
-            {"name": "Cabin", "position": r3(cabin_centre),
-             "components": [collider("box", cabin), renderable("box", cabin, [c * 0.6 for c in colour])]},
+            # The model's parts (tools/make_car_models.py), about the body's centre.
+            {"name": "Body", "position": r3(body_centre), "components": [car_mesh(index, "body", colour)],
+             "children": [
+                 {"name": "Glass", "components": [car_mesh(index, "glass", [0.25, 0.32, 0.4], "glass")]},
+                 {"name": "Lights", "components": [car_mesh(index, "lights", [1.0, 0.95, 0.8], "lamp")]},
+                 {"name": "TailLights", "components": [car_mesh(index, "tail", [0.9, 0.08, 0.05], "lamp")]}]},
+            {"name": "Cabin", "position": r3(cabin_centre), "components": [collider("box", cabin)]},
         ] + wheels + [
             {"name": "Shadow", "tag": "shadow", "position": [0, -0.7, 0],
              "components": [renderable("box", (body[0] + 0.3, 0.02, body[2] + 0.3), [0.02, 0.02, 0.02])]},
@@ -485,6 +497,32 @@ def car(index):
 
 
 # ---- the user interface ----------------------------------------------------------------
+
+def hud():
+    """The driving HUD (hud/drive_hud.h): shown while a run goes."""
+    refs = {"class": "DriveHud", "Panel": "/Canvas/Hud/Panel", "Speed": "/Canvas/Hud/Panel/Speed/Value:Text",
+            "Time": "/Canvas/Hud/Panel/Time/Value:Text", "NitroOn": "/Canvas/Hud/Panel/Nitro",
+            "Air": "/Canvas/Hud/Panel/Air:Text", "SlowMotion": "/Canvas/Hud/Panel/SlowMotion",
+            "Cash": "/Canvas/Balance/Amount:Text"}
+    return ui("Hud", 0, 0, 1, 1, [refs], children=[
+        ui("Panel", 0, 0, 1, 1, active=False, children=[
+            ui("Speed", 0.8, 0.76, 0.18, 0.2, [image("dialog", PANEL, 0.85)], children=[
+                ui("Value", 0, 0.05, 1, 0.6, [text("0", 56)]),
+                ui("Unit", 0, 0.65, 1, 0.3, [text("km/h", 22, MUTED)]),
+            ]),
+            ui("Nitro", 0.8, 0.68, 0.18, 0.065, [image("button", ACCENT)], active=False, children=[
+                ui("Label", 0, 0, 1, 1, [text("NITRO", 26, DARK)]),
+            ]),
+            ui("Time", 0.42, 0.02, 0.16, 0.07, [image("dialog", PANEL, 0.85)], children=[
+                ui("Value", 0, 0, 1, 1, [text("0:00.0", 30)]),
+            ]),
+            ui("Air", 0.35, 0.24, 0.3, 0.1, [text("", 52, ACCENT)], active=False),
+            ui("SlowMotion", 0.32, 0.12, 0.36, 0.07, [image("button", GOOD, 0.9)], active=False, children=[
+                ui("Label", 0, 0, 1, 1, [text("SLOW MOTION", 30, DARK)]),
+            ]),
+        ]),
+    ])
+
 
 def canvas():
     garage = ui("CarSelectionPanel", 0, 0, 1, 1, children=[
@@ -579,7 +617,9 @@ def canvas():
         points,
         complete,
         fail,
-        ui("FailText", 0.3, 0.4, 0.4, 0.1, [text("Crashed!", 48, BAD)], active=False),
+        # Above the fail panel, clear of its buttons.
+        ui("FailText", 0.3, 0.085, 0.4, 0.1, [text("Crashed!", 48, BAD)], active=False),
+        hud(),
         # Nothing fills the parking bar; the finish zone empties and hides it.
         ui("ParkingBar", 0.35, 0.9, 0.3, 0.04, [image("bar", MUTED), slider(1)], active=False),
         rewards,

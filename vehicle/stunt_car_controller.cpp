@@ -12,6 +12,7 @@
 namespace {
 constexpr float kPullInRate = 7;      // follow distance per second of game time
 constexpr float kPullInStop = 17;     // the pull-in ends at or below this
+constexpr float kWideView = 24;       // the view a camera authored nearer than that goes out to
 }
 
 void StuntCarController::declare(rw::ClassBuilder<StuntCarController>& c) {
@@ -50,11 +51,23 @@ void StuntCarController::pullIn() {
     auto* cam = rig ? rig->component<rw::ChaseCamera>() : nullptr;
     // Missing pieces: nothing this frame, and the request stays.
     if (!effect || !cam) return;
+    // Nothing else changes the follow distance: the first pull-in sees the
+    // camera as authored.
+    if (authoredDistance_ < 0) authoredDistance_ = cam->distance;
     effect->setActive(false);
+    // A camera authored nearer than the stop has nothing to pull in: there
+    // the request goes out to a wide view, and the next one glides back in
+    // to the authored view at the pull-in's rate.
+    const bool near = authoredDistance_ < kPullInStop;
+    if (near && cam->distance <= authoredDistance_) {
+        cam->distance = kWideView;
+        camreverser = false;
+        return;
+    }
     cam->distance -= kPullInRate * engine().clock().deltaTime();
     rig = engine().scene().findNamed(cameraObject);
     cam = rig ? rig->component<rw::ChaseCamera>() : nullptr;
-    if (cam && cam->distance <= kPullInStop) camreverser = false;
+    if (cam && cam->distance <= (near ? authoredDistance_ : kPullInStop)) camreverser = false;
 }
 
 void StuntCarController::shadowStep() {

@@ -6,7 +6,10 @@
 //   - start of each frame: the camera pull-in while `camreverser` is set
 //     (the chase camera's follow distance falls by 7 per second of game
 //     time until it is 17 or less), then the shadow, hidden while both rear
-//     wheels are off the ground;
+//     wheels are off the ground. A chase camera authored nearer than 17
+//     would never move: for it a request with the camera at its authored
+//     distance takes it out to a wide view (24), and the next one pulls it
+//     back in, at the same rate, to where it was authored;
 //   - physics step: the speed times `speedMult`, and the four ground flags
 //     taken from the anti-roll ground query;
 //   - trigger entry: "DownForce" volumes switch the car's HandleTyre on,
@@ -49,4 +52,5 @@ private:
     rw::ObjectRef Bostshashka;
     rw::ObjectRef Carshadow;
     bool showshadow = false;
+    float authoredDistance_ = -1;  // the chase camera's, read at the first pull-in
 };

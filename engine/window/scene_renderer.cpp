@@ -135,6 +135,12 @@ struct SceneRenderer::Impl {
     std::vector<float> particleVerts;
     bool snowing = false;
     bool frontCcw = false;
+    // The driven car's last landing, for its dust.
+    struct Landing {
+        ObjectRef car;
+        double airborneSince = -1, at = -1e9;
+        Vec3 where;
+    } landing;
     std::string assetsDir;
 
     ~Impl() {
@@ -486,6 +492,47 @@ struct SceneRenderer::Impl {
         for (SceneObject* child : o.children()) collect(*child, time, car, camPos);
     }
 
+    // Tyre smoke while the driven car's wheels slide (handbrake, hard
+    // braking), and a cloud of dust where it lands after a jump.
+    void addCarEffects(const VehicleController& car, double time) {
+        const float density = settingsFor(quality).particleDensity;
+        const float kmh = std::fabs(car.speed());
+        bool anyGrounded = false;
+        int index = 0;
+        for (const WheelCollider* w : {car.wheelFL.get(), car.wheelFR.get(), car.wheelRL.get(), car.wheelRR.get()}) {
+            ++index;
+            if (!w || !w->running() || !w->isGrounded()) continue;
+            anyGrounded = true;
+            bool sliding = (car.handbrake && kmh > 15 && !w->front) || (car.brake > 0.5f && kmh > 30);
+            if (!sliding) continue;
+            ParticleSource src;
+            src.kind = "smoke";
+            src.pos = w->contactPoint();
+            src.seed = uint32_t(index) * 977u;
+            emitParticles(src, time, density * 0.5f, particles);
+        }
+        if (landing.car != car.object().ref()) landing = {car.object().ref(), -1, -1e9, {}};
+        if (!anyGrounded) {
+            if (landing.airborneSince < 0) landing.airborneSince = time;
+        } else {
+            if (landing.airborneSince >= 0 && time - landing.airborneSince > 0.35) {
+                landing.at = time;
+                landing.where = car.object().transform().position() - Vec3{0, 0.5f, 0};
+            }
+            landing.airborneSince = -1;
+        }
+        const double since = time - landing.at;
+        if (since >= 0 && since < 1.2) {
+            size_t first = particles.size();
+            ParticleSource src;
+            src.kind = "dust";
+            src.pos = landing.where;
+            src.seed = 4242;
+            emitParticles(src, since, density, particles);
+            for (size_t i = first; i < particles.size(); ++i) particles[i].a *= float(1 - since / 1.2);
+        }
+    }
+
     void drawMesh(const DrawItem& d) {
         if (d.mirrored != frontCcw) {
             frontCcw = d.mirrored;
@@ -619,6 +666,7 @@ void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
     particles.clear();
     snowing = false;
     for (SceneObject* root : engine.scene().roots()) collect(*root, time, car, camPos);
+    if (car) addCarEffects(*car, time);
     stats.particles = int(particles.size());
     SkyLook sky = skyLookFor(engine.skyMaterial(), snowing);
 

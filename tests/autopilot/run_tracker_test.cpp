@@ -1,7 +1,8 @@
 // The run figures on a small course (tests/fixtures/autopilot_course.json):
 // a straight road with a kicker whose lip is 3 m up at z 80, a reset point
-// at z 120 and a fail zone across the road at z 180, driven by the
-// autopilot along a racing line of 90 km/h points.
+// at z 120, a deck half a metre up that the car drops off at z 147 (a hop
+// of well under half a second), a fail zone across the road at z 180,
+// driven by the autopilot along a racing line of 90 km/h points.
 
 #include <gtest/gtest.h>
 
@@ -46,9 +47,9 @@ public:
     }
 };
 
-TEST(RunTracker, AFlightOffTheKickerIsOneJumpAndTheDistanceIsTheRoadDriven) {
+TEST(RunTracker, AFlightOffTheKickerIsOneJumpAHopIsAirTimeOnlyAndTheDistanceIsTheRoadDriven) {
     Course c;
-    ASSERT_TRUE(c.stepUntil([&] { return c.carZ() > 150; }, 20));
+    ASSERT_TRUE(c.stepUntil([&] { return c.carZ() > 165; }, 20));
     RunTracker& r = c.run();
     ASSERT_EQ(r.jumps().size(), 1u);
     const RunTracker::Jump& j = r.jumps()[0];
@@ -59,8 +60,9 @@ TEST(RunTracker, AFlightOffTheKickerIsOneJumpAndTheDistanceIsTheRoadDriven) {
     EXPECT_LT(j.distance, 45.0f);
     EXPECT_GT(j.height, 0.2f);
     EXPECT_LT(j.height, 2.0f);
-    EXPECT_GE(r.airtime(), j.air);
-    EXPECT_LT(r.airtime(), j.air + 0.3f);
+    // The hop off the deck is in the air time, but too short for a jump.
+    EXPECT_GT(r.airtime(), j.air + 0.1f);
+    EXPECT_LT(r.airtime(), j.air + RunTracker::kJumpSeconds);
     // Started at z 0; the flight's arc adds little to the straight line.
     EXPECT_NEAR(r.distance(), c.carZ(), 3.0f);
     EXPECT_EQ(r.fails(), 0);
@@ -91,6 +93,20 @@ TEST(RunTracker, AFailCountsOnceAndItsContinueIsOneResetThatAddsNoDistance) {
     ASSERT_TRUE(c.stepUntil([&] { return r.failing(); }, 25));
     EXPECT_EQ(r.fails(), 2);
     EXPECT_EQ(r.jumps().size(), 1u);  // the kicker lies before the reset point
+
+    // A continue while the car is in the air (falling to its end, say) ends
+    // that flight without a jump, and the way back adds no distance.
+    rw::SceneObject* car = c.h.path("/Car");
+    const float airBefore = r.airtime();
+    car->transform().setPosition(car->transform().position() + rw::Vec3{0, 30, 0});
+    c.h.advance(1, kFrame);
+    ASSERT_GT(r.airtime() - airBefore, 0.9f);  // falling all that second
+    const float beforeFall = r.distance();
+    c.h.path("/ResetController")->component<Resetcarrone>()->ResettCar();
+    c.h.advance(1, kFrame);
+    EXPECT_EQ(r.resets(), 2);
+    EXPECT_EQ(r.jumps().size(), 1u);
+    EXPECT_LT(r.distance() - beforeFall, 30.0f);
 }
 
 }  // namespace

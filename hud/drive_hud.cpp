@@ -1,0 +1,65 @@
+#include "hud/drive_hud.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "autopilot/run_tracker.h"
+#include "engine/engine.h"
+#include "engine/physics/vehicle_controller.h"
+#include "engine/scene_object.h"
+#include "engine/widgets/text.h"
+#include "progress/coins.h"
+
+void DriveHud::declare(rw::ClassBuilder<DriveHud>& c) {
+    c.field("Panel", &DriveHud::Panel)
+        .field("Speed", &DriveHud::Speed)
+        .field("Time", &DriveHud::Time)
+        .field("NitroOn", &DriveHud::NitroOn)
+        .field("Air", &DriveHud::Air)
+        .field("SlowMotion", &DriveHud::SlowMotion)
+        .field("Cash", &DriveHud::Cash);
+}
+
+std::string DriveHud::speedText(float kmh) {
+    if (!std::isfinite(kmh)) kmh = 0;
+    return std::to_string(long(std::lround(std::fabs(kmh))));
+}
+
+std::string DriveHud::runTimeText(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    long tenths = long(std::floor(seconds * 10 + 1e-6));
+    char out[32];
+    std::snprintf(out, sizeof out, "%ld:%02ld.%ld", tenths / 600, (tenths / 10) % 60, tenths % 10);
+    return out;
+}
+
+std::string DriveHud::airText(float seconds) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%.1f s", std::isfinite(seconds) && seconds > 0 ? double(seconds) : 0.0);
+    return out;
+}
+
+void DriveHud::frameStep() {
+    rw::Engine& e = engine();
+    if (rw::Text* t = Cash.get()) t->text = " " + std::to_string(progress::balance(e.prefs()));
+
+    RunTracker* run = RunTracker::current(e);
+    bool going = run && run->started() && !run->finished() && !run->failing();
+    rw::setActive(Panel, going);
+    rw::VehicleController* car = run ? run->car() : nullptr;
+    if (!going) return;
+    if (rw::Text* t = Speed.get()) t->text = speedText(car ? car->speed() : 0);
+    if (rw::Text* t = Time.get()) t->text = runTimeText(run->time());
+    rw::setActive(NitroOn, car && car->nitro);
+    rw::setActive(SlowMotion, e.clock().timeScale() < 0.99f);
+
+    const auto& jumps = run->jumps();
+    double now = e.clock().realTime();
+    if (jumps.size() < jumpsSeen_) jumpsSeen_ = 0;  // a restarted run
+    if (jumps.size() > jumpsSeen_) {
+        jumpsSeen_ = jumps.size();
+        if (rw::Text* t = Air.get()) t->text = airText(jumps.back().air);
+        popupUntil_ = now + kPopupSeconds;
+    }
+    if (rw::Text* t = Air.get()) rw::setActive(t->object().ref(), now < popupUntil_);
+}

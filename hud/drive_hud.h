@@ -1,0 +1,47 @@
+#pragma once
+// The driving scene's heads-up display, over widgets authored in the
+// canvas: the car's speed, the nitro's state, the run's time, a short
+// air-time popup ("1.8 s") after every jump, a banner while slow motion is
+// on, and the coin balance as it is stored, at every moment (so a finish
+// tally or a rewarded video shows at once). It reads the run tracker and
+// the car and writes only its own widgets; the panel shows while a run
+// goes and hides in the garage, at the finish and while a fail is up.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/class_info.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+
+namespace rw {
+class Text;
+}
+
+class DriveHud : public rw::Component {
+    RW_COMPONENT(DriveHud)
+public:
+    rw::ObjectRef Panel;          // the HUD's widgets, shown while a run goes
+    rw::CompRef<rw::Text> Speed;  // "87"
+    rw::CompRef<rw::Text> Time;   // "1:05.3"
+    rw::ObjectRef NitroOn;        // lit while the nitro burns
+    rw::CompRef<rw::Text> Air;    // the air-time popup
+    rw::ObjectRef SlowMotion;     // the banner
+    rw::CompRef<rw::Text> Cash;   // the balance
+
+    // How long the air-time popup stays, in real seconds.
+    static constexpr double kPopupSeconds = 2.0;
+
+    static void declare(rw::ClassBuilder<DriveHud>& c);
+
+    static std::string speedText(float kmh);      // whole km/h, never negative
+    static std::string runTimeText(double seconds);  // m:ss.t
+    static std::string airText(float seconds);    // "1.8 s"
+
+protected:
+    void frameStep() override;
+
+private:
+    size_t jumpsSeen_ = 0;
+    double popupUntil_ = -1;
+};
