@@ -98,6 +98,9 @@ public:
     // freed, objects brought to life, destroyed or reparented), so asking
     // every frame costs no scene walk.
     Component* latestOf(std::string_view className) const;
+    // Changes whenever latestOf's answers may change; routines look at
+    // their owners only then.
+    uint64_t membership() const { return membership_; }
     size_t objectCount() const { return liveObjects_; }
 
     // Objects whose watched transform (Transform::watch) was written since

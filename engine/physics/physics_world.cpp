@@ -250,6 +250,7 @@ void PhysicsWorld::step(float dt) {
     m.takeOverPoses();
     m.applyInputs(dt);
     m.world.stepSimulation(dt, 0, dt);
+    if (m.optimizeIn > 0 && --m.optimizeIn == 0) m.broadphase.optimize();
     m.readBack();
     m.compareOverlaps();
 }
