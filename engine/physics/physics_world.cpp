@@ -67,9 +67,17 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadp
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
         return false;
+    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    // Two solids that nothing moves (static pieces, kinematic bodies) can
+    // neither push each other nor make a trigger event: a moving obstacle
+    // along the track costs no contact work.
+    if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() && o0->hasContactResponse() &&
+        o1->hasContactResponse())
+        return false;
     // A body's own trigger colliders never meet the body.
-    int a = ownerOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-    int b = ownerOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    int a = ownerOf(o0);
+    int b = ownerOf(o1);
     return a < 0 || a != b;
 }
 
