@@ -2,9 +2,13 @@
 // driver when asked to.
 
 #include <cstdio>
+#include <filesystem>
+#include <vector>
 
 #include "app/options.h"
 #include "app/register_game.h"
+#include "engine/audio/sound_mixer.h"
+#include "engine/audio/wav_file.h"
 #include "app/start_level.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/components.h"
@@ -12,18 +16,36 @@
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
 #include "engine/frame_pacer.h"
+#include "engine/log.h"
 #include "engine/preference_store.h"
+#include "engine/user_dirs.h"
+#include "progress/progress_keys.h"
 #include "replays/replay_file.h"
 #include "replays/run_player.h"
 #include "replays/run_recorder.h"
 #include "replays/tracked_run_watch.h"
-#include "engine/user_dirs.h"
 
 #ifdef RW_HAVE_WINDOW
 #include "engine/window/window_runner.h"
 #endif
 
 namespace {
+
+// The assets: beside the program as installed (PREFIX/bin/../share/...),
+// else the source tree this build came from, else the install folder it
+// was configured for.
+std::string findAssets() {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> candidates;
+    if (std::string dir = rw::programDir(); !dir.empty())
+        candidates.push_back(fs::path(dir) / RW_BIN_TO_ASSETS);
+    candidates.push_back(RW_DEFAULT_ASSETS);
+    candidates.push_back(RW_INSTALL_ASSETS);
+    std::error_code ec;
+    for (const fs::path& c : candidates)
+        if (fs::is_directory(c / "scenes", ec)) return fs::weakly_canonical(c, ec).string();
+    return RW_DEFAULT_ASSETS;
+}
 
 std::string inDir(const std::string& dir, const char* file) { return dir.empty() ? "" : dir + "/" + file; }
 std::string defaultConfigFile() { return inDir(rw::configDir(), "settings.conf"); }
@@ -48,12 +70,18 @@ int main(int argc, char** argv) {
         std::printf("rampwright %s\n", RW_VERSION);
         return 0;
     }
-    if (opts.engine.assetsDir.empty()) opts.engine.assetsDir = RW_DEFAULT_ASSETS;
+    if (opts.engine.assetsDir.empty()) opts.engine.assetsDir = findAssets();
     if (!opts.replay.empty()) opts.headless = true;  // prints its figures, needs no window
     opts.engine.headless = opts.headless;
     // Headless runs (tests, tools) leave the player's own files alone unless told.
     if (!opts.headless && !opts.configGiven) opts.engine.configPath = defaultConfigFile();
     if (!opts.headless && !opts.logFileGiven) opts.engine.logFile = defaultLogFile();
+    // Headless has no device; a recording renders the mix through a
+    // loopback device instead.
+    if (!opts.headless)
+        opts.engine.audio = rw::AudioOutput::Device;
+    else if (!opts.recordAudio.empty())
+        opts.engine.audio = rw::AudioOutput::Loopback;
 
 #ifndef RW_HAVE_WINDOW
     if (!opts.headless) {
@@ -115,6 +143,11 @@ int main(int argc, char** argv) {
     replays::RunRecorder recorder(engine, watch,
                                   opts.engine.inMemoryStore ? std::string() : rw::defaultDataDir(opts.engine.dataDir));
     engine.setSessionTap(&recorder);
+    engine.setProgressReset([](rw::Engine& e) {
+        progress::resetProgress(e.prefs());
+        e.log().write("Progress reset");
+        e.loadScene(e.sceneName());  // what is on screen shows the fresh start
+    });
     std::string loadErr = opts.level >= 0 && !opts.headless ? startLevelDrive(engine, opts.level)
                                                             : engine.loadSceneNow(opts.firstScene);
     if (!loadErr.empty()) {
@@ -133,6 +166,11 @@ int main(int argc, char** argv) {
         }
         int code = rw::runDriver(engine, opts.frameDt, in, stdout, autopilotDriverCommands());
         if (in != stdin) std::fclose(in);
+        if (!opts.recordAudio.empty()) {
+            std::string wavErr = rw::writeWav(opts.recordAudio, engine.audio().takeRendered(), 2,
+                                              engine.audio().outputRate());
+            if (!wavErr.empty()) std::fprintf(stderr, "rampwright: %s\n", wavErr.c_str());
+        }
         return code;
     }
 #ifdef RW_HAVE_WINDOW

@@ -36,6 +36,7 @@ const char* usageText() {
            "  --frame-dt S        real seconds per headless frame (default 1/60)\n"
            "  --scene NAME        the first scene (default GUI)\n"
            "  --log-stderr        mirror the game's log to stderr\n"
+           "  --record-audio FILE headless: render the sound mix to a WAV file\n"
            "  --autopilot         the autopilot drives the car along the racing line\n"
            "  --replay FILE       replay a recorded run headless and print its figures as one JSON line\n"
            "  --watch FILE        replay a recorded run in the window\n"
@@ -71,13 +72,15 @@ std::string parseOptions(int argc, char** argv, AppOptions& o) {
             o.autopilot = true;
         } else if (a == "--script" || a == "--data-dir" || a == "--assets" || a == "--platform" ||
                    a == "--seed" || a == "--frame-dt" || a == "--scene" || a == "--config" || a == "--log-file" ||
-                   a == "--replay" || a == "--watch" || a == "--level" || a == "--bench-frames") {
+                   a == "--replay" || a == "--watch" || a == "--level" || a == "--bench-frames" ||
+                   a == "--record-audio") {
             const char* v = value(a.c_str());
             if (!v) return a + " needs a value";
             if (a == "--script") o.script = v;
             else if (a == "--data-dir") o.engine.dataDir = v;
             else if (a == "--assets") o.engine.assetsDir = v;
             else if (a == "--scene") o.firstScene = v;
+            else if (a == "--record-audio") o.recordAudio = v;
             else if (a == "--replay") o.replay = v;
             else if (a == "--watch") o.watch = v;
             else if (a == "--config") o.engine.configPath = v, o.configGiven = true;

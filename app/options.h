@@ -17,6 +17,7 @@ struct AppOptions {
     std::string watch;           // --watch FILE: play a recorded run in the window
     bool configGiven = false;    // --config FILE
     bool logFileGiven = false;   // --log-file FILE
+    std::string recordAudio;     // --record-audio FILE: the mix, as a WAV file
     int level = -1;              // --level N: the window opens in level N's drive
     uint64_t benchFrames = 0;    // --bench-frames N: run N frames uncapped, print the frame figures, quit
     bool help = false;

@@ -24,8 +24,13 @@ std::string tap(rw::Engine& engine, const char* path) {
 }  // namespace
 
 std::string startLevelDrive(rw::Engine& engine, int level) {
+    // The menu's first frames start the ad networks, as they do for a player.
+    std::string err = engine.loadSceneNow("GUI");
+    if (!err.empty()) return err;
+    engine.runFrame(kFrame);
+    engine.runFrame(kFrame);
     engine.prefs().setInt(progress::kLevelNumber, level);
-    std::string err = engine.loadSceneNow("GamePlay");
+    err = engine.loadSceneNow("GamePlay");
     if (!err.empty()) return err;
     engine.runFrame(kFrame);
     err = tap(engine, "/Canvas/CarSelectionPanel/SelectButton");

@@ -1,6 +1,6 @@
 #pragma once
-// Opens one level's drive at once, the way a player reaches it: the level
-// chosen, the driving scene loaded, the garage's current car confirmed and
+// Opens one level's drive at once, the way a player reaches it: the menu
+// started (and with it the ad networks), the level chosen, the driving scene loaded, the garage's current car confirmed and
 // the mission started. For benchmarks and quick looks at a level.
 
 #include <string>

@@ -14,6 +14,7 @@
 #include "gameplay/play_game.h"
 
 bool Autopilot::engageAtStart = false;
+rw::CompRef<Autopilot> Autopilot::inst;
 
 namespace {
 
@@ -45,11 +46,15 @@ rw::Vec3 axle(const rw::VehicleController& car, rw::WheelSlot l, rw::WheelSlot r
 
 void Autopilot::declare(rw::ClassBuilder<Autopilot>& c) {
     c.field("on", &Autopilot::on_);
+    c.classRef("inst", &Autopilot::inst);
 }
 
 Autopilot* Autopilot::current(rw::Engine& engine) {
-    return static_cast<Autopilot*>(engine.scene().latestOf(kClassName));
+    Autopilot* a = inst.get();
+    return a && &a->engine() == &engine ? a : nullptr;
 }
+
+void Autopilot::created() { inst = refAs<Autopilot>(); }
 
 void Autopilot::beforeFirstFrame() {
     if (engageAtStart) setOn(true);
@@ -85,13 +90,17 @@ RacingLine* Autopilot::line() {
     RacingLine* l = line_.get();
     if (l && l->running()) return l;
     line_ = {};
-    // Only the laid-out level's root is active.
+    // A scene walk, at most once a frame while there is no line: only the
+    // laid-out level's root is active, and that is known from its first frame.
+    const uint64_t frame = engine().clock().frameCount();
+    if (frame == lineSearchedAt_) return nullptr;
     for (rw::Component* c : engine().scene().instancesOf(RacingLine::kClassName))
         if (c->running()) {
             line_ = c->refAs<RacingLine>();
             fixed_ = false;
             return static_cast<RacingLine*>(c);
         }
+    lineSearchedAt_ = frame;
     return nullptr;
 }
 

@@ -34,7 +34,8 @@ public:
     static bool engageAtStart;
 
     static void declare(rw::ClassBuilder<Autopilot>& c);
-    // The autopilot of the running scene, or nullptr.
+    static rw::CompRef<Autopilot> inst;  // the latest one created
+    // The autopilot of `engine`'s scene, or nullptr; costs no scene walk.
     static Autopilot* current(rw::Engine& engine);
 
     void setOn(bool on);
@@ -55,6 +56,7 @@ public:
     static constexpr float kPlanAhead = 300;        // metres of line the speed plan looks at
 
 protected:
+    void created() override;
     void beforeFirstFrame() override;
     void frameStep() override;
 
@@ -67,6 +69,7 @@ private:
 
     bool on_ = false;
     rw::CompRef<RacingLine> line_;
+    uint64_t lineSearchedAt_ = UINT64_MAX;  // frame of the last search that found none
     RacingLine::Fix fix_;
     bool fixed_ = false;
     rw::ObjectRef car_;

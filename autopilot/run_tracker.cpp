@@ -15,13 +15,19 @@
 #include "progress/progress_keys.h"
 #include "vehicle/boost_pickup.h"
 
+rw::CompRef<RunTracker> RunTracker::inst;
+
 void RunTracker::declare(rw::ClassBuilder<RunTracker>& c) {
     c.field("FailText", &RunTracker::FailText).field("finish", &RunTracker::finish);
+    c.classRef("inst", &RunTracker::inst);
 }
 
 RunTracker* RunTracker::current(rw::Engine& engine) {
-    return static_cast<RunTracker*>(engine.scene().latestOf(kClassName));
+    RunTracker* t = inst.get();
+    return t && &t->engine() == &engine ? t : nullptr;
 }
+
+void RunTracker::created() { inst = refAs<RunTracker>(); }
 
 void RunTracker::beforeFirstFrame() {
     // The level the scene laid out; the finish zone advances the stored one.

@@ -50,7 +50,8 @@ public:
     static constexpr float kPlacedMetres = 8;
 
     static void declare(rw::ClassBuilder<RunTracker>& c);
-    // The tracker of the running scene, or nullptr.
+    static rw::CompRef<RunTracker> inst;  // the latest one created
+    // The tracker of `engine`'s scene, or nullptr; costs no scene walk.
     static RunTracker* current(rw::Engine& engine);
 
     int32_t level() const { return level_; }
@@ -70,6 +71,7 @@ public:
     rw::VehicleController* car() const;
 
 protected:
+    void created() override;
     void beforeFirstFrame() override;
     void physicsStep() override;
 

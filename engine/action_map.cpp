@@ -104,14 +104,16 @@ std::optional<ActionMap::Slots> ActionMap::parseSlots(std::string_view text) {
     Slots slots;
     text = trim(text);
     if (text.empty()) return slots;
+    // Items part at ", " (comma and space): the comma key is itself named
+    // "," and the keypad's "Keypad ,", so a bare comma cannot part them.
     size_t n = 0;
     while (true) {
-        size_t comma = text.find(',');
-        std::string_view item = trim(text.substr(0, comma));
+        size_t sep = text.find(", ");
+        std::string_view item = trim(text.substr(0, sep));
         if (item.empty() || n == kBindingSlots) return std::nullopt;
         slots[n++] = std::string(item);
-        if (comma == std::string_view::npos) break;
-        text = text.substr(comma + 1);
+        if (sep == std::string_view::npos) break;
+        text = text.substr(sep + 2);
     }
     return slots;
 }

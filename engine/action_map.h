@@ -47,7 +47,7 @@ public:
 
     // "Up, W": a slot list as the config file writes it; "" for none bound.
     std::string formatSlots(InputAction a, InputDevice d) const;
-    // The reverse: at most kBindingSlots comma-separated names, each
+    // The reverse: at most kBindingSlots names parted by ", ", each
     // non-empty. Nothing when the text does not read.
     static std::optional<Slots> parseSlots(std::string_view text);
 

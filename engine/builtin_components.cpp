@@ -12,6 +12,7 @@
 #include "engine/visual/sprite_view.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/settings_opener.h"
 #include "engine/widgets/slider.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/ui_rect.h"
@@ -24,6 +25,7 @@ void registerEngineComponents(ClassRegistry& c) {
     c.add<Text>();
     c.add<Image>();
     c.add<UiRect>();
+    c.add<SettingsOpener>();
     c.add<CameraView>();
     c.add<Animator>();
     c.add<ClipAnimation>();

@@ -14,7 +14,9 @@
 //   7. late steps;
 //   8. objects destroyed during the frame are freed, and routines of freed
 //      objects dropped;
-//   9. a scene load requested during the frame takes effect.
+//   9. a scene load requested during the frame takes effect;
+//  10. the sound mix follows: listener at the main camera, the listener
+//      volume, the time scale and the player's volumes.
 // Drawing, when there is a window, happens after all of that. A session tap
 // (engine/session_tap.h), when one is set, is told before 1, after each
 // physics step, after 8 and when a loaded scene is about to come to life.
@@ -26,6 +28,7 @@
 #include <filesystem>
 
 #include "engine/ads_sdk/ad_networks.h"
+#include "engine/audio/sound_mixer.h"
 #include "engine/class_info.h"
 #include "engine/log.h"
 #include "engine/log_file.h"
@@ -37,6 +40,7 @@
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
 #include "engine/scene_object.h"
+#include "engine/transform.h"
 #include "engine/session_tap.h"
 #include "engine/visual/camera_view.h"
 
@@ -74,6 +78,11 @@ Engine::Engine(EngineOptions options, const ClassRegistry& classes)
     routines_ = std::make_unique<RoutineScheduler>(clock_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     ads_ = std::make_unique<AdNetworks>(*this);
+    audio_ = std::make_unique<SoundMixer>(*log_);
+    if (options_.audio == AudioOutput::Device)
+        audio_->openDevice();
+    else if (options_.audio == AudioOutput::Loopback)
+        audio_->openLoopback();
 }
 
 Engine::~Engine() {
@@ -159,6 +168,14 @@ void Engine::runFrame(double realDt) {
             log_->write("Scene load refused: " + loadError_);
         }
     }
+
+    if (CameraView* cam = mainCamera()) {
+        const Transform& t = cam->transform();
+        audio_->setListener(t.position(), t.forward(), t.up());
+    }
+    const PlayerSettings& s = config_->settings();
+    audio_->setPlayerVolumes({s.masterVolume, s.effectsVolume, s.musicVolume});
+    audio_->update(realDt, volume_, clock_.timeScale_);
 }
 
 CameraView* Engine::mainCamera() {

@@ -4,11 +4,13 @@
 // Component::engine(); nothing here is global.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/audio/audio_output.h"
 #include "engine/clock.h"
 #include "engine/platform.h"
 
@@ -24,6 +26,7 @@ class PreferenceStore;
 class Random;
 class RoutineScheduler;
 class Scene;
+class SoundMixer;
 class SessionTap;
 
 struct EngineOptions {
@@ -36,6 +39,7 @@ struct EngineOptions {
     bool headless = true;
     bool inMemoryStore = false; // tests
     bool logToStderr = false;
+    AudioOutput audio = AudioOutput::None;
     uint64_t seed = 0;
 };
 
@@ -56,6 +60,7 @@ public:
     RoutineScheduler& routines() { return *routines_; }
     PhysicsWorld& physics() { return *physics_; }
     AdNetworks& ads() { return *ads_; }
+    SoundMixer& audio() { return *audio_; }
     // The player's settings (window, sound, controls); engine/player_config.h.
     PlayerConfig& config() { return *config_; }
     const ClassRegistry& classes() const { return classes_; }
@@ -77,7 +82,7 @@ public:
 
     // One frame of `realDt` seconds: physics steps (each followed by its
     // trigger events), per-frame steps, delayed routines, late steps,
-    // deferred destruction, then a pending scene load.
+    // deferred destruction, a pending scene load, then the sound mix.
     void runFrame(double realDt);
 
     // Render-facing state the game sets.
@@ -91,6 +96,21 @@ public:
     void cameraStarted(CameraView& cam);
     void cameraStopped(CameraView& cam);
 
+    // The player's settings screen, asked for by a scene (SettingsOpener)
+    // and taken by the window, which shows it.
+    void requestSettingsScreen() { settingsRequested_ = true; }
+    bool takeSettingsScreenRequest() {
+        bool r = settingsRequested_;
+        settingsRequested_ = false;
+        return r;
+    }
+    // How the game wipes the player's progress, for the settings screen's
+    // reset (set by the program; none: no reset is offered).
+    void setProgressReset(std::function<void(Engine&)> reset) { progressReset_ = std::move(reset); }
+    bool canResetProgress() const { return bool(progressReset_); }
+    void resetProgress() {
+        if (progressReset_) progressReset_(*this);
+    }
     // The tap that records or plays back a run (not owned), or nullptr.
     void setSessionTap(SessionTap* tap) { tap_ = tap; }
     SessionTap* sessionTap() const { return tap_; }
@@ -111,6 +131,7 @@ private:
     uint64_t orphansChecked_ = 0;  // the scene's membership at the last orphan check
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AdNetworks> ads_;
+    std::unique_ptr<SoundMixer> audio_;
     std::unique_ptr<PlayerConfig> config_;
     std::string sceneName_;
     std::string pendingLoad_;
@@ -120,6 +141,8 @@ private:
     SessionTap* tap_ = nullptr;
     float volume_ = 1;
     bool quit_ = false;
+    bool settingsRequested_ = false;
+    std::function<void(Engine&)> progressReset_;
 };
 
 }  // namespace rw

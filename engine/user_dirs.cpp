@@ -58,6 +58,12 @@ std::string userDirFromText(const std::string& text, const std::string& name, co
     return found;
 }
 
+std::string programDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? "" : exe.parent_path().string();
+}
+
 std::string picturesDir(const std::string& fallback) {
     std::string base = absoluteEnv("XDG_PICTURES_DIR");
     std::string h = home();

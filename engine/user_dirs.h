@@ -16,6 +16,10 @@ std::string stateDir();
 // environment or ~/.config/user-dirs.dirs, else `fallback` ("" = none).
 std::string picturesDir(const std::string& fallback);
 
+// The folder holding the running program (from /proc/self/exe), "" when
+// it cannot be told.
+std::string programDir();
+
 // The value of one XDG_*_DIR line of a user-dirs.dirs text
 // (`XDG_PICTURES_DIR="$HOME/Pictures"`), with $HOME expanded; "" when the
 // text has none.

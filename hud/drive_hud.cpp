@@ -51,7 +51,8 @@ void DriveHud::frameStep() {
     if (rw::Text* t = Speed.get()) t->text = speedText(car ? car->speed() : 0);
     if (rw::Text* t = Time.get()) t->text = runTimeText(run->time());
     rw::setActive(NitroOn, car && car->nitro);
-    rw::setActive(SlowMotion, e.clock().timeScale() < 0.99f);
+    const float scale = e.clock().timeScale();
+    rw::setActive(SlowMotion, scale > 0.01f && scale < 0.99f);  // a pause (near 0) is not slow motion
 
     const auto& jumps = run->jumps();
     double now = e.clock().realTime();

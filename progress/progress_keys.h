@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace rw {
+class PreferenceStore;
+}
+
 namespace progress {
 
 inline constexpr std::string_view kCashin = "cashin";              // coin balance
@@ -19,5 +23,9 @@ inline constexpr int kCarCount = 10;    // car models 0..9
 
 // Ownership of car model k (1..9): "car1".."car9". Model 0 has no key.
 std::string carKey(int k);
+
+// A fresh start: coins, unlocked levels, the level and car picked and the
+// cars bought go back to their first-run values (absent reads as 0).
+void resetProgress(rw::PreferenceStore& prefs);
 
 }  // namespace progress

@@ -21,7 +21,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, rect, text  # noqa: E402
+from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, opens_settings, rect, shortcut, text  # noqa: E402
 import make_car_models  # noqa: E402
 
 CONTROLLER = "/PlayGame:PlayGame"
@@ -498,6 +498,13 @@ def car(index):
 
 # ---- the user interface ----------------------------------------------------------------
 
+def pedal(name, x, cls, caption):
+    return {"name": name, "components": [rect(x, 0.81, 0.14, 0.08), image("button", MUTED),
+                                         {"class": "Button", "onTap": []},
+                                         {"class": cls, "input": "/Canvas/CarSelectionPanel/Turntable:SpinSpeedInput"}],
+            "children": [label(caption)]}
+
+
 def hud():
     """The driving HUD (hud/drive_hud.h): shown while a run goes."""
     refs = {"class": "DriveHud", "Panel": "/Canvas/Hud/Panel", "Speed": "/Canvas/Hud/Panel/Speed/Value:Text",
@@ -532,7 +539,11 @@ def canvas():
         # Authored for model 0, which is always owned: confirm shown, buy and lock hidden.
         button("BuyButton", 0.38, 0.8, 0.24, 0.1, "buyCars", None, color=ACCENT, active=False,
                children=[ui("CashRequired", 0, 0, 1, 1, [text(" 1500", 28)])]),
-        button("SelectButton", 0.38, 0.8, 0.24, 0.1, "ModleSelctionBtn", "Drive", color=GOOD),
+        # Blue: the mission dialog's start is the one green button.
+        button("SelectButton", 0.38, 0.8, 0.24, 0.1, "ModleSelctionBtn", "Choose car"),
+        # The turntable's pedals: held down, they speed it up or slow it down.
+        pedal("SpinSlower", 0.2, "RepeatButton_Brake", "Slower (hold)"),
+        pedal("SpinFaster", 0.66, "RepeatButton_Accelerate", "Spin (hold)"),
         ui("LockImage", 0.45, 0.35, 0.1, 0.15, [image("lock", MUTED)], active=False),
         ui("PurchasedText", 0.3, 0.68, 0.4, 0.08, [text("Car purchased!", 32, GOOD)], active=False),
         ui("LowCashText", 0.3, 0.68, 0.4, 0.08, [text("Not enough coins", 32, BAD)], active=False),
@@ -546,15 +557,17 @@ def canvas():
         button("CloseButton", 0.35, 0.75, 0.3, 0.15, "HideCarCpanel", "Close", color=MUTED),
     ])
     drive = ui("RcPanel", 0, 0, 1, 1, active=False, children=[
-        button("PauseButton", 0.9, 0.12, 0.08, 0.1, "OnPause", "II", color=MUTED),
-        button("CameraButton", 0.9, 0.25, 0.08, 0.1, "cameraReverse", "Cam", color=MUTED),
+        shortcut(button("PauseButton", 0.9, 0.12, 0.08, 0.1, "OnPause", "II", color=MUTED), "pause"),
+        shortcut(button("CameraButton", 0.9, 0.25, 0.08, 0.1, "cameraReverse", "Cam", color=MUTED), "camera"),
         ui("Hint", 0.02, 0.9, 0.5, 0.06, [text("Drive with the keyboard or a gamepad", 20)]),
     ])
     pause = ui("PausePanel", 0.3, 0.2, 0.4, 0.6, [image("dialog", PANEL)], active=False, children=[
         ui("Title", 0.1, 0.05, 0.8, 0.15, [text("Paused", 40, ACCENT)]),
-        button("ResumeButton", 0.2, 0.28, 0.6, 0.16, "OnResume", "Resume", color=GOOD),
-        button("RestartButton", 0.2, 0.5, 0.6, 0.16, "OnRestart", "Restart"),
-        button("HomeButton", 0.2, 0.72, 0.6, 0.16, "OnHome", "Home", color=MUTED),
+        shortcut(button("ResumeButton", 0.2, 0.24, 0.6, 0.14, "OnResume", "Resume", color=GOOD), "back"),
+        button("RestartButton", 0.2, 0.42, 0.6, 0.14, "OnRestart", "Restart"),
+        opens_settings(button("SettingsButton", 0.2, 0.6, 0.6, 0.14, "open", "Settings", color=MUTED),
+                       "/Canvas/PausePanel/SettingsButton"),
+        button("HomeButton", 0.2, 0.78, 0.6, 0.14, "OnHome", "Home", color=MUTED),
     ])
     # Open together with the garage: a strip above the car.
     mission = ui("MissionDialog", 0.27, 0.11, 0.46, 0.2, [image("dialog", PANEL)], active=False, children=[
@@ -681,7 +694,9 @@ def endpoint():
             # with a flickering beam, a turning lamp on a post, a turning sign.
             {"name": "Beacon", "position": [-4, 0, ROAD_WIDTH / 2 - 1],
              "components": [{"class": "Beam", "startDelay": 0.5, "particles": ["/Endpoint/Beacon/Sparks"]},
-                            renderable("cylinder", (1.2, 1, 1.2), MUTED)],
+                            renderable("cylinder", (1.2, 1, 1.2), MUTED),
+                            # The beam's hum (its clip is the beam's own).
+                            {"class": "SoundEmitter", "volume": 0.6}],
              "children": [
                  {"name": "Beam", "position": [0, 10, 0],
                   "components": [renderable("cylinder", (0.8, 20, 0.8), [0.6, 0.9, 1.0], material="beam")]},
@@ -744,6 +759,17 @@ def scene():
         sparks.append({"name": "Sparks%d" % k, "position": [sx * 2.5, 0.2, sz * 3.0],
                        "components": [{"class": "ParticleEffect", "playing": False, "color": ACCENT,
                                        "kind": "sparks"}]})
+    canvas_obj = canvas()
+    # The showroom's turntable under the car. The spin input turns its object
+    # about that object's own x axis, which is laid along the world's up.
+    turntable = {"name": "Turntable", "position": [0, 0, 0], "euler": [0, 0, 90],
+                 "components": [{"class": "SpinSpeedInput", "speed": 0.4, "accelerationFactor": 4,
+                                 "brakeFactor": 8, "wheels": ["/Canvas/CarSelectionPanel/Turntable"]}],
+                 "children": [{"name": "Disc", "euler": [0, 0, -90],
+                               "components": [renderable("cylinder", (6.4, 0.04, 6.4), [0.55, 0.57, 0.62],
+                                                         "metal")]}]}
+    garage_panel = next(c for c in canvas_obj["children"] if c["name"] == "CarSelectionPanel")
+    garage_panel["children"].append(turntable)  # shown with the garage only
     objects = [
         {"name": "PlayGame", "components": [controller]},
         # The garage camera looks at the car on the start pad; the driving
@@ -789,7 +815,7 @@ def scene():
         {"name": "ResetController", "tag": "ResetCarr",
          "components": [{"class": "Resetcarrone", "FailPanel": "/Canvas/FailPanel", "rcpanel": "/Canvas/RcPanel",
                          "camera": "/DriveCam", "failtext": "/Canvas/FailText"}]},
-        canvas(),
+        canvas_obj,
     ] + [t.root() for t in levels]
     check(levels)
     return {"objects": objects}

@@ -12,9 +12,10 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, rect, text  # noqa: E402
+from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, opens_settings, rect, shortcut, text  # noqa: E402
 
 LEVELS = 15
+GOOD = [0.2, 0.7, 0.3]
 PAGES = [range(0, 5), range(5, 10), range(10, 15)]  # LevelPanal, LevelPanel2, levelPanel3
 PAGE_NAMES = ["LevelPanal", "LevelPanel2", "levelPanel3"]
 MENU = "/Menu:MainMenu"
@@ -64,29 +65,37 @@ def page(index):
     kids += [level_button(i, slot) for slot, i in enumerate(PAGES[index])]
     if index == 0:
         kids.append(button("NextPageButton", 0.78, 0.72, 0.14, 0.1, "levelp2", "Next"))
-        kids.append(button("BackButton", 0.08, 0.72, 0.14, 0.1, "LevelBackbtn", "Back", color=MUTED))
+        kids.append(shortcut(button("BackButton", 0.08, 0.72, 0.14, 0.1, "LevelBackbtn", "Back", color=MUTED), "back"))
     elif index == 1:
-        kids.append(button("PrevPageButton", 0.08, 0.72, 0.14, 0.1, "levelp1", "Prev", color=MUTED))
+        kids.append(shortcut(button("PrevPageButton", 0.08, 0.72, 0.14, 0.1, "levelp1", "Prev", color=MUTED), "back"))
         kids.append(button("NextPageButton", 0.78, 0.72, 0.14, 0.1, "levelp3", "Next"))
     else:
-        kids.append(button("PrevPageButton", 0.08, 0.72, 0.14, 0.1, "levelp3back", "Prev", color=MUTED))
+        kids.append(shortcut(button("PrevPageButton", 0.08, 0.72, 0.14, 0.1, "levelp3back", "Prev", color=MUTED), "back"))
     return {"name": name, "active": False, "components": [rect(0, 0, 1, 1), clear()], "children": kids}
 
 
 def main_panel():
-    col = [("PlayButton", "OnPlay", "Play"),
+    # The button a player reads as Play opens the levels; the one bound to
+    # the play ad placement alone says what it is.
+    col = [("PlayerModeButton", "PlayerModeS", "Play"),
            ("MissionsButton", "miSSionS", "Missions"),
            ("GameModeButton", "GameModeS", "Game mode"),
-           ("PlayerModeButton", "PlayerModeS", "Player mode")]
+           ("PlayButton", "OnPlay", "Sponsored")]
     row = [("RateButton", "rateUs", "Rate us"),
            ("MoreGamesButton", "moreApps", "More games"),
            ("PrivacyButton", "Ppolicy", "Privacy"),
            ("QuitButton", "OnQuit", "Quit")]
     kids = [{"name": "Title", "components": [rect(0.25, 0.06, 0.5, 0.14), text("Rampwright", 64, ACCENT)]}]
     for k, (name, op, caption) in enumerate(col):
-        kids.append(button(name, 0.38, 0.26 + k * 0.12, 0.24, 0.1, op, caption))
+        if k == 0:
+            kids.append(button(name, 0.36, 0.25, 0.28, 0.13, op, caption, color=GOOD))
+        else:
+            kids.append(button(name, 0.38, 0.29 + k * 0.115, 0.24, 0.095, op, caption))
     for k, (name, op, caption) in enumerate(row):
         kids.append(button(name, 0.14 + k * 0.19, 0.8, 0.15, 0.09, op, caption, color=MUTED))
+    shortcut(kids[-1], "back")  # Esc on the menu asks whether to quit
+    kids.append(opens_settings(button("SettingsButton", 0.02, 0.03, 0.13, 0.08, "open", "Settings", color=MUTED),
+                               "/Canvas/MainPanel/SettingsButton"))
     kids.append({"name": "PromoIcon",
                  "components": [rect(0.82, 0.26, 0.12, 0.2), clear(), {"class": "MarkIcon", "IconID1": "dev.rampwright.trials"}],
                  "children": [
@@ -104,7 +113,7 @@ def quit_panel():
             "children": [
                 {"name": "Message", "components": [rect(0.1, 0.1, 0.8, 0.3), text("Quit the game?", 36)]},
                 button("YesButton", 0.1, 0.6, 0.35, 0.25, "OnQuitYes", "Yes", color=ACCENT),
-                button("NoButton", 0.55, 0.6, 0.35, 0.25, "OnQuitNo", "No"),
+                shortcut(button("NoButton", 0.55, 0.6, 0.35, 0.25, "OnQuitNo", "No"), "back"),
             ]}
 
 

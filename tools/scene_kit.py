@@ -23,3 +23,22 @@ def image(sprite, color, alpha=1.0):
 
 def text(t, size=24, color=INK):
     return {"class": "Text", "text": t, "fontSize": size, "color": color}
+
+
+def shortcut(button_obj, action):
+    """Lets a player action press this button as a tap would: "pause" for a
+    run's pause button, "back" for what resumes or closes, "camera"."""
+    for comp in button_obj["components"]:
+        if comp["class"] == "Button":
+            comp["shortcut"] = action
+    return button_obj
+
+
+def opens_settings(button_obj, path):
+    """Makes the button at `path` open the player's settings screen (its
+    tap calls the SettingsOpener on its own object)."""
+    button_obj["components"].append({"class": "SettingsOpener"})
+    for comp in button_obj["components"]:
+        if comp["class"] == "Button":
+            comp["onTap"] = [{"target": path + ":SettingsOpener", "op": "open"}]
+    return button_obj

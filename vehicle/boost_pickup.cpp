@@ -3,12 +3,14 @@
 #include <charconv>
 #include <string>
 
+#include "engine/audio/sound_mixer.h"
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/scene_object.h"
 #include "engine/visual/camera_view.h"
 #include "engine/visual/sprite_view.h"
+#include "vehicle/vehicle_sounds.h"
 #include "progress/scene_names.h"
 
 bool BoostPickup::NOS = false;
@@ -50,6 +52,8 @@ void BoostPickup::triggerEntered(const rw::TriggerContact& c) {
     body->addForce(transform().forward() * kBoost * engine().clock().deltaTime(), rw::ForceMode::Acceleration);
     NOS = true;
     ++boosts_;
+    rw::SoundMixer& mix = engine().audio();
+    mix.play(vehicle_sounds::nitroBurst(mix), {.position = candidate->transform().position()});
     NOSDESTROY();
     log("Nos");
 }

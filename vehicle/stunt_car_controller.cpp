@@ -37,11 +37,13 @@ void StuntCarController::startLookups() {
     Bostshashka = boost ? boost->ref() : rw::ObjectRef();
     rw::SceneObject* shade = scene.findWithTag(tags::kShadow);
     Carshadow = shade ? shade->ref() : rw::ObjectRef();
+    sounds_.prepare(*this);
 }
 
 void StuntCarController::frameBegin() {
     if (camreverser) pullIn();
     shadowStep();
+    sounds_.update(*this);
 }
 
 void StuntCarController::pullIn() {

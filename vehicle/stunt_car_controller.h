@@ -13,12 +13,14 @@
 //   - physics step: the speed times `speedMult`, and the four ground flags
 //     taken from the anti-roll ground query;
 //   - trigger entry: "DownForce" volumes switch the car's HandleTyre on,
-//     "UpForce" volumes switch it off.
+//     "UpForce" volumes switch it off;
+//   - and the car's sounds, each frame (vehicle/car_sounds.h).
 
 #include <cstdint>
 
 #include "engine/handle.h"
 #include "engine/physics/vehicle_controller.h"
+#include "vehicle/car_sounds.h"
 
 class StuntCarController : public rw::VehicleController {
     RW_COMPONENT(StuntCarController)
@@ -37,6 +39,7 @@ public:
     rw::SceneObject* boostEffect() const { return Bostshashka.get(); }
     rw::SceneObject* shadow() const { return Carshadow.get(); }
     bool shadowWasHidden() const { return showshadow; }
+    const CarSounds& sounds() const { return sounds_; }
 
 protected:
     void startLookups() override;
@@ -53,4 +56,5 @@ private:
     rw::ObjectRef Carshadow;
     bool showshadow = false;
     float authoredDistance_ = -1;  // the chase camera's, read at the first pull-in
+    CarSounds sounds_;
 };

@@ -33,6 +33,12 @@ public:
     // Advances the networks' own clocks (load latency, auto-close) and
     // delivers what became due; called at the start of every frame.
     void frame(double realDt);
+    // The window's player closes full-screen ads (see NetworkA::setClosedByPlayer).
+    void setClosedByPlayer(bool on) {
+        a_.setClosedByPlayer(on);
+        b_.setClosedByPlayer(on);
+        c_.setClosedByPlayer(on);
+    }
 
 private:
     AdCallLog calls_;

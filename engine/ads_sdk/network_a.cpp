@@ -146,7 +146,7 @@ void NetworkA::frame(double realDt) {
             if (fn) fn("No fill");
         }
     }
-    if (fullScreen_) {
+    if (fullScreen_ && !closedByPlayer_) {
         fullScreenLeft_ -= realDt;
         if (fullScreenLeft_ <= 1e-9) closeFullScreen();
     }

@@ -84,6 +84,10 @@ public:
     std::optional<BannerPlace> bannerOnScreen(AdSlotA s) const;
 
     void frame(double realDt);
+    // With a player at the screen the full-screen ad stays until the player
+    // closes or skips it; headless it closes by itself after
+    // kFullScreenSeconds.
+    void setClosedByPlayer(bool on) { closedByPlayer_ = on; }
 
 private:
     struct Slot {
@@ -110,6 +114,7 @@ private:
     std::optional<AdSlotA> fullScreen_;
     double fullScreenLeft_ = 0;
     std::vector<AdIdA> impressions_;  // reported on the next frame
+    bool closedByPlayer_ = false;
 };
 
 }  // namespace rw

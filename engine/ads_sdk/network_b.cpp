@@ -109,7 +109,7 @@ void NetworkB::frame(double realDt) {
         failNextFrame_.reset();
         report(std::move(p), ShowResultB::Failed);
     }
-    if (fullScreen_) {
+    if (fullScreen_ && !closedByPlayer_) {
         fullScreenLeft_ -= realDt;
         if (fullScreenLeft_ <= 1e-9) closeFullScreen();
     }

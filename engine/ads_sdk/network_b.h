@@ -61,6 +61,10 @@ public:
     const std::set<std::string>& notReady() const { return notReady_; }
 
     void frame(double realDt);
+    // With a player at the screen the full-screen ad stays until the player
+    // closes or skips it; headless it closes by itself after
+    // kFullScreenSeconds.
+    void setClosedByPlayer(bool on) { closedByPlayer_ = on; }
 
 private:
     static std::string placementName(std::string_view p) {
@@ -90,6 +94,7 @@ private:
     bool bannerShown_ = false;
     std::string bannerPlacement_;
     BannerPositionB bannerPosition_ = BannerPositionB::BottomCenter;
+    bool closedByPlayer_ = false;
 };
 
 }  // namespace rw

@@ -76,8 +76,14 @@ bool NetworkC::deliverEvent(const std::string& event) {
     return !listeners.empty();
 }
 
+bool NetworkC::closeFullScreen() {
+    if (!fullScreen_) return false;
+    fullScreen_.reset();
+    return true;
+}
+
 void NetworkC::frame(double realDt) {
-    if (fullScreen_) {
+    if (fullScreen_ && !closedByPlayer_) {
         fullScreenLeft_ -= realDt;
         if (fullScreenLeft_ <= 1e-9) fullScreen_.reset();
     }

@@ -41,6 +41,8 @@ public:
     // false when no active object bears that name or none of its
     // components listens.
     bool deliverEvent(const std::string& event);
+    // Takes the full-screen ad off the screen; false when there is none.
+    bool closeFullScreen();
     bool hasSdkKey() const { return !sdkKey_.empty(); }
     bool initialized() const { return initialized_; }
     const std::string& receiver() const { return receiver_; }
@@ -52,6 +54,10 @@ public:
     int loadRequests() const { return loadRequests_; }
 
     void frame(double realDt);
+    // With a player at the screen the full-screen ad stays until the player
+    // closes or skips it; headless it closes by itself after
+    // kFullScreenSeconds.
+    void setClosedByPlayer(bool on) { closedByPlayer_ = on; }
 
 private:
     void record(const char* op) { calls_.add(AdCall{"C", op, {}, {}, {}}); }
@@ -69,6 +75,7 @@ private:
     double fullScreenLeft_ = 0;
     bool bannerShown_ = false;
     float bannerX_ = 0, bannerY_ = 0;
+    bool closedByPlayer_ = false;
 };
 
 }  // namespace rw

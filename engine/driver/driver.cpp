@@ -317,6 +317,13 @@ void addCoreCommands(Driver::Impl& d) {
         throw DriverError("usage: prefs get KEY | prefs set KEY INT");
     };
 
+    d.commands["shortcut"] = [](Driver::Impl& d, const CommandLine& c) {
+        requireArgs(c, 1, 1, "shortcut NAME");
+        if (!pressShortcut(d.engine, c.args[0]))
+            throw DriverError("no running button answers the shortcut " + c.args[0]);
+        return Json::object();
+    };
+
     d.commands["config"] = [](Driver::Impl& d, const CommandLine& c) {
         PlayerConfig& cfg = d.engine.config();
         if (c.args.empty()) {
@@ -355,7 +362,8 @@ void addCoreCommands(Driver::Impl& d) {
                     {"physicsStep", num(e.clock().physicsStep())},
                     {"time", e.clock().time()},
                     {"openedUrls", e.platform().openedUrls()},
-                    {"quit", e.quitRequested()}};
+                    {"quit", e.quitRequested()},
+                    {"assets", e.options().assetsDir}};
     };
 
     d.commands["log"] = [](Driver::Impl& d, const CommandLine& c) {
@@ -378,6 +386,7 @@ Driver::Impl::Impl(Engine& e, double dt) : engine(e), frameDt(dt) {
     addCoreCommands(*this);
     addPhysicsCommands(*this);
     addAdsCommands(*this);
+    addAudioCommands(*this);
 }
 
 Driver::Driver(Engine& engine, double frameDt, DriverCommands extra)

@@ -62,5 +62,6 @@ Json vec(float x, float y, float z);
 void addCoreCommands(Driver::Impl& d);
 void addPhysicsCommands(Driver::Impl& d);
 void addAdsCommands(Driver::Impl& d);
+void addAudioCommands(Driver::Impl& d);
 
 }  // namespace rw

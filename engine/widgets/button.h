@@ -1,9 +1,15 @@
 #pragma once
 // A button widget. A tap calls the operations bound to it in the scene,
 // in order, each on its target component, with an optional integer.
+//
+// `shortcut` names a player action that presses the button as a tap would
+// (the window's keys and gamepad, the driver's `shortcut`): "pause" for a
+// run's pause button, "back" for what closes a panel or resumes. The scene
+// says which button that is, so the engine needs no game knowledge.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/class_info.h"
@@ -22,6 +28,7 @@ class Button : public Component {
     RW_COMPONENT(Button)
 public:
     bool interactable = true;
+    std::string shortcut;
     std::vector<ButtonBinding> bindings;
 
     // A player's tap. Refused (false) when the object is not active in the
@@ -30,5 +37,11 @@ public:
 
     static void declare(ClassBuilder<Button>& c);
 };
+
+class Engine;
+
+// Presses the running, interactable button with this shortcut that is drawn
+// last (on top). False when there is none.
+bool pressShortcut(Engine& engine, std::string_view shortcut);
 
 }  // namespace rw

@@ -57,6 +57,8 @@ void push(const CheckHooks::Event& s, SDL_Window* window) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
         int x = int(s.x * float(w)), y = int(s.y * float(h));
+        // The pointer itself moves too: ImGui reads where it is, not the events.
+        SDL_WarpMouseInWindow(window, x, y);
         e.type = SDL_MOUSEMOTION;
         e.motion.windowID = SDL_GetWindowID(window);
         e.motion.x = x;

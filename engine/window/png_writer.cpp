@@ -21,4 +21,21 @@ std::string writePng(const std::string& path, int width, int height, const std::
     return "cannot write " + path + ": " + why;
 }
 
+std::string readPngRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return "cannot read " + path + ": " + image.message;
+    image.format = PNG_FORMAT_RGBA;
+    rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        std::string why = image.message;
+        png_image_free(&image);
+        return "cannot read " + path + ": " + why;
+    }
+    width = int(image.width);
+    height = int(image.height);
+    return "";
+}
+
 }  // namespace rw

@@ -6,6 +6,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/class_info.h"
+#include "engine/component.h"
+#include "engine/ads_sdk/ad_networks.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -33,7 +36,19 @@ struct UiNode {
     Slider* slider = nullptr;
     Button* button = nullptr;  // on this object
     Button* owner = nullptr;   // this object's or the nearest running one above
+    SceneObject* object = nullptr;
 };
+
+// Calls the no-argument operation `op` on every running component of `o`
+// that has it.
+void tell(const ObjectRef& ref, std::string_view op) {
+    SceneObject* o = ref.get();
+    if (!o || o->destroyed()) return;
+    for (auto& c : o->components()) {
+        if (!c->running() || !c->classInfo()) continue;
+        if (const OpInfo* info = c->classInfo()->op(op); info && !info->takesInt) info->call(*c, 0);
+    }
+}
 
 template <class T>
 T* runningWidget(const SceneObject& o) {
@@ -63,6 +78,7 @@ void collect(SceneObject& o, const UiBox& parentBox, float parentScale, Button* 
         n.button = runningWidget<Button>(o);
         if (n.button) owner = n.button;
         n.owner = owner;
+        n.object = &o;
         out.push_back(n);
     }
     for (SceneObject* child : o.children()) collect(*child, box, scale, owner, out);
@@ -91,15 +107,129 @@ void drawText(ImDrawList* dl, const Text& t, const UiBox& box, float scale, floa
     dl->AddText(font, px, at, rgba(t.color, alpha), t.text.c_str());
 }
 
+// The theme: every panel and button a rounded card with a lighter top, a
+// darker rim and a soft drop shadow; a hovered button lightens and gets a
+// bright rim, a held one darkens and sinks by a few pixels. Some sprites
+// are drawn as what they show: a coin, a lock, a level card.
+void drawCard(ImDrawList* dl, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha, float rounding, bool raised) {
+    if (alpha <= 0.001f) return;
+    float h = hi.y - lo.y;
+    if (raised) {
+        float d = std::clamp(h * 0.06f, 2.0f, 5.0f);
+        dl->AddRectFilled(ImVec2(lo.x + 1, lo.y + d), ImVec2(hi.x + 1, hi.y + d), rgba({0, 0, 0}, 0.28f * alpha), rounding);
+    }
+    dl->AddRectFilled(lo, hi, rgba(color * 0.82f, alpha), rounding);
+    ImVec2 innerLo(lo.x + 1.5f, lo.y + 1.5f), innerHi(hi.x - 1.5f, hi.y - std::max(2.0f, h * 0.08f));
+    dl->AddRectFilled(innerLo, innerHi, rgba(color, alpha), std::max(0.0f, rounding - 1.5f));
+    // The sheen on the upper half.
+    dl->AddRectFilled(innerLo, ImVec2(innerHi.x, lo.y + h * 0.45f), rgba(mix(color, {1, 1, 1}, 0.25f), alpha * 0.55f),
+                      std::max(0.0f, rounding - 1.5f), ImDrawFlags_RoundCornersTop);
+}
+
+void drawCoin(ImDrawList* dl, ImVec2 lo, ImVec2 hi, float alpha) {
+    ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    float r = std::min(hi.x - lo.x, hi.y - lo.y) * 0.36f;
+    dl->AddCircleFilled(ImVec2(c.x + 1, c.y + 2), r, rgba({0, 0, 0}, 0.3f * alpha), 24);
+    dl->AddCircleFilled(c, r, rgba({0.85f, 0.6f, 0.08f}, alpha), 24);
+    dl->AddCircleFilled(c, r * 0.8f, rgba({1.0f, 0.8f, 0.2f}, alpha), 24);
+    dl->AddCircle(c, r * 0.58f, rgba({0.85f, 0.6f, 0.08f}, alpha), 24, std::max(1.5f, r * 0.12f));
+    dl->AddCircleFilled(ImVec2(c.x - r * 0.3f, c.y - r * 0.35f), r * 0.16f, rgba({1, 1, 0.85f}, 0.8f * alpha), 12);
+}
+
+void drawLock(ImDrawList* dl, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha) {
+    float w = hi.x - lo.x, h = hi.y - lo.y, s = std::min(w, h);
+    ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    ImVec2 bodyLo(c.x - s * 0.36f, c.y - s * 0.05f), bodyHi(c.x + s * 0.36f, c.y + s * 0.42f);
+    dl->PathArcTo(ImVec2(c.x, c.y - s * 0.05f), s * 0.24f, 3.14159f, 2 * 3.14159f, 16);
+    dl->PathStroke(rgba(color * 1.3f, alpha), 0, std::max(2.0f, s * 0.1f));
+    drawCard(dl, bodyLo, bodyHi, mix(color, {0.9f, 0.75f, 0.3f}, 0.6f), alpha, s * 0.08f, true);
+    dl->AddCircleFilled(ImVec2(c.x, c.y + s * 0.15f), s * 0.07f, rgba({0.1f, 0.1f, 0.12f}, alpha), 12);
+}
+
 }  // namespace
 
+void UiLayer::drawAds(Engine& engine, float width, float height) {
+    ads_.update(engine.ads(), engine.clock().unscaledDeltaTime());
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    ImFont* font = ImGui::GetFont();
+    auto label = [&](const std::string& t, ImVec2 lo, ImVec2 hi, float px, Vec3 color) {
+        ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, t.c_str());
+        if (size.x > hi.x - lo.x && size.x > 0) {
+            px *= (hi.x - lo.x) / size.x;
+            size = font->CalcTextSizeA(px, FLT_MAX, 0, t.c_str());
+        }
+        dl->AddText(font, px, ImVec2((lo.x + hi.x - size.x) * 0.5f, (lo.y + hi.y - size.y) * 0.5f), rgba(color, 1), t.c_str());
+    };
+    const Vec3 networkColor[3] = {{0.85f, 0.35f, 0.25f}, {0.25f, 0.55f, 0.85f}, {0.45f, 0.7f, 0.3f}};
+    auto colorOf = [&](char n) { return networkColor[std::clamp(n - 'A', 0, 2)]; };
+    for (const AdScreen::Banner& b : ads_.banners()) {
+        ImVec2 lo(b.box.x * width, b.box.y * height), hi((b.box.x + b.box.w) * width, (b.box.y + b.box.h) * height);
+        drawCard(dl, lo, hi, colorOf(b.network), 0.95f, 6, false);
+        dl->AddRect(lo, hi, rgba({1, 1, 1}, 0.8f), 6, 0, 2);
+        label(b.label, ImVec2(lo.x + 8, lo.y), ImVec2(hi.x - 8, hi.y), (hi.y - lo.y) * 0.42f, {1, 1, 1});
+    }
+    adClose_ = adSkip_ = adCross_ = UiBox{0, 0, 0, 0};
+    const auto& f = ads_.fullScreen();
+    if (!f) return;
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(width, height), rgba({0, 0, 0}, 0.7f));
+    ImVec2 lo(width * 0.15f, height * 0.12f), hi(width * 0.85f, height * 0.88f);
+    drawCard(dl, lo, hi, colorOf(f->network) * 0.7f, 1, 18, true);
+    float u = height / 720.0f;
+    label(f->label, ImVec2(lo.x + 20, lo.y + 30 * u), ImVec2(hi.x - 20, lo.y + 110 * u), 44 * u, {1, 1, 1});
+    label(f->rewarded ? "A rewarded video of the simulated network" : "A full-screen ad of the simulated network",
+          ImVec2(lo.x + 20, lo.y + 120 * u), ImVec2(hi.x - 20, lo.y + 170 * u), 26 * u, {0.9f, 0.9f, 0.9f});
+    if (f->rewarded) {
+        std::string left = f->secondsLeft > 0 ? "Reward in " + std::to_string(int(std::ceil(f->secondsLeft))) + " s"
+                                              : "Reward earned!";
+        label(left, ImVec2(lo.x, lo.y + 200 * u), ImVec2(hi.x, lo.y + 300 * u), 56 * u, {1, 0.85f, 0.3f});
+        // The video's progress bar.
+        float frac = float(1 - f->secondsLeft / AdScreen::kRewardSeconds);
+        ImVec2 blo(lo.x + 60 * u, lo.y + 320 * u), bhi(hi.x - 60 * u, lo.y + 340 * u);
+        dl->AddRectFilled(blo, bhi, rgba({0, 0, 0}, 0.4f), 8);
+        dl->AddRectFilled(blo, ImVec2(blo.x + (bhi.x - blo.x) * frac, bhi.y), rgba({1, 0.85f, 0.3f}, 1), 8);
+    }
+    auto button = [&](UiBox& box, const char* caption, float cx, bool live, Vec3 color) {
+        box = {cx - 110 * u, hi.y - 110 * u, 220 * u, 70 * u};
+        ImVec2 blo(box.x, box.y), bhi(box.x + box.w, box.y + box.h);
+        drawCard(dl, blo, bhi, live ? color : color * 0.45f, 1, 12, true);
+        if (live && box.contains(px_, py_)) dl->AddRect(blo, bhi, rgba({1, 1, 1}, 0.8f), 12, 0, 2);
+        label(caption, blo, bhi, 32 * u, live ? Vec3{1, 1, 1} : Vec3{0.7f, 0.7f, 0.7f});
+        if (!live) box = {0, 0, 0, 0};
+    };
+    float mid = (lo.x + hi.x) * 0.5f;
+    if (f->rewarded && f->canSkip) button(adSkip_, "Skip", mid, true, {0.4f, 0.42f, 0.5f});
+    else button(adClose_, "Close", mid, f->canClose, {0.2f, 0.7f, 0.3f});
+    // The corner cross of an interstitial.
+    if (!f->rewarded && f->canClose) {
+        UiBox x{hi.x - 60 * u, lo.y + 12 * u, 48 * u, 48 * u};
+        ImVec2 c(x.x + x.w / 2, x.y + x.h / 2);
+        dl->AddCircleFilled(c, x.w / 2, rgba({0, 0, 0}, 0.5f), 20);
+        float r = x.w * 0.22f;
+        dl->AddLine(ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r), rgba({1, 1, 1}, 1), 3);
+        dl->AddLine(ImVec2(c.x - r, c.y + r), ImVec2(c.x + r, c.y - r), rgba({1, 1, 1}, 1), 3);
+        adCross_ = x;
+    }
+}
+
+bool UiLayer::adTakesTap(float x, float y, bool up) {
+    if (!ads_.fullScreen()) return false;
+    if (up && engine_) {
+        if (adSkip_.contains(x, y)) ads_.skip(engine_->ads());
+        else if (adClose_.contains(x, y) || adCross_.contains(x, y)) ads_.close(engine_->ads());
+    }
+    return true;
+}
+
 void UiLayer::draw(Engine& engine, float width, float height) {
+    engine_ = &engine;
+    engine.ads().setClosedByPlayer(true);
     std::vector<UiNode> nodes;
     UiBox screen{0, 0, width, height};
     for (SceneObject* root : engine.scene().roots()) collect(*root, screen, 1, nullptr, nodes);
 
     targets_.clear();
     owners_.clear();
+    objects_.clear();
     for (const UiNode& n : nodes) {
         // Buttons always catch taps; images only when they can be seen, so
         // a fully transparent overlay does not swallow every tap.
@@ -107,6 +237,7 @@ void UiLayer::draw(Engine& engine, float width, float height) {
         if (!visibleImage && !n.button) continue;
         targets_.push_back(n.box);
         owners_.push_back(n.owner ? n.owner->refAs<Button>() : CompRef<Button>());
+        objects_.push_back(n.object->ref());
     }
     Button* hovered = buttonAt(px_, py_).get();
     Button* held = down_ ? held_.get() : nullptr;
@@ -129,10 +260,26 @@ void UiLayer::draw(Engine& engine, float width, float height) {
                     color = mix(color, {1, 1, 1}, 0.18f);
                 }
             }
-            float rounding = n.image ? 0.0f : std::min(n.box.h * 0.25f, 10.0f);
-            dl->AddRectFilled(lo, hi, rgba(color, alpha), rounding);
-            if (n.button && n.button->interactable && n.button == hovered)
-                dl->AddRect(lo, hi, rgba({1, 1, 1}, 0.7f), rounding, 0, 2.0f);
+            const std::string_view sprite = n.image ? std::string_view(n.image->sprite) : std::string_view();
+            bool pressed = n.button && n.button->interactable && n.button == held && n.button == hovered;
+            if (pressed) {
+                lo.y += 3;
+                hi.y += 3;
+            }
+            float rounding = std::min(std::min(n.box.h, n.box.w) * 0.2f, 14.0f);
+            if (sprite == "coin") {
+                drawCoin(dl, lo, hi, alpha);
+            } else if (sprite == "lock") {
+                drawLock(dl, lo, hi, color, alpha);
+            } else if (sprite == "clear" || (!n.button && alpha < 0.02f)) {
+                // nothing to draw
+            } else if (!n.button && (n.box.w >= width * 0.98f && n.box.h >= height * 0.98f)) {
+                dl->AddRectFilled(lo, hi, rgba(color, alpha));  // a full-screen backdrop stays flat
+            } else {
+                drawCard(dl, lo, hi, color, alpha, rounding, n.button != nullptr);
+            }
+            if (n.button && n.button->interactable && n.button == hovered && !pressed)
+                dl->AddRect(lo, hi, rgba({1, 1, 1}, 0.75f), rounding, 0, 2.0f);
         }
         if (n.slider) {
             // An image on the slider is its look: the track is that image
@@ -146,6 +293,7 @@ void UiLayer::draw(Engine& engine, float width, float height) {
         }
         if (n.text) drawText(dl, *n.text, n.box, n.textScale, height, dimmed ? 0.55f : 1.0f);
     }
+    drawAds(engine, width, height);
 }
 
 CompRef<Button> UiLayer::buttonAt(float x, float y) const {
@@ -160,22 +308,39 @@ void UiLayer::pointerMoved(float x, float y) {
 
 void UiLayer::pointerDown(float x, float y) {
     pointerMoved(x, y);
+    if (adTakesTap(x, y, false)) return;
     down_ = true;
     held_ = buttonAt(x, y);
+    int i = topmostHit(targets_, x, y);
+    if (i >= 0) {
+        holding_ = objects_[size_t(i)];
+        tell(holding_, "pointerDown");
+    }
 }
 
 void UiLayer::pointerUp(float x, float y) {
     pointerMoved(x, y);
+    if (adTakesTap(x, y, true)) {
+        down_ = false;
+        held_ = {};
+        tell(holding_, "pointerUp");
+        holding_ = {};
+        return;
+    }
     CompRef<Button> held = held_;
     bool wasDown = down_;
     down_ = false;
     held_ = {};
+    tell(holding_, "pointerUp");
+    holding_ = {};
     if (!wasDown || !held) return;
     if (buttonAt(x, y) == held)
         if (Button* b = held.get()) b->press();  // refuses by itself when not interactable
 }
 
 void UiLayer::pointerCancelled() {
+    tell(holding_, "pointerUp");
+    holding_ = {};
     down_ = false;
     held_ = {};
     px_ = py_ = -1;

@@ -11,10 +11,15 @@
 // (a fully transparent image does not), and a tap on an image inside a
 // button belongs to that button. A button is
 // pressed when the pointer goes down and comes up on it, between frames,
-// against the layout the player last saw.
+// against the layout the player last saw. Press-and-hold widgets hear the
+// pointer itself: a component with the operations "pointerDown" and
+// "pointerUp" on the object the pointer goes down on (a spin pedal) gets
+// the first at once and the second when the pointer comes up, leaves the
+// window or the window loses focus.
 
 #include <vector>
 
+#include "engine/ads_sdk/ad_screen.h"
 #include "engine/handle.h"
 #include "engine/window_math.h"
 
@@ -37,6 +42,13 @@ public:
     void pointerCancelled();
 
 private:
+    // The ads of the simulated networks, over everything: banners where
+    // they were placed, a full-screen card that takes every tap until the
+    // player closes or skips it.
+    void drawAds(Engine& engine, float width, float height);
+    // A tap on the full-screen card's buttons, or anywhere while it is up.
+    bool adTakesTap(float x, float y, bool up);
+
     // The button (if any) that a tap at this point reaches, from the last layout.
     CompRef<Button> buttonAt(float x, float y) const;
 
@@ -44,7 +56,12 @@ private:
     // belongs to (empty for a plain image, which only blocks).
     std::vector<UiBox> targets_;
     std::vector<CompRef<Button>> owners_;
+    std::vector<ObjectRef> objects_;  // the object of each target
+    ObjectRef holding_;               // told "pointerDown", owed "pointerUp"
     CompRef<Button> held_;  // the button the pointer went down on
+    AdScreen ads_;
+    Engine* engine_ = nullptr;
+    UiBox adClose_, adSkip_, adCross_;  // the card's buttons, in points, from the last frame
     float px_ = -1, py_ = -1;
     bool down_ = false;
 };

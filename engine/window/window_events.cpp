@@ -3,95 +3,235 @@
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
 
-#include <initializer_list>
+#include <algorithm>
+#include <cmath>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/vehicle_controller.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/player_config.h"
 #include "engine/scene_object.h"
+#include "engine/widgets/button.h"
+#include "engine/window/settings_screen.h"
 #include "engine/window/ui_layer.h"
 
 namespace rw {
 
-WindowEvents::~WindowEvents() {
-    if (pad_) SDL_GameControllerClose(pad_);
+namespace {
+
+// A stick or trigger moved this far names itself when binding.
+constexpr float kBindAxisTravel = 0.6f;
+
+float axisValue(SDL_GameController* pad, const std::string& input) {
+    // "leftx-" / "leftx+": one direction of a stick axis; a trigger plain.
+    std::string name = input;
+    float sign = 0;
+    if (!name.empty() && (name.back() == '-' || name.back() == '+')) {
+        sign = name.back() == '-' ? -1.0f : 1.0f;
+        name.pop_back();
+    }
+    SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(name.c_str());
+    if (axis == SDL_CONTROLLER_AXIS_INVALID) return -1;  // not an axis
+    float v = float(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
+    if (sign != 0) v *= sign;
+    return std::clamp(v, 0.0f, 1.0f);
 }
 
-bool WindowEvents::poll(UiLayer& ui) {
-    bool open = true;
+std::string padName(SDL_GameController* pad) {
+    const char* n = SDL_GameControllerName(pad);
+    return n ? n : "gamepad";
+}
+
+}  // namespace
+
+WindowEvents::~WindowEvents() {
+    for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
+}
+
+void WindowEvents::pressed(const std::vector<InputAction>& actions) {
+    for (InputAction a : actions) {
+        if (a == InputAction::Pause) {
+            if (!pressShortcut(engine_, "pause")) pressShortcut(engine_, "back");
+        } else if (a == InputAction::Camera) {
+            pressShortcut(engine_, "camera");
+        }
+    }
+}
+
+void WindowEvents::handleKey(const SDL_Event& e, SettingsScreen& settings, Requests& out) {
+    SDL_Scancode code = e.key.keysym.scancode;
+    std::string name = SDL_GetScancodeName(code);
+    bool down = e.type == SDL_KEYDOWN;
+    if (!down) {
+        keys_.erase(std::remove(keys_.begin(), keys_.end(), name), keys_.end());
+        return;
+    }
+    if (e.key.repeat) return;
+    if (settings.capturing()) {
+        if (code == SDL_SCANCODE_ESCAPE) settings.cancelCapture();
+        else if (code == SDL_SCANCODE_DELETE || code == SDL_SCANCODE_BACKSPACE) settings.captured(engine_, "");
+        else if (!settings.capturingPad() && !name.empty()) settings.captured(engine_, name);
+        return;
+    }
+    // The window's own keys, whatever the bindings.
+    if (code == SDL_SCANCODE_F11 || (code == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+        out.toggleFullscreen = true;
+        return;
+    }
+    if (code == SDL_SCANCODE_F12) {
+        out.screenshot = true;
+        return;
+    }
+    if (settings.isOpen()) {
+        if (code == SDL_SCANCODE_ESCAPE) settings.close(engine_);
+        return;  // the screen has the keyboard
+    }
+    if (std::find(keys_.begin(), keys_.end(), name) == keys_.end()) keys_.push_back(name);
+    pressed(engine_.config().settings().controls.actionsFor(InputDevice::Key, name));
+}
+
+void WindowEvents::handlePad(const SDL_Event& e, SettingsScreen& settings) {
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) {
+            pads_.push_back(p);
+            engine_.log().write("Gamepad connected: " + padName(p));
+        }
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = pads_.begin(); it != pads_.end(); ++it)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+                engine_.log().write("Gamepad disconnected: " + padName(*it));
+                SDL_GameControllerClose(*it);
+                pads_.erase(it);
+                break;
+            }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN: {
+        const char* n = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button));
+        std::string name = n ? n : "";
+        if (settings.capturingPad()) {
+            settings.captured(engine_, name);
+        } else if (settings.isOpen()) {
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+                settings.close(engine_);
+        } else {
+            pressed(engine_.config().settings().controls.actionsFor(InputDevice::Pad, name));
+        }
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+        if (settings.capturingPad() && std::fabs(float(e.caxis.value) / 32767.0f) >= kBindAxisTravel) {
+            auto axis = SDL_GameControllerAxis(e.caxis.axis);
+            const char* n = SDL_GameControllerGetStringForAxis(axis);
+            if (!n) break;
+            std::string name = n;
+            bool trigger = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+            if (!trigger) name += e.caxis.value < 0 ? "-" : "+";
+            settings.captured(engine_, name);
+        }
+        break;
+    default: break;
+    }
+}
+
+WindowEvents::Requests WindowEvents::poll(UiLayer& ui, SettingsScreen& settings) {
+    Requests out;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
+        bool uiTakesPointer = !settings.isOpen();
         switch (e.type) {
-        case SDL_QUIT: open = false; break;
-        case SDL_MOUSEMOTION: ui.pointerMoved(float(e.motion.x), float(e.motion.y)); break;
+        case SDL_QUIT: out.closed = true; break;
+        case SDL_MOUSEMOTION:
+            if (uiTakesPointer) ui.pointerMoved(float(e.motion.x), float(e.motion.y));
+            break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) ui.pointerDown(float(e.button.x), float(e.button.y));
+            if (uiTakesPointer && e.button.button == SDL_BUTTON_LEFT)
+                ui.pointerDown(float(e.button.x), float(e.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT) ui.pointerUp(float(e.button.x), float(e.button.y));
+            if (uiTakesPointer && e.button.button == SDL_BUTTON_LEFT)
+                ui.pointerUp(float(e.button.x), float(e.button.y));
             break;
-        case SDL_KEYDOWN: held_.insert(e.key.keysym.scancode); break;
-        case SDL_KEYUP: held_.erase(e.key.keysym.scancode); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: handleKey(e, settings, out); break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_.clear();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                keys_.clear();
+                ui.pointerCancelled();
+                if (engine_.config().settings().pauseOnFocusLoss && pressShortcut(engine_, "pause"))
+                    engine_.log().write("Paused: the window lost focus");
+            }
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) ui.pointerCancelled();
             break;
-        case SDL_CONTROLLERDEVICEADDED:
-            if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
-                SDL_GameControllerClose(pad_);
-                pad_ = nullptr;
-            }
-            break;
-        default: break;
+        default: handlePad(e, settings); break;
         }
     }
-    return open;
+    if (settings.isOpen()) keys_.clear();
+    return out;
+}
+
+float WindowEvents::held(InputAction a, bool analog) const {
+    const ActionMap& map = engine_.config().settings().controls;
+    float v = 0;
+    if (!analog)
+        for (const std::string& k : map.bindings(a, InputDevice::Key))
+            if (!k.empty() && std::find(keys_.begin(), keys_.end(), k) != keys_.end()) v = 1;
+    for (SDL_GameController* pad : pads_)
+        for (const std::string& input : map.bindings(a, InputDevice::Pad)) {
+            if (input.empty()) continue;
+            float axis = axisValue(pad, input);
+            if (axis >= 0) {
+                if (analog) v = std::max(v, axis);
+                continue;
+            }
+            SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(input.c_str());
+            if (!analog && b != SDL_CONTROLLER_BUTTON_INVALID && SDL_GameControllerGetButton(pad, b)) v = 1;
+        }
+    return v;
 }
 
 DriveControls WindowEvents::read() const {
-    auto any = [&](std::initializer_list<SDL_Scancode> keys) {
-        for (SDL_Scancode k : keys)
-            if (held_.count(k)) return true;
-        return false;
-    };
+    auto digital = [&](InputAction a) { return held(a, false) > 0; };
+    auto analog = [&](InputAction a) { return held(a, true); };
     DriveControls c;
-    c.accelerate = any({SDL_SCANCODE_UP, SDL_SCANCODE_W});
-    c.reverse = any({SDL_SCANCODE_DOWN, SDL_SCANCODE_S});
-    c.left = any({SDL_SCANCODE_LEFT, SDL_SCANCODE_A});
-    c.right = any({SDL_SCANCODE_RIGHT, SDL_SCANCODE_D});
-    c.handbrake = any({SDL_SCANCODE_SPACE});
-    c.nitro = any({SDL_SCANCODE_LSHIFT});
-    if (pad_) {
-        auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(pad_, a)) / 32767.0f; };
-        auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad_, b) != 0; };
-        c.stickX = axis(SDL_CONTROLLER_AXIS_LEFTX);
-        c.rightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
-        c.leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-        c.accelerate |= button(SDL_CONTROLLER_BUTTON_DPAD_UP);
-        c.reverse |= button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-        c.left |= button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-        c.right |= button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-        c.handbrake |= button(SDL_CONTROLLER_BUTTON_B);
-        c.nitro |= button(SDL_CONTROLLER_BUTTON_A);
-    }
+    c.accelerate = digital(InputAction::Accelerate);
+    c.reverse = digital(InputAction::Brake);
+    c.left = digital(InputAction::SteerLeft);
+    c.right = digital(InputAction::SteerRight);
+    c.handbrake = digital(InputAction::Handbrake) || analog(InputAction::Handbrake) > 0.5f;
+    c.nitro = digital(InputAction::Nitro) || analog(InputAction::Nitro) > 0.5f;
+    c.rightTrigger = analog(InputAction::Accelerate);
+    c.leftTrigger = analog(InputAction::Brake);
+    c.stickX = analog(InputAction::SteerRight) - analog(InputAction::SteerLeft);
     return c;
 }
 
-void WindowEvents::feedVehicle(Engine& engine, double dt) {
-    VehicleController* car = engine.physics().firstRunningVehicle();
+void WindowEvents::rumble(float strength, int milliseconds) {
+    if (!engine_.config().settings().rumble) return;
+    auto level = Uint16(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+    for (SDL_GameController* pad : pads_)
+        if (SDL_GameControllerHasRumble(pad)) SDL_GameControllerRumble(pad, level, level, Uint32(milliseconds));
+}
+
+void WindowEvents::feedVehicle(double dt) {
+    VehicleController* car = engine_.physics().firstRunningVehicle();
     // A car driven by code (an autopilot) takes no input from the player.
     if (!car || car->pilot()) {
         car_ = {};
+        rumbleWatch_.reset();
         return;
     }
     const Transform& t = car->object().transform();
     Vec3 pos = t.position();
     float forwardSpeed = 0;
-    if (car_ == car->object().ref() && dt > 0) forwardSpeed = dot(pos - lastPos_, t.forward()) / float(dt);
+    bool sameCar = car_ == car->object().ref();
+    if (sameCar && dt > 0) forwardSpeed = dot(pos - lastPos_, t.forward()) / float(dt);
+    if (!sameCar) rumbleWatch_.reset();
     car_ = car->object().ref();
     lastPos_ = pos;
     DriveInput in = mapDriveInput(read(), forwardSpeed);
@@ -100,6 +240,15 @@ void WindowEvents::feedVehicle(Engine& engine, double dt) {
     car->brake = in.brake;
     car->handbrake = in.handbrake;
     car->nitro = in.nitro;
+
+    if (pads_.empty()) return;
+    bool grounded = false;
+    for (WheelSlot w : {WheelSlot::FrontLeft, WheelSlot::FrontRight, WheelSlot::RearLeft, WheelSlot::RearRight})
+        if (WheelCollider* wheel = car->wheel(w)) grounded |= wheel->isGrounded();
+    RigidBody* body = car->body();
+    float gameDt = float(dt * engine_.clock().timeScale());
+    if (Rumble r = rumbleWatch_.observe(body ? body->velocity() : Vec3{}, grounded, gameDt))
+        rumble(r.strength, r.milliseconds);
 }
 
 }  // namespace rw

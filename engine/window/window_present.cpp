@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <cfloat>
 #include <thread>
 
 #include "engine/engine.h"
@@ -21,7 +22,8 @@ std::string Presenter::init() {
     return renderer_.init([](const char* name) { return SDL_GL_GetProcAddress(name); });
 }
 
-void Presenter::draw(Engine& engine, SDL_Window* window, int& pixelWidth, int& pixelHeight) {
+SettingsScreen::Changes Presenter::draw(Engine& engine, SDL_Window* window, const std::vector<std::string>& resolutions,
+                                        int& pixelWidth, int& pixelHeight) {
     SDL_GL_GetDrawableSize(window, &pixelWidth, &pixelHeight);
     renderer_.draw(engine, pixelWidth, pixelHeight);
     ImGui_ImplOpenGL3_NewFrame();
@@ -29,8 +31,22 @@ void Presenter::draw(Engine& engine, SDL_Window* window, int& pixelWidth, int& p
     ImGui::NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     ui_.draw(engine, io.DisplaySize.x, io.DisplaySize.y);
+    if (engine.takeSettingsScreenRequest()) settings_.open();
+    SettingsScreen::Changes changes = settings_.draw(engine, io.DisplaySize.x, io.DisplaySize.y, resolutions);
+    if (!notice_.empty() && Clock::now() < noticeUntil_) {
+        ImFont* font = ImGui::GetFont();
+        float size = 18.0f * io.DisplaySize.y / 720.0f;
+        ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, notice_.c_str());
+        ImVec2 at((io.DisplaySize.x - extent.x) * 0.5f, io.DisplaySize.y - extent.y * 2.5f);
+        ImDrawList* list = ImGui::GetForegroundDrawList();
+        list->AddRectFilled(ImVec2(at.x - size * 0.6f, at.y - size * 0.4f),
+                            ImVec2(at.x + extent.x + size * 0.6f, at.y + extent.y + size * 0.4f), IM_COL32(0, 0, 0, 190),
+                            size * 0.3f);
+        list->AddText(font, size, at, IM_COL32(255, 255, 255, 255), notice_.c_str());
+    }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    return changes;
 }
 
 void Presenter::present(Engine& engine, SDL_Window* window, bool vsync, Clock::time_point frameStart) {

@@ -1,10 +1,14 @@
 #pragma once
-// Presenting a frame: the 3D scene, then the UI in an ImGui frame, the
-// swap, and the wait that holds the game's frame rate.
+// Presenting a frame: the 3D scene, then the UI in an ImGui frame (with the
+// settings screen and a short notice over it when there is one), the swap,
+// and the wait that holds the game's frame rate.
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "engine/window/scene_renderer.h"
+#include "engine/window/settings_screen.h"
 #include "engine/window/ui_layer.h"
 
 struct SDL_Window;
@@ -20,18 +24,29 @@ public:
     // Needs the window's GL context current. "" or what failed.
     std::string init();
     // Draws the scene and its UI into the back buffer; the drawable's size
-    // in pixels comes back for a screenshot.
-    void draw(Engine& engine, SDL_Window* window, int& pixelWidth, int& pixelHeight);
+    // in pixels comes back for a screenshot. `resolutions` feed the settings
+    // screen's list.
+    SettingsScreen::Changes draw(Engine& engine, SDL_Window* window, const std::vector<std::string>& resolutions,
+                                 int& pixelWidth, int& pixelHeight);
+    // A line shown at the bottom of the screen for a few seconds.
+    void notice(std::string text) {
+        notice_ = std::move(text);
+        noticeUntil_ = Clock::now() + std::chrono::seconds(4);
+    }
     // Shows the back buffer, then sleeps out a frame begun at `frameStart`
     // when the game asked for a frame rate (or nothing else paces it).
     void present(Engine& engine, SDL_Window* window, bool vsync, Clock::time_point frameStart);
 
     UiLayer& ui() { return ui_; }
+    SettingsScreen& settings() { return settings_; }
     SceneRenderer& renderer() { return renderer_; }
 
 private:
     SceneRenderer renderer_;
     UiLayer ui_;
+    SettingsScreen settings_;
+    std::string notice_;
+    Clock::time_point noticeUntil_;
 };
 
 }  // namespace rw

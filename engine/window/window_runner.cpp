@@ -4,7 +4,8 @@
 // so a run does not depend on how fast the window draws; or one frame of
 // the step RW_FRAME_DT asks for), each after handing the held controls to
 // the first running vehicle controller, draw the 3D scene
-// and the UI, take the screenshot when it is due, present, then wait out
+// and the UI (and the settings screen), take a screenshot when one is due,
+// present, then wait out
 // the rest of the frame when the game asked for a frame rate. Everything
 // else (the game, its log, opening URLs) is the engine's.
 
@@ -16,11 +17,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "engine/engine.h"
 #include "engine/frame_pacer.h"
+#include "engine/log.h"
+#include "engine/player_config.h"
+#include "engine/preference_store.h"
 #include "engine/render/frame_stats.h"
+#include "engine/user_dirs.h"
 #include "engine/window/check_hooks.h"
 #include "engine/window/window_events.h"
 #include "engine/window/window_present.h"
@@ -45,6 +52,20 @@ double threadCpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+// A new file in the pictures folder (else the data folder) named after the moment.
+std::string screenshotPath(Engine& engine) {
+    namespace fs = std::filesystem;
+    fs::path dir = picturesDir((fs::path(defaultDataDir(engine.options().dataDir)) / "screenshots").string());
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", std::localtime(&now));
+    fs::path file = dir / ("rampwright_" + std::string(stamp) + ".png");
+    for (int n = 2; fs::exists(file, ec); ++n) file = dir / ("rampwright_" + std::string(stamp) + "_" + std::to_string(n) + ".png");
+    return file.string();
+}
+
 }  // namespace
 
 int runWindow(Engine& engine, const WindowOptions& options) {
@@ -54,12 +75,16 @@ int runWindow(Engine& engine, const WindowOptions& options) {
         return 1;
     }
 
+    PlayerConfig& config = engine.config();
     WindowSession session;
-    if (std::string err = session.open("Rampwright", 1280, 720); !err.empty()) return noWindow(err);
+    if (std::string err = session.open("Rampwright", config.settings()); !err.empty()) return noWindow(err);
     Presenter presenter;
     if (std::string err = presenter.init(); !err.empty()) return noWindow(err);
     if (std::string err = session.startUi(); !err.empty()) return noWindow(err);
-    WindowEvents events;
+    std::string icon = (std::filesystem::path(engine.options().assetsDir) / "icons" / "rampwright-64.png").string();
+    if (std::string err = session.setIcon(icon); !err.empty()) engine.log().write("No window icon: " + err);
+    const std::vector<std::string> resolutions = session.resolutions();
+    WindowEvents events(engine);
     FramePacer pacer;
     const char* quality = std::getenv("RW_QUALITY");
     if (quality && *quality)
@@ -91,15 +116,21 @@ int runWindow(Engine& engine, const WindowOptions& options) {
         last = start;
 
         hooks.pushDue(frame, session.window);
-        if (!events.poll(presenter.ui())) return 0;
+        WindowEvents::Requests asked = events.poll(presenter.ui(), presenter.settings());
+        if (asked.closed) return 0;
+        if (asked.toggleFullscreen) {
+            config.settings().fullscreen = !config.settings().fullscreen;
+            session.applyDisplay(config.settings());
+            config.save();
+        }
         for (int i = 0; i < gameFrames; ++i) {
-            events.feedVehicle(engine, dt);
+            events.feedVehicle(dt);
             engine.runFrame(dt);
             if (engine.quitRequested()) return 0;
         }
 
         int pw = 0, ph = 0;
-        presenter.draw(engine, session.window, pw, ph);
+        if (presenter.draw(engine, session.window, resolutions, pw, ph).display) session.applyDisplay(config.settings());
         if (hooks.screenshotDue(frame + 1)) {
             std::string err = saveScreenshot(hooks.screenshotPath(), pw, ph);
             if (!err.empty()) {
@@ -107,6 +138,13 @@ int runWindow(Engine& engine, const WindowOptions& options) {
                 return 1;
             }
             return 0;
+        }
+        if (asked.screenshot) {
+            std::string path = screenshotPath(engine);
+            std::string err = saveScreenshot(path, pw, ph);
+            std::string line = err.empty() ? "Screenshot saved to " + path : "Screenshot not saved: " + err;
+            engine.log().write(line);
+            presenter.notice(line);
         }
         if (bench) SDL_GL_SwapWindow(session.window);
         else presenter.present(engine, session.window, session.vsync, start);

@@ -9,6 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <utility>
+
+#include "engine/player_config.h"
+#include "engine/window/png_writer.h"
 
 namespace rw {
 
@@ -18,7 +23,9 @@ void loadFont() {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini next to the game
     // Rendered large once and scaled down per text, so big titles stay crisp.
-    const char* candidates[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    // The game font (fonts-league-spartan), else the plain one every system has.
+    const char* candidates[] = {"/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf",
+                                "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
     for (const char* path : candidates) {
         std::error_code ec;
@@ -45,7 +52,7 @@ WindowSession::~WindowSession() {
     if (sdl_) SDL_Quit();
 }
 
-std::string WindowSession::open(const char* title, int width, int height) {
+std::string WindowSession::open(const char* title, const PlayerSettings& settings) {
     // SDL falls back to an invisible "offscreen" driver when no display is
     // reachable; a player would get a game running nowhere. Only take it
     // (or "dummy") when SDL_VIDEODRIVER asks for it.
@@ -64,14 +71,64 @@ std::string WindowSession::open(const char* title, int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width, settings.height,
+                              flags);
     if (!window) return SDL_GetError();
     context = SDL_GL_CreateContext(window);
     if (!context) return std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
     SDL_GL_MakeCurrent(window, context);
-    vsync = SDL_GL_SetSwapInterval(1) == 0;
+    vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!settings.vsync) SDL_GL_SetSwapInterval(0);
     return "";
+}
+
+void WindowSession::applyDisplay(const PlayerSettings& settings) {
+    bool isFull = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (settings.fullscreen != isFull)
+        SDL_SetWindowFullscreen(window, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!settings.fullscreen) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (w != settings.width || h != settings.height) {
+            SDL_SetWindowSize(window, settings.width, settings.height);
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    if (settings.vsync != vsync) vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+}
+
+std::string WindowSession::setIcon(const std::string& pngPath) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (std::string err = readPngRgba(pngPath, w, h, rgba); !err.empty()) return err;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return SDL_GetError();
+    SDL_SetWindowIcon(window, icon);  // SDL copies the pixels
+    SDL_FreeSurface(icon);
+    return "";
+}
+
+std::vector<std::string> WindowSession::resolutions() const {
+    std::set<std::pair<int, int>> sizes{{1024, 576}, {1280, 720}, {1600, 900}, {1920, 1080}};
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    SDL_DisplayMode desktop;
+    int maxW = 1 << 14, maxH = 1 << 14;
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) == 0) {
+        maxW = desktop.w;
+        maxH = desktop.h;
+        sizes.insert({desktop.w, desktop.h});
+    }
+    for (int i = 0, n = SDL_GetNumDisplayModes(display < 0 ? 0 : display); i < n; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(display, i, &m) == 0 && m.w >= 800 && m.h >= 600) sizes.insert({m.w, m.h});
+    }
+    std::vector<std::string> out;
+    for (auto [w, h] : sizes)
+        if (w <= maxW && h <= maxH) out.push_back(std::to_string(w) + "x" + std::to_string(h));
+    return out;
 }
 
 std::string WindowSession::startUi() {

@@ -5,10 +5,13 @@
 // in order.
 
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
 namespace rw {
+
+struct PlayerSettings;
 
 struct WindowSession {
     SDL_Window* window = nullptr;
@@ -20,10 +23,19 @@ struct WindowSession {
     WindowSession& operator=(const WindowSession&) = delete;
     ~WindowSession();
 
-    // Opens everything but the renderer; "" or why no window could be had.
-    std::string open(const char* title, int width, int height);
+    // Opens everything but the renderer, at the player's size, fullscreen
+    // and vsync; "" or why no window could be had.
+    std::string open(const char* title, const PlayerSettings& settings);
     // Starts ImGui on the open window; "" or what failed.
     std::string startUi();
+    // Applies changed display settings to the open window. Fullscreen
+    // covers the desktop at its own mode; the resolution is the size of
+    // the window otherwise.
+    void applyDisplay(const PlayerSettings& settings);
+    // The window's icon from a PNG file; "" or what went wrong.
+    std::string setIcon(const std::string& pngPath);
+    // "WxH" sizes worth offering: the display's modes that fit, and common ones.
+    std::vector<std::string> resolutions() const;
 
 private:
     bool sdl_ = false, imgui_ = false, imguiSdl_ = false, imguiGl_ = false;

@@ -11,6 +11,7 @@
 #include "engine/action_map.h"
 #include "engine/log_file.h"
 #include "engine/player_config.h"
+#include "engine/rumble_watch.h"
 #include "engine/user_dirs.h"
 
 namespace fs = std::filesystem;
@@ -147,9 +148,14 @@ TEST(ActionMap, RemappingMovesAnInputAndLookupFollows) {
         EXPECT_EQ(rw::actionFromName(rw::actionName(a)), a);
         EXPECT_NE(ActionMap::defaults().bindings(a, InputDevice::Key)[0], "") << rw::actionName(a);
     }
-    EXPECT_FALSE(ActionMap::parseSlots("A,,B"));
+    EXPECT_FALSE(ActionMap::parseSlots("A, , B"));
     EXPECT_FALSE(ActionMap::parseSlots("A, B, C"));
     EXPECT_EQ(ActionMap::parseSlots(""), ActionMap::Slots{});
+    // The comma keys keep their names through the file's ", " lists.
+    m.bind(InputAction::Camera, InputDevice::Key, 0, ",");
+    m.bind(InputAction::Camera, InputDevice::Key, 1, "Keypad ,");
+    EXPECT_EQ(ActionMap::parseSlots(m.formatSlots(InputAction::Camera, InputDevice::Key)),
+              m.bindings(InputAction::Camera, InputDevice::Key));
 }
 
 class UserDirs : public ::testing::Test {
@@ -210,6 +216,32 @@ TEST(LogFile, RotatesAtOpenAndWhenFull) {
     for (int i = 0; i < 20; ++i) small.write("a line of some length " + std::to_string(i));
     EXPECT_LE(fs::file_size(path), 200u);
     EXPECT_NE(readAll(path + ".1").find("a line"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame-by-frame trace: velocity, grounded; what rumbles.
+TEST(RumbleWatch, LandingsAndCrashesRumbleDrivingDoesNot) {
+    const float dt = 1.0f / 60;
+    rw::RumbleWatch w;
+    // Steady driving and braking hard (12 m/s per second) stay quiet.
+    for (int i = 0; i < 25; ++i) EXPECT_FALSE(w.observe({0, 0, 20.0f - 0.2f * float(i)}, true, dt));
+    // A jump: half a second in the air, then down at 8 m/s.
+    for (int i = 0; i < 30; ++i) EXPECT_FALSE(w.observe({0, -8.0f * float(i) / 30, 15}, false, dt));
+    rw::Rumble land = w.observe({0, 0, 15}, true, dt);
+    EXPECT_TRUE(land);
+    EXPECT_GE(land.strength, 0.3f);
+    // A hop too short to be a landing, then a wall: 15 m/s gone in a frame.
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(w.observe({0, 0, 15}, false, dt));
+    EXPECT_FALSE(w.observe({0, 0, 15}, true, dt));
+    rw::Rumble crash = w.observe({0, 0, 0}, true, dt);
+    EXPECT_TRUE(crash);
+    EXPECT_FLOAT_EQ(crash.strength, 1.0f);
+    // After a reset (a new car) the first frame compares with nothing.
+    w.reset();
+    EXPECT_FALSE(w.observe({0, 0, 40}, true, dt));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ GameHarness::GameHarness(HarnessOptions o) {
     e.headless = true;
     e.dataDir = o.dataDir;
     e.inMemoryStore = o.dataDir.empty();
+    if (o.loopbackAudio) e.audio = rw::AudioOutput::Loopback;
     engine_ = std::make_unique<rw::Engine>(e, classes());
 }
 

@@ -21,6 +21,7 @@ struct HarnessOptions {
     uint64_t seed = 0;
     std::string dataDir;  // "" = in-memory store
     std::string assetsDir = RW_ASSETS_DIR;
+    bool loopbackAudio = false;  // render the mix into memory (see sound_measure.h)
 };
 
 class GameHarness {

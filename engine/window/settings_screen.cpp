@@ -1,0 +1,164 @@
+#include "engine/window/settings_screen.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/player_config.h"
+
+namespace rw {
+
+namespace {
+
+// The UI font is rendered at 64 px; this screen's text is about 20 px at 720 high.
+constexpr float kFontPixels = 64;
+constexpr float kTextPixelsAt720 = 21;
+
+bool slider(const char* label, float& v) {
+    float percent = v * 100;
+    bool changed = ImGui::SliderFloat(label, &percent, 0, 100, "%.0f %%");
+    if (changed) v = std::clamp(percent / 100, 0.0f, 1.0f);
+    return changed;
+}
+
+}  // namespace
+
+void SettingsScreen::close(Engine& engine) {
+    capture_.reset();
+    confirmReset_ = false;
+    open_ = false;
+    engine.config().save();
+    engine.log().write("Settings screen closed");
+}
+
+void SettingsScreen::captured(Engine& engine, const std::string& input) {
+    if (!capture_) return;
+    ActionMap& map = engine.config().settings().controls;
+    if (input.empty()) map.clear(capture_->action, capture_->device, capture_->slot);
+    else map.bind(capture_->action, capture_->device, capture_->slot, input);
+    capture_.reset();
+}
+
+SettingsScreen::Changes SettingsScreen::draw(Engine& engine, float width, float height,
+                                             const std::vector<std::string>& resolutions) {
+    Changes changes;
+    if (!open_) return changes;
+    PlayerConfig& config = engine.config();
+    PlayerSettings& s = config.settings();
+
+    // Dim the game behind.
+    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(width, height), IM_COL32(0, 0, 0, 150));
+    ImGui::SetNextWindowPos(ImVec2(width * 0.5f, height * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(std::min(width * 0.92f, 1100.0f), std::min(height * 0.9f, 660.0f)), ImGuiCond_Always);
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                             ImGuiWindowFlags_NoSavedSettings;
+    bool keepOpen = true;
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.1f, 0.11f, 0.15f, 0.98f));
+    bool shown = ImGui::Begin("Settings", &keepOpen, flags);
+    ImGui::PopStyleColor();
+    if (!shown) {
+        ImGui::End();
+        return changes;
+    }
+    ImGui::SetWindowFontScale(kTextPixelsAt720 / kFontPixels * std::max(height / 720.0f, 0.75f));
+    float column = ImGui::GetContentRegionAvail().x * 0.37f;
+
+    ImGui::BeginChild("left", ImVec2(column, -ImGui::GetFrameHeightWithSpacing() * 1.4f));
+    ImGui::TextDisabled("Display");
+    std::string current = config.get("resolution");
+    ImGui::SetNextItemWidth(column * 0.55f);
+    if (ImGui::BeginCombo("Resolution", current.c_str())) {
+        for (const std::string& r : resolutions)
+            if (ImGui::Selectable(r.c_str(), r == current) && r != current) {
+                config.set("resolution", r);
+                changes.display = true;
+            }
+        ImGui::EndCombo();
+    }
+    changes.display |= ImGui::Checkbox("Fullscreen (F11)", &s.fullscreen);
+    changes.display |= ImGui::Checkbox("Vertical sync", &s.vsync);
+    int quality = s.quality == RenderQuality::High ? 1 : 0;
+    ImGui::Text("Quality");
+    ImGui::SameLine();
+    if (ImGui::RadioButton("Low", &quality, 0)) s.quality = RenderQuality::Low;
+    ImGui::SameLine();
+    if (ImGui::RadioButton("High", &quality, 1)) s.quality = RenderQuality::High;
+
+    ImGui::Spacing();
+    ImGui::TextDisabled("Sound");
+    ImGui::SetNextItemWidth(column * 0.55f);
+    slider("Master volume", s.masterVolume);
+    ImGui::SetNextItemWidth(column * 0.55f);
+    slider("Effects volume", s.effectsVolume);
+    ImGui::SetNextItemWidth(column * 0.55f);
+    slider("Music volume", s.musicVolume);
+
+    ImGui::Spacing();
+    ImGui::TextDisabled("Play");
+    ImGui::Checkbox("Show the ghost of the best run", &s.showGhost);
+    ImGui::Checkbox("Gamepad rumble", &s.rumble);
+    ImGui::Checkbox("Pause when the window loses focus", &s.pauseOnFocusLoss);
+    if (engine.canResetProgress()) {
+        ImGui::Spacing();
+        if (!confirmReset_) {
+            if (ImGui::Button("Reset progress...")) confirmReset_ = true;
+        } else {
+            ImGui::TextColored(ImVec4(1, 0.55f, 0.4f, 1), "Erase coins, unlocked levels and cars?");
+            if (ImGui::Button("Yes, erase")) {
+                confirmReset_ = false;
+                engine.resetProgress();
+            }
+            ImGui::SameLine();
+            if (ImGui::Button("No, keep")) confirmReset_ = false;
+        }
+    }
+    ImGui::EndChild();
+
+    ImGui::SameLine();
+    ImGui::BeginChild("right", ImVec2(0, -ImGui::GetFrameHeightWithSpacing() * 1.4f));
+    ImGui::TextDisabled(capture_ ? (capture_->device == InputDevice::Key
+                                        ? "Press a key (Esc cancels, Delete empties the slot)"
+                                        : "Press a gamepad button or move a stick or trigger (Esc cancels)")
+                                 : "Controls: pick a slot, then press the key or button");
+    ActionMap& map = s.controls;
+    if (ImGui::BeginTable("controls", 5, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
+        ImGui::TableSetupColumn("Action", ImGuiTableColumnFlags_WidthStretch, 1.3f);
+        ImGui::TableSetupColumn("Key", ImGuiTableColumnFlags_WidthStretch, 1);
+        ImGui::TableSetupColumn("Key 2", ImGuiTableColumnFlags_WidthStretch, 1);
+        ImGui::TableSetupColumn("Gamepad", ImGuiTableColumnFlags_WidthStretch, 1);
+        ImGui::TableSetupColumn("Gamepad 2", ImGuiTableColumnFlags_WidthStretch, 1);
+        ImGui::TableHeadersRow();
+        for (InputAction a : allActions()) {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(std::string(actionLabel(a)).c_str());
+            for (InputDevice d : {InputDevice::Key, InputDevice::Pad})
+                for (size_t i = 0; i < kBindingSlots; ++i) {
+                    ImGui::TableNextColumn();
+                    bool waiting = capture_ && capture_->action == a && capture_->device == d && capture_->slot == i;
+                    const std::string& bound = map.bindings(a, d)[i];
+                    std::string label = (waiting ? std::string("...") : bound.empty() ? std::string("-") : bound) +
+                                        "##" + std::string(actionName(a)) + (d == InputDevice::Key ? "k" : "p") +
+                                        std::to_string(i);
+                    if (waiting) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.85f, 0.5f, 0.1f, 1));
+                    if (ImGui::Button(label.c_str(), ImVec2(-1, 0))) capture_ = Slot{a, d, i};
+                    if (waiting) ImGui::PopStyleColor();
+                }
+        }
+        ImGui::EndTable();
+    }
+    if (ImGui::Button("Default controls")) map = ActionMap::defaults();
+    ImGui::EndChild();
+
+    if (ImGui::Button("Close", ImVec2(ImGui::GetContentRegionAvail().x * 0.25f, 0))) keepOpen = false;
+    ImGui::SameLine();
+    ImGui::TextDisabled("Saved to %s", config.path().empty() ? "(nowhere: no settings file)" : config.path().c_str());
+    ImGui::End();
+    if (!keepOpen) close(engine);
+    return changes;
+}
+
+}  // namespace rw

@@ -1,0 +1,150 @@
+// The sound mix, rendered through the loopback device and measured as a
+// listener would hear it: distance, the listener volume's buses, pitch and
+// the slowed world, and the mix's bookkeeping without any output.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/audio/sound_mixer.h"
+#include "engine/audio/synth.h"
+#include "engine/log.h"
+#include "tests/support/sound_measure.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kFrame = 1.0 / 60.0;
+
+// A steady 441 Hz sine, one second, looped by the voices that want it.
+std::vector<float> sine441() {
+    std::vector<float> s;
+    rw::synth::addTone(s, rw::SoundMixer::kClipRate, {.start = 0, .seconds = 1, .freq = 441, .amp = 0.5f,
+                                                      .attack = 0, .release = 0});
+    return s;
+}
+
+struct Mix {
+    rw::Log log;
+    rw::SoundMixer m{log};
+    Mix() {
+        EXPECT_TRUE(m.openLoopback(kRate)) << "loopback device";
+        m.addClip("tone", sine441());
+    }
+    // Runs `frames` frames with the given scene state; returns the mix of
+    // the last half (past any start-up ramps).
+    std::vector<float> run(int frames, float listenerVolume = 1, float timeScale = 1) {
+        for (int i = 0; i < frames; ++i) m.update(kFrame, listenerVolume, timeScale);
+        std::vector<float> all = m.takeRendered();
+        return std::vector<float>(all.begin() + long(all.size() / 2 & ~size_t(1)), all.end());
+    }
+};
+
+}  // namespace
+
+TEST(SoundMixer, FarSourceIsQuieterAndASideSourceLeansToItsSide) {
+    struct Case {
+        rw::Vec3 at;
+        const char* what;
+    };
+    const Case cases[] = {{{0, 0, 5}, "near, ahead"}, {{0, 0, 60}, "far, ahead"}, {{30, 0, 0}, "to the right"}};
+    double level[3] = {};
+    double left[3] = {}, right[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        Mix x;
+        x.m.setListener({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+        x.m.play("tone", {.loop = true, .position = cases[i].at});
+        std::vector<float> out = x.run(20);
+        level[i] = rms(out);
+        left[i] = rmsLeft(out);
+        right[i] = rmsRight(out);
+    }
+    EXPECT_GT(level[0], 0.05) << cases[0].what;
+    EXPECT_LT(level[1], level[0] * 0.3) << "a source 60 m away against one 5 m away";
+    // Left-handed space: +x is the listener's right.
+    EXPECT_GT(right[2], left[2] * 2) << cases[2].what;
+    EXPECT_NEAR(left[0], right[0], left[0] * 0.05) << "straight ahead is centred";
+}
+
+TEST(SoundMixer, ListenerVolumeSilencesTheWorldButNotTheInterface) {
+    struct Case {
+        rw::SoundBus bus;
+        float listener;
+        float timeScale;
+        bool heard;
+    };
+    const Case cases[] = {
+        {rw::SoundBus::World, 1, 1, true},       {rw::SoundBus::World, 0, 1, false},
+        {rw::SoundBus::World, 1, 0.0001f, false},  // a frozen world makes no sound
+        {rw::SoundBus::Interface, 0, 0.0001f, true}, {rw::SoundBus::Music, 0, 1, false},
+        {rw::SoundBus::Music, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        Mix x;
+        x.m.play("tone", {.bus = c.bus, .loop = true, .positional = false});
+        const double level = rms(x.run(12, c.listener, c.timeScale));
+        if (c.heard)
+            EXPECT_GT(level, 0.1) << rw::busName(c.bus) << " at listener volume " << c.listener;
+        else
+            EXPECT_LT(level, 1e-4) << rw::busName(c.bus) << " at listener volume " << c.listener;
+    }
+}
+
+TEST(SoundMixer, PlayerVolumesScaleTheirBuses) {
+    Mix full, half;
+    half.m.setPlayerVolumes({.master = 0.5f, .effects = 1, .music = 1});
+    for (Mix* x : {&full, &half}) x->m.play("tone", {.bus = rw::SoundBus::Interface, .loop = true});
+    const double a = rms(full.run(12)), b = rms(half.run(12));
+    EXPECT_NEAR(b / a, 0.5, 0.05);
+    Mix noMusic;
+    noMusic.m.setPlayerVolumes({.master = 1, .effects = 1, .music = 0});
+    noMusic.m.play("tone", {.bus = rw::SoundBus::Music, .loop = true});
+    EXPECT_LT(rms(noMusic.run(12)), 1e-4);
+}
+
+TEST(SoundMixer, PitchIsHeardAsFrequencyAndTheSlowedWorldSoundsLower) {
+    struct Case {
+        float pitch;
+        float timeScale;
+        rw::SoundBus bus;
+        double hz;
+    };
+    const Case cases[] = {
+        {1, 1, rw::SoundBus::World, 441},
+        {2, 1, rw::SoundBus::World, 882},
+        {1, 0.3f, rw::SoundBus::World, 441 * 0.65},     // the stunt view's slow motion
+        {1, 0.3f, rw::SoundBus::Interface, 441},        // the interface keeps its pitch
+    };
+    for (const Case& c : cases) {
+        Mix x;
+        x.m.play("tone", {.bus = c.bus, .loop = true, .pitch = c.pitch, .positional = false});
+        const double hz = fundamentalHz(x.run(12, 1, c.timeScale), kRate);
+        EXPECT_NEAR(hz, c.hz, c.hz * 0.02) << "pitch " << c.pitch << " at time scale " << c.timeScale;
+    }
+}
+
+TEST(SoundMixer, WithoutOutputVoicesEndOnTheClipsOwnClock) {
+    rw::Log log;
+    rw::SoundMixer m(log);
+    ASSERT_EQ(m.output(), rw::AudioOutput::None);
+    m.addClip("tone", sine441());
+    EXPECT_EQ(m.play("missing").gen, 0u) << "an unknown clip plays nothing";
+    rw::VoiceId once = m.play("tone", {.pitch = 2, .position = {1, 2, 3}});
+    rw::VoiceId loop = m.play("tone", {.loop = true});
+    m.update(0.4, 1, 1);
+    ASSERT_EQ(m.voices().size(), 2u);
+    EXPECT_EQ(m.voices()[0].clip, "tone");
+    EXPECT_FLOAT_EQ(m.voices()[0].pitch, 2);
+    EXPECT_EQ(m.voices()[0].position, (rw::Vec3{1, 2, 3}));
+    m.update(0.2, 1, 1);  // one second of clip at pitch 2 is half a second
+    EXPECT_FALSE(m.isPlaying(once));
+    EXPECT_TRUE(m.isPlaying(loop));
+    m.stop(loop);
+    EXPECT_TRUE(m.voices().empty());
+    // A stale id names nothing, even once its slot is reused.
+    rw::VoiceId next = m.play("tone", {.loop = true});
+    EXPECT_EQ(next.index, once.index);
+    EXPECT_FALSE(m.isPlaying(once));
+    m.setGain(once, 0);
+    EXPECT_FLOAT_EQ(m.voices()[0].gain, 1);
+}

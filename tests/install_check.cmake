@@ -1,0 +1,37 @@
+# Installs the build into a temporary prefix, then runs the installed game
+# headless from a folder outside the source and build trees, with the
+# source tree's assets out of reach of its answer: it must use its own.
+#   cmake -DBUILD=<build dir> -DAPP_ID=<desktop id> -P install_check.cmake
+string(RANDOM LENGTH 8 tag)
+set(prefix "/tmp/rampwright-install-${tag}")
+file(REMOVE_RECURSE "${prefix}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${prefix}"
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${err}")
+endif()
+
+foreach(f bin/rampwright share/rampwright/assets/scenes/GUI.json share/applications/${APP_ID}.desktop
+          share/metainfo/${APP_ID}.metainfo.xml share/icons/hicolor/48x48/apps/${APP_ID}.png
+          share/icons/hicolor/256x256/apps/${APP_ID}.png share/man/man6/rampwright.6.gz
+          share/doc/rampwright/copyright)
+  if(NOT EXISTS "${prefix}/${f}")
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+
+file(MAKE_DIRECTORY "${prefix}/run")
+file(WRITE "${prefix}/run/commands" "scene\nstep 5\nengine\nquit\n")
+execute_process(COMMAND "${prefix}/bin/rampwright" --headless --data-dir "${prefix}/run/data" --script "${prefix}/run/commands"
+                WORKING_DIRECTORY "${prefix}/run" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(REMOVE_RECURSE "${prefix}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the installed game exited ${rc}: ${err}\n${out}")
+endif()
+if(NOT out MATCHES "\"scene\":\"GUI\"")
+  message(FATAL_ERROR "the installed game did not load its menu:\n${out}")
+endif()
+if(NOT out MATCHES "\"assets\":\"${prefix}/share/rampwright/assets\"")
+  message(FATAL_ERROR "the installed game did not take its installed assets:\n${out}")
+endif()
+message(STATUS "installed game ran from ${prefix}")
