@@ -115,10 +115,12 @@ TEST(CarSounds, NitroIsHeardWhenTaken) {
     s.press(std::string(kGarage) + "/SelectButton");
     s.press("/Canvas/MissionDialog/StartButton");
     s.h().step(1);
-    // Level 0 runs along +x with a nitro pickup at x 470: start 25 m
-    // before it at 70 km/h, full throttle.
+    // Level 0 runs along +x with a nitro pickup on its last straight (its
+    // volume 1.5 m over the road): start 25 m before it at 70 km/h, full
+    // throttle.
     rw::SceneObject& car = s.object("/Car0");
-    car.transform().setPose({445, 0.8f, 0}, rw::Quat::euler({0, 90, 0}));
+    const rw::Vec3 pickup = s.object("/Level0/Nitro0").transform().position();
+    car.transform().setPose({pickup.x - 25, pickup.y - 0.7f, pickup.z}, rw::Quat::euler({0, 90, 0}));
     car.component<rw::RigidBody>()->setVelocity({19.4f, 0, 0});
     car.component<StuntCarController>()->setInput(1, 0, 0, false);
     s.h().step(10);
