@@ -5,8 +5,9 @@
 //                             level L from its start to its finish, lap
 //                             after lap: "x_realtime" is game seconds
 //                             simulated per second of CPU (anchor: 3,000x)
-//   GamePlay/Load             the scene load and its first frame (which
-//                             builds the physics world), from the menu
+//   GamePlay/Load             the scene load from the menu, and with
+//   GamePlay/LoadAndFirstFrame  its first frame (which starts every
+//                             component and builds the physics world)
 //                             (anchor: 20 ms)
 //   GamePlay/Memory           the peak resident memory of the game binary
 //                             driving level 0 headless for 60 s (anchor:
@@ -123,9 +124,14 @@ void HeadlessDrive(benchmark::State& state) {
     state.counters["colliders"] = double(d->engine->physics().colliderCount());
 }
 
-void Load(benchmark::State& state) {
+// From the menu to the driving scene: the load alone (read, parse, stage,
+// bring to life) and, with `firstFrame`, the frame that follows, which
+// starts every component and builds the physics world.
+void Load(benchmark::State& state, bool firstFrame) {
     auto e = makeEngine();
     e->prefs().setInt("level_number", 0);
+    e->loadSceneNow("GamePlay");  // sounds and meshes made once per engine, as in the game
+    e->runFrame(kFrame);
     for (auto _ : state) {
         state.PauseTiming();
         e->loadSceneNow("GUI");
@@ -133,7 +139,7 @@ void Load(benchmark::State& state) {
         state.ResumeTiming();
         std::string err = e->loadSceneNow("GamePlay");
         if (!err.empty()) throw std::runtime_error(err);
-        e->runFrame(kFrame);
+        if (firstFrame) e->runFrame(kFrame);
     }
     state.counters["objects"] = double(e->scene().objectCount());
 }
@@ -195,8 +201,10 @@ void Memory(benchmark::State& state) {
                               1.0, false, "3,000x real time"});
     }
     if (r.has("GamePlay/Load"))
-        bench::addFigure({"GamePlay load and first frame", r.ns.at("GamePlay/Load") / 1e6, 20, "ms", 1.0, true,
-                          "20 ms"});
+        bench::addFigure({"GamePlay load", r.ns.at("GamePlay/Load") / 1e6, 20, "ms", 1.0, true, "20 ms"});
+    if (r.has("GamePlay/LoadAndFirstFrame"))
+        bench::addFigure({"GamePlay load and first frame", r.ns.at("GamePlay/LoadAndFirstFrame") / 1e6, 20, "ms",
+                          1.0, true, "20 ms"});
     if (r.counters.count("GamePlay/Memory"))
         bench::addFigure({"peak memory, game driving 60 s", r.counters.at("GamePlay/Memory").at("peak_MB"),
                           64, "MB", 1.0, true, "64 MB"});
@@ -205,5 +213,6 @@ void Memory(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(HeadlessDrive)->Name("GamePlay/HeadlessDrive")->Arg(0)->Arg(7)->Arg(14)->MinTime(2.0);
-BENCHMARK(Load)->Name("GamePlay/Load")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(Load, alone, false)->Name("GamePlay/Load")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(Load, first_frame, true)->Name("GamePlay/LoadAndFirstFrame")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(Memory)->Name("GamePlay/Memory")->Iterations(1)->Unit(benchmark::kMillisecond);
