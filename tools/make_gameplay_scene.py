@@ -256,7 +256,7 @@ def canvas():
     garage = ui("CarSelectionPanel", 0, 0, 1, 1, children=[
         ui("Title", 0.35, 0.02, 0.3, 0.07, [text("Garage", 40, ACCENT)]),
         # The name plate of the model on the turntable (hud/showroom_label.h).
-        ui("NamePlate", 0.37, 0.33, 0.26, 0.11, [image("dialog", PANEL, 0.85),
+        ui("NamePlate", 0.03, 0.62, 0.24, 0.11, [image("dialog", PANEL, 0.85),
                                                 {"class": "ShowroomLabel", "names": ",".join(c[0] for c in CARS),
                                                  "Name": "/Canvas/CarSelectionPanel/NamePlate/Name:Text",
                                                  "Status": "/Canvas/CarSelectionPanel/NamePlate/Status:Text"}],
