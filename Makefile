@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PRESET := $(if $(filter true,$(CI)),ci,dev)
 BIN := build/$(PRESET)/rampwright
 
-.PHONY: all deps build play demo test test-main test-asan bench package clean
+.PHONY: all deps build play demo test test-main test-asan bench package fuzz soak clean
 
 all: build
 
@@ -47,6 +47,21 @@ bench: deps
 	@cmake --preset dev >/dev/null
 	@cmake --build build/dev -j $(JOBS) --target rw_bench
 	@build/dev/rw_bench
+
+# Each fuzz target for FUZZ_SECONDS (default 60), FUZZ_JOBS at a time, in
+# a build of its own (clang, libFuzzer, sanitizers): build/fuzz.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target $(patsubst tests/fuzz/%.cpp,%,$(wildcard tests/fuzz/fuzz_*.cpp))
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz
+
+# Random player input over SOAK_SESSIONS short headless sessions, with the
+# progress invariants checked after each (scripts/soak says which).
+SOAK_SESSIONS ?= 500
+soak: build
+	@scripts/soak --sessions $(SOAK_SESSIONS) --binary $(BIN)
 
 # A .deb of a release build (CPack; build/package/rampwright_VERSION_ARCH.deb).
 package: deps

@@ -23,6 +23,7 @@
 #include "engine/routine.h"
 #include "engine/visual/particle_effect.h"
 #include "engine/widgets/text.h"
+#include "progress/progress_keys.h"
 
 class PlayGame : public rw::Component {
     RW_COMPONENT(PlayGame)
@@ -62,8 +63,8 @@ public:
     rw::AssetRef mt1;
     rw::AssetRef mt2;
 
-    static constexpr int kModelCount = 10;
-    static constexpr int kLevelCount = 15;
+    static constexpr int kModelCount = progress::kCarCount;
+    static constexpr int kLevelCount = progress::kLevelCount;
 
     // Mission dialog and skies.
     void starmisssion();

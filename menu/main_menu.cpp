@@ -1,9 +1,11 @@
 #include "menu/main_menu.h"
 
 #include "ads/ad_placements.h"
+#include "engine/audio/sound_mixer.h"
 #include "engine/engine.h"
 #include "engine/preference_store.h"
 #include "engine/scene_object.h"
+#include "menu/menu_sounds.h"
 #include "progress/scene_names.h"
 #include "settings/game_settings.h"
 #include "progress/coins.h"
@@ -31,6 +33,8 @@ void MainMenu::beforeFirstFrame() {
     placements::menuStart(engine());
     engine().clock().setTimeScale(1);
     engine().setListenerVolume(1);
+    rw::SoundMixer& mix = engine().audio();
+    mix.play(menu_sounds::musicLoop(mix), {.bus = rw::SoundBus::Music, .loop = true, .owner = ref()});
     if (rw::Text* t = Cashin.get()) t->text = std::to_string(progress::balance(engine().prefs()));
     // Unlock only: the locked look comes from the authored scene.
     const int64_t compare = engine().prefs().getInt(progress::kCompare);

@@ -1,10 +1,12 @@
 #include "objectives/fail_zone.h"
 
 #include "ads/ad_placements.h"
+#include "engine/audio/sound_mixer.h"
 #include "engine/engine.h"
 #include "engine/physics/chase_camera.h"
 #include "engine/scene_object.h"
 #include "objectives/objective_helpers.h"
+#include "objectives/objective_sounds.h"
 #include "progress/scene_names.h"
 
 void FailZone::declare(rw::ClassBuilder<FailZone>& c) {
@@ -23,6 +25,7 @@ void FailZone::triggerEntered(const rw::TriggerContact& c) {
     if (rw::SceneObject* cam = drivecam.get())
         if (auto* chase = cam->component<rw::ChaseCamera>()) chase->setEnabled(false);
     engine().setListenerVolume(0);
+    objective_sounds::playCue(engine().audio(), objective_sounds::failSting(engine().audio()));
     startRoutine("levelFail");
 }
 

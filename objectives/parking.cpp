@@ -12,12 +12,14 @@
 #include <string>
 
 #include "ads/ad_placements.h"
+#include "engine/audio/sound_mixer.h"
 #include "engine/engine.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/preference_store.h"
 #include "engine/random.h"
 #include "engine/scene_object.h"
 #include "objectives/objective_helpers.h"
+#include "objectives/objective_sounds.h"
 #include "progress/coins.h"
 #include "progress/progress_keys.h"
 #include "progress/scene_names.h"
@@ -66,6 +68,7 @@ int32_t Parking::levelExtra(int32_t level) {
 }
 
 void Parking::beforeFirstFrame() {
+    objective_sounds::prepare(engine().audio());
     rw::Random& r = engine().random();
     Timer = r.range(20, 101);
     stunter = r.range(30, 150);
@@ -86,6 +89,7 @@ void Parking::triggerEntered(const rw::TriggerContact& c) {
     progress::credit(prefs, kArrivalCoins);
     const int32_t extra = levelExtra(prefs.getInt(progress::kLevelNumber));
     if (extra > 0) progress::credit(prefs, extra);
+    objective_sounds::playCue(engine().audio(), objective_sounds::finishFanfare(engine().audio()));
     startRoutine("Ddelay");
 }
 
@@ -105,9 +109,19 @@ bool Parking::tallyStep(rw::Slider& slider, int32_t target, float rate, rw::Text
     if (!(slider.value() < float(target))) return true;
     slider.setValue(slider.value() + rate * engine().clock().deltaTime());
     // Slider values stay within the authored range, so the cast is safe.
+    const int32_t before = dumpingvalue;
     dumpingvalue = int32_t(slider.value());
+    coinChimes(before, dumpingvalue);
     if (text) text->text = "+" + std::to_string(dumpingvalue);
     return false;
+}
+
+void Parking::coinChimes(int32_t before, int32_t now) {
+    constexpr int32_t kCoinsPerChime = 5;
+    if (now <= before || now / kCoinsPerChime == before / kCoinsPerChime) return;
+    const float pitch = bslider ? 1.26f : sslider ? 1.12f : 1.0f;
+    rw::SoundMixer& mix = engine().audio();
+    objective_sounds::playCue(mix, objective_sounds::coinChime(mix), pitch);
 }
 
 void Parking::frameStep() {

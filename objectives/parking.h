@@ -85,4 +85,7 @@ private:
     // One frame of a tally phase: raises the slider towards `target`, or
     // reports that it got there (returns true; nothing else is done).
     bool tallyStep(rw::Slider& slider, int32_t target, float rate, rw::Text* text);
+    // A chime for every five coins the running slider counts, higher in
+    // each later phase.
+    void coinChimes(int32_t before, int32_t now);
 };

@@ -1,5 +1,6 @@
 #include "objectives/player_hazard_sensor.h"
 
+#include "engine/audio/sound_mixer.h"
 #include "engine/engine.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/preference_store.h"
@@ -8,6 +9,7 @@
 #include "engine/visual/clip_animation.h"
 #include "objectives/fail_zone.h"
 #include "objectives/objective_helpers.h"
+#include "objectives/objective_sounds.h"
 #include "progress/progress_keys.h"
 #include "progress/scene_names.h"
 
@@ -43,6 +45,9 @@ void PlayerHazardSensor::triggerEntered(const rw::TriggerContact& c) {
     rw::setActive(rcpanel, false);
     rw::setActive(FailText, true);
     engine().setListenerVolume(0);
+    rw::SoundMixer& mix = engine().audio();
+    objective_sounds::playCue(mix, objective_sounds::spikeBlast(mix));
+    objective_sounds::playCue(mix, objective_sounds::failSting(mix));
     startRoutine("levelFail");
 }
 

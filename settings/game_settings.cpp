@@ -14,7 +14,11 @@ std::string readFile(const std::string& path, std::string_view key) {
     if (!in) return {};
     std::stringstream ss;
     ss << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
+    return fromText(ss.str(), key);
+}
+
+std::string fromText(std::string_view text, std::string_view key) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return {};
     auto it = doc.find(std::string(key));
     if (it == doc.end() || !it->is_string()) return {};

@@ -22,5 +22,7 @@ inline constexpr std::string_view kAdNetworkCKey = "adNetworkCSdkKey";
 std::string read(const rw::Engine& engine, std::string_view key);
 // The same from an explicit file (tests).
 std::string readFile(const std::string& path, std::string_view key);
+// The same from the file's text.
+std::string fromText(std::string_view text, std::string_view key);
 
 }  // namespace settings

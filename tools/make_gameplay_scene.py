@@ -23,53 +23,29 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, opens_settings, rect, shortcut, text  # noqa: E402
 import make_car_models  # noqa: E402
+import track_kit  # noqa: E402
 
 CONTROLLER = "/PlayGame:PlayGame"
 
 # ---- colours (r, g, b in 0..1); the shared palette is in scene_kit ------------
 GOOD = [0.2, 0.7, 0.3]
 BAD = [0.85, 0.2, 0.2]
-ASPHALT = [0.24, 0.25, 0.28]
 PAD = [0.36, 0.37, 0.4]
-RAMP = [0.95, 0.6, 0.15]
-RAIL = [0.85, 0.85, 0.85]
 
 # ---- the tracks ----------------------------------------------------------------
-ROAD_WIDTH = 14.0
-ROAD_THICKNESS = 1.0
-PAD_SIZE = 40.0          # flat square at every corner of a road
-WIDE_PAD_SIZE = 60.0     # at a right-angle corner
-FLAT_NEAR_PAD = 35.0     # a road stays level this far from a corner (beyond any pad)
-RAIL_GAP = 25.0          # and has no rails this close to one
-SLOPE_EASE = 60.0        # length of the half-grade stretch at each end of a slope
-MAX_PIECE = 500.0        # longest single road piece
-RUN_OUT = 80.0           # road beyond the end point, then a wall
+# Every level's road is laid out by the track kit from its description in
+# assets/levels/level_NN.json; the end poses come from the gameplay
+# controller's layout table, and the level and car counts from the progress
+# keys (each written once, in the C++).
+ROAD_WIDTH = track_kit.ROAD_WIDTH
+ROAD_THICKNESS = track_kit.ROAD_THICKNESS
 TALLY_MAX = 200          # range of the finish zone's tally sliders
-
-# End point of levels 1..14: position and yaw. Level 0 ends on its marker.
-END_POSES = {
-    1: ((1165.0, -31.0, 28.6), 180),
-    2: ((925.0, -5.5, 33.0), 180),
-    3: ((3209.0, 60.0, 120.0), 180),
-    4: ((3024.2, -2.3, 283.8), 180),
-    5: ((2283.0, -2.3, -631.0), 270),
-    6: ((2551.0, 152.0, -19.0), 180),
-    7: ((2861.0, -25.0, -5.0), 180),
-    8: ((2865.0, -50.0, 34.7), 180),
-    9: ((2283.0, -2.3, -631.0), 270),
-    10: ((2944.0, -213.0, 202.5), 180),
-    11: ((2641.0, 101.0, -86.0), 180),
-    12: ((2304.0, -380.0, 103.0), 180),
-    13: ((2407.0, -28.0, -653.3), 270),
-    14: ((4782.0, -339.0, 181.0), 180),
-}
-LEVEL0_END = (520.0, 0.0, 0.0)
+LEVEL0_END = (700.0, 0.0, 0.0)   # level 0 ends on its marker, Endposes[0]
 LEVEL0_YAW = 180
 BOUNDARY = (0.0, -250.0, 0.0)   # levels 12 and 14 move it lower
 CAR_START = (0.0, 0.75, 0.0)
 CAR_YAW = 90
-STUNT_FROM = 142.0       # level 0: slow motion from here (the kicker starts at 150)
-LEVEL0_LANDED = 240.0    # level 0: past the foot of the landing slope (236)
+LEVELS_DIR = os.path.join(track_kit.ROOT, "assets", "levels")
 
 # What every fail trigger shows and hides.
 FAIL_REFS = {"FailPanel": "/Canvas/FailPanel", "FailText": "/Canvas/FailText", "rcpanel": "/Canvas/RcPanel",
@@ -129,289 +105,34 @@ def collider(shape, size, trigger=False, center=None):
     return c
 
 
-def solid(name, position, euler, shape, size, color, children=None):
-    obj = {"name": name, "position": r3(position), "euler": r3(euler),
-           "components": [collider(shape, size), renderable(shape, size, color)]}
-    if children:
-        obj["children"] = children
-    return obj
+def level_file(n):
+    return os.path.join(LEVELS_DIR, "level_%02d.json" % n)
 
 
-# ---- road geometry ---------------------------------------------------------------
-
-def rotate(euler, v):
-    """The engine's rotation of v by euler degrees (z, then x, then y)."""
-    ex, ey, ez = (math.radians(a) for a in euler)
-    x, y, z = v
-    x, y = x * math.cos(ez) - y * math.sin(ez), x * math.sin(ez) + y * math.cos(ez)
-    y, z = y * math.cos(ex) - z * math.sin(ex), y * math.sin(ex) + z * math.cos(ex)
-    x, z = x * math.cos(ey) + z * math.sin(ey), -x * math.sin(ey) + z * math.cos(ey)
-    return (x, y, z)
+def load_level(n):
+    with open(level_file(n)) as f:
+        return json.load(f)
 
 
-def add(a, b, k=1.0):
-    return tuple(a[i] + b[i] * k for i in range(3))
-
-
-class Track:
-    """Road pieces of one level; every piece's top runs through its centre line."""
-
-    def __init__(self, level):
-        self.level = level
-        self.objects = []
-        self.surface = []  # (start, end) of every piece's centre line on top, for checks
-        self.resets = []   # (pose position, yaw) of every reset point, for checks
-
-    def name(self, kind):
-        return "%s%d" % (kind, len(self.objects))
-
-    @staticmethod
-    def frame(a, b):
-        """Length, euler angles and the up and right directions of a stretch a-b."""
-        dx, dy, dz = b[0] - a[0], b[1] - a[1], b[2] - a[2]
-        horiz = math.hypot(dx, dz)
-        length = math.sqrt(horiz * horiz + dy * dy)
-        euler = (-math.degrees(math.atan2(dy, horiz)), math.degrees(math.atan2(dx, dz)), 0.0)
-        mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2)
-        return length, euler, mid, rotate(euler, (0, 1, 0)), rotate(euler, (1, 0, 0))
-
-    def piece(self, a, b, color=ASPHALT):
-        length, euler, mid, up, _ = self.frame(a, b)
-        if length < 1e-6:
-            return
-        centre = add(mid, up, -ROAD_THICKNESS / 2)
-        self.objects.append(solid(self.name("Road"), centre, euler, "box", (ROAD_WIDTH, ROAD_THICKNESS, length), color))
-        self.surface.append((a, b))
-
-    def rails(self, a, b):
-        """A low wall along each edge of the stretch a-b."""
-        length, euler, mid, up, right = self.frame(a, b)
-        size = (0.5, 1.0, length)
-        for sx in (-1, 1):
-            centre = add(add(mid, up, 0.5), right, sx * (ROAD_WIDTH / 2 + 0.25))
-            self.objects.append(solid(self.name("Rail"), centre, euler, "box", size, RAIL))
-
-    def straight(self, a, b, rails=True, color=ASPHALT):
-        """Collinear pieces from a to b, none longer than MAX_PIECE, railed along their length."""
-        dist = math.dist(a, b)
-        n = max(1, int(math.ceil(dist / MAX_PIECE)))
-        for k in range(n):
-            p = add(a, tuple(b[i] - a[i] for i in range(3)), k / n)
-            q = add(a, tuple(b[i] - a[i] for i in range(3)), (k + 1) / n)
-            self.piece(p, q, color)
-        if rails:
-            self.rails(a, b)
-
-    def pad(self, at, size=PAD_SIZE):
-        centre = (at[0], at[1] - ROAD_THICKNESS / 2, at[2])
-        self.objects.append(solid(self.name("Pad"), centre, (0, 0, 0), "box", (size, ROAD_THICKNESS, size), PAD))
-
-    def leg(self, a, b):
-        """A road from corner a to corner b: level near both corners, even slope between."""
-        dx, dz = b[0] - a[0], b[2] - a[2]
-        horiz = math.hypot(dx, dz)
-        ux, uz = dx / horiz, dz / horiz
-        assert horiz > 2 * FLAT_NEAR_PAD + 10, "leg too short"
-        a1 = (a[0] + ux * FLAT_NEAR_PAD, a[1], a[2] + uz * FLAT_NEAR_PAD)
-        b1 = (b[0] - ux * FLAT_NEAR_PAD, b[1], b[2] - uz * FLAT_NEAR_PAD)
-        ar = (a[0] + ux * RAIL_GAP, a[1], a[2] + uz * RAIL_GAP)
-        br = (b[0] - ux * RAIL_GAP, b[1], b[2] - uz * RAIL_GAP)
-        # The level stretches run into the pads, so the join is flush.
-        self.piece(a, ar)
-        if abs(b[1] - a[1]) < 1e-9:
-            self.straight(ar, br)
-            self.piece(br, b)
-            return
-        self.straight(ar, a1)
-        # The slope eases in and out at half its grade, so no crease is sharp.
-        run = math.hypot(b1[0] - a1[0], b1[2] - a1[2])
-        ease = min(SLOPE_EASE, run / 4)
-        grade = (b1[1] - a1[1]) / (run - ease)
-        a2 = (a1[0] + ux * ease, a1[1] + grade * ease / 2, a1[2] + uz * ease)
-        b2 = (b1[0] - ux * ease, b1[1] - grade * ease / 2, b1[2] - uz * ease)
-        self.straight(a1, a2)
-        self.straight(a2, b2)
-        self.straight(b2, b1)
-        self.straight(b1, br)
-        self.piece(br, b)
-
-    def ramp(self, at, length, height, yaw=90.0):
-        """A wedge on the road at `at`, rising `height` over `length` along yaw."""
-        fwd = rotate((0, yaw, 0), (0, 0, 1))
-        centre = add((at[0], at[1] + height / 2, at[2]), fwd, length / 2)
-        self.objects.append(solid(self.name("Ramp"), centre, (0, yaw, 0), "ramp", (ROAD_WIDTH, height, length), RAMP))
-
-    def down_ramp(self, at, length, height, yaw=90.0):
-        """A wedge that falls `height` over `length` along yaw, starting at `at`."""
-        fwd = rotate((0, yaw, 0), (0, 0, 1))
-        centre = add((at[0], at[1] + height / 2, at[2]), fwd, length / 2)
-        self.objects.append(solid(self.name("Ramp"), centre, (0, yaw + 180, 0), "ramp",
-                                  (ROAD_WIDTH, height, length), RAMP))
-
-    def wall(self, at, yaw):
-        fwd = rotate((0, yaw, 0), (0, 0, 1))
-        centre = add((at[0], at[1] + 2, at[2]), fwd, 1)
-        self.objects.append(solid(self.name("Wall"), centre, (0, yaw, 0), "box", (ROAD_WIDTH + 1, 4, 2), BAD))
-
-    # ---- what acts on the car along the road ----
-
-    def trigger(self, kind, at, size, yaw=0.0, tag=None, components=None, children=None, centre=None):
-        obj = {"name": self.name(kind), "position": r3(at), "euler": [0, yaw, 0],
-               "components": [collider("box", size, trigger=True, center=centre)] + (components or [])}
-        if tag:
-            obj["tag"] = tag
-        if children:
-            obj["children"] = children
-        self.objects.append(obj)
-        return obj
-
-    def zone(self, tag, at, yaw=90.0, height=8.0):
-        """A thin volume across the road, tagged for the car's own components."""
-        self.trigger(tag, (at[0], at[1] + height / 2 - 1, at[2]), (ROAD_WIDTH + 2, height, 1), yaw, tag=tag)
-
-    def reset_point(self, at, yaw):
-        """A reset point across the road at `at`: its pose, at car height and
-        turned along the road, is where a reset puts the car."""
-        pose = (at[0], at[1] + CAR_START[1], at[2])
-        self.trigger("ResetPoint", pose, (ROAD_WIDTH + 2, 4, 1), yaw, components=[{"class": "Resetcarrone"}],
-                     centre=(0, 1.25, 0),
-                     children=[{"name": "Stripe", "position": [0, -CAR_START[1] + 0.02, 0],
-                                "components": [renderable("box", (ROAD_WIDTH, 0.02, 0.5), INK)]}])
-        self.resets.append((pose, yaw))
-
-    def fail_zone(self, at, size):
-        self.trigger("FailZone", at, size, components=[dict(FAIL_REFS, **{"class": "FailZone"})])
-
-    def pit(self, at, length, width, depth):
-        """A fail zone filling a hole in the road at `at`, down to a floor."""
-        floor = at[1] - depth
-        self.fail_zone((at[0], floor + depth / 2, at[2]), (length, depth - 1, width))
-        self.objects.append(solid(self.name("PitFloor"), (at[0], floor - 0.5, at[2]), (0, 0, 0), "box",
-                                  (length + 2, 1, width), PAD))
-
-    def spikes(self, at):
-        """Spikes that move up and down; the child is what the car touches."""
-        self.objects.append({
-            "name": "SpikeRig%d" % sum(o["name"].startswith("SpikeRig") for o in self.objects), "position": r3(at),
-            "components": [{"class": "ClipAnimation", "clip": "spikes_up_down"}],
-            "children": [{"name": "Spikes", "tag": "Sspikes", "position": [0, 0.5, 0],
-                          "components": [collider("box", (3, 1, 3), trigger=True),
-                                         renderable("box", (3, 0.6, 3), BAD)]}]})
-
-    def pickup(self, at, yaw=90.0):
-        """A nitro pickup: pushes the car along its forward direction."""
-        self.trigger("Nitro", (at[0], at[1] + 1.5, at[2]), (ROAD_WIDTH - 2, 3, 1.5), yaw,
-                     components=[{"class": "SpriteView", "sprite": "nitro", "color": [0.2, 0.8, 1.0], "size": 2.5},
-                                 {"class": "BoostPickup", "Max": 80}])
-
-    def racing_line(self, points):
-        """The autopilot's line: (position on the road's centre line at its
-        surface, speed to pass it at in km/h, hold nitro from here) in
-        driving order."""
-        self.objects.append({"name": "RacingLine", "components": [{"class": "RacingLine"}], "children": [
-            {"name": "W%d" % k, "position": r3(at), "components": [{"class": "RacingPoint", "speed": speed,
-                                                                    "nitro": nitro}]}
-            for k, (at, speed, nitro) in enumerate(points)]})
-
-    def root(self):
-        return {"name": "Level%d" % self.level, "active": False, "children": self.objects}
-
-
-def level0():
-    """The first level: straight along +x over a kicker and a jump, a hump, a
-    climb to a plateau and down again, to the finish at LEVEL0_END."""
-    t = Track(0)
-    y = 0.0
-    # From the start pad to the jump.
-    t.straight((0, y, 0), (150, y, 0))
-    # Jump: a kicker up 3 m over 24 m, a 12 m gap, then a landing slope
-    # whose top is lower than the lip, so anything over about 65 km/h clears it.
-    t.ramp((150, y, 0), 24, 3)
-    t.straight((150, y, 0), (174, y, 0), color=PAD)   # under the kicker
-    t.down_ramp((186, y, 0), 50, 2.2)
-    t.straight((186, y, 0), (330, y, 0))
-    # A hump: up 1.5 m over 15 m and straight down again.
-    t.ramp((260, y, 0), 15, 1.5)
-    t.down_ramp((275, y, 0), 15, 1.5)
-    # A gentle climb to a plateau and down.
-    t.straight((330, y, 0), (370, 4, 0))
-    t.straight((370, 4, 0), (410, 4, 0))
-    t.straight((410, 4, 0), (450, y, 0))
-    t.straight((450, y, 0), (LEVEL0_END[0] + RUN_OUT, y, 0))
-    t.wall((LEVEL0_END[0] + RUN_OUT, y, 0), 90)
-
-    # The airborne handling is on from the start, off over the jump (so the
-    # car flies its full arc) and on again once it has landed.
-    t.zone("DownForce", (10, y, 0))
-    t.zone("UpForce", (130, y, 0))
-    t.zone("DownForce", (LEVEL0_LANDED + 8, y, 0))
-    # Slow motion from just before the kicker to just after the landing.
-    t.zone("start_stunt", (STUNT_FROM, y, 0))
-    t.zone("End_stunt", (LEVEL0_LANDED, y, 0))
-    for x in (60, 300, 455):
-        t.reset_point((x, y, 0), 90)
-    # Off the racing line, by the left rail: only a car that steers there hits them.
-    t.spikes((100, y, 5))
-    # A car that falls short of the landing drops into a pit under the gap.
-    # The pit has a floor, so the car stays in this one fail zone and never
-    # goes on to the boundary far below: a second fail contact would open
-    # the fail panel again after a continue.
-    t.pit((180, y, 0), 12, ROAD_WIDTH + 4, 6)
-    # Nitro on the last straight, where nothing is left to jump.
-    for x in (470, 492):
-        t.pickup((x, y, 0))
-
-    # The racing line: flat out, a steady take-off from the kicker's lip
-    # (the gap itself has no road, so no point), nitro on the last straight.
-    def surface(x):
-        if 150 <= x <= 174:
-            return 3 * (x - 150) / 24
-        if 186 <= x <= 236:
-            return 2.2 * (236 - x) / 50
-        if 260 <= x <= 290:
-            return 1.5 - abs(x - 275) / 10
-        if 330 <= x <= 450:
-            return min(4.0, 4 * (x - 330) / 40, 4 * (450 - x) / 40)
-        return 0.0
-    line = []
-    for x in (0, 25, 50, 75, 100, 125, 140, 150, 162, 174, 190, 210, 236, 250, 260, 267.5, 275, 282.5, 290,
-              310, 330, 350, 370, 390, 410, 430, 450, 465, 480, 500, LEVEL0_END[0]):
-        speed = 110 if 140 <= x <= 174 else 150
-        line.append(((x, surface(x), 0), speed, x >= 465))
-    t.racing_line(line)
-    return t
-
-
-def level_track(level):
-    """A road from the start to the level's end point: out along +x, one long
-    leg across to a corner before the end, and in to the end point, coming
-    from the direction the end point faces away from."""
-    (ex, ey, ez), yaw = END_POSES[level]
-    t = Track(level)
-    p1 = (150.0, 0.0, 0.0)
-    end = (ex, ey, ez)
-    if yaw == 270:
-        # Faces +x: the road comes in along -z.
-        corner = (ex, ey, ez + 260)
-        run_out = (ex, ey, ez - RUN_OUT)
-        wall_yaw = 180
-    else:
-        corner = (ex - 260, ey, ez)
-        run_out = (ex + RUN_OUT, ey, ez)
-        wall_yaw = 90
-    t.leg((0.0, 0.0, 0.0), p1)
-    t.pad(p1)
-    t.leg(p1, corner)
-    # One reset point on the way out and one just past the first corner.
-    t.reset_point((60.0, 0.0, 0.0), 90)
-    dx, dz = corner[0] - p1[0], corner[2] - p1[2]
-    d = math.hypot(dx, dz)
-    t.reset_point((p1[0] + dx / d * 25, p1[1], p1[2] + dz / d * 25), math.degrees(math.atan2(dx, dz)))
-    t.pad(corner, WIDE_PAD_SIZE if yaw == 270 else PAD_SIZE)
-    t.leg(corner, end)
-    t.straight(end, run_out)
-    t.wall(run_out, wall_yaw)
-    return t
+def levels():
+    """Every level laid out, in order; refuses a set that does not match the
+    game's level count or layout table."""
+    count, _ = track_kit.game_counts()
+    poses = track_kit.end_poses()
+    if len(poses) != count - 1:
+        raise track_kit.LevelError("the layout table has %d end poses for %d levels" % (len(poses), count))
+    found = sorted(f for f in os.listdir(LEVELS_DIR) if f.startswith("level_") and f.endswith(".json"))
+    if found != ["level_%02d.json" % n for n in range(count)]:
+        raise track_kit.LevelError("assets/levels holds %s, not level_00..level_%02d" % (found, count - 1))
+    out = []
+    for n in range(count):
+        end, yaw = (LEVEL0_END, LEVEL0_YAW) if n == 0 else poses[n][:2]
+        try:
+            lv = track_kit.build(n, load_level(n), end, yaw, FAIL_REFS)
+        except track_kit.LevelError as e:
+            raise track_kit.LevelError("level %d: %s" % (n, e))
+        out.append(lv)
+    return out
 
 
 # ---- the car models ----------------------------------------------------------------
@@ -694,7 +415,9 @@ def endpoint():
             # with a flickering beam, a turning lamp on a post, a turning sign.
             {"name": "Beacon", "position": [-4, 0, ROAD_WIDTH / 2 - 1],
              "components": [{"class": "Beam", "startDelay": 0.5, "particles": ["/Endpoint/Beacon/Sparks"]},
-                            renderable("cylinder", (1.2, 1, 1.2), MUTED)],
+                            renderable("cylinder", (1.2, 1, 1.2), MUTED),
+                            # The beam's hum (its clip is the beam's own).
+                            {"class": "SoundEmitter", "volume": 0.6}],
              "children": [
                  {"name": "Beam", "position": [0, 10, 0],
                   "components": [renderable("cylinder", (0.8, 20, 0.8), [0.6, 0.9, 1.0], material="beam")]},
@@ -715,8 +438,10 @@ def endpoint():
         ]}
 
 
-def scene():
-    levels = [level0()] + [level_track(n) for n in range(1, 15)]
+def scene(laid_out):
+    count, cars = track_kit.game_counts()
+    if len(CARS) != cars:
+        raise track_kit.LevelError("%d car models for %d cars" % (len(CARS), cars))
     end0 = {"name": "EndPose0", "position": r3(LEVEL0_END), "euler": [0, LEVEL0_YAW, 0]}
     garage_eye = (5.0, 2.2, -5.2)
     drive_eye = (-9.0, 4.0, 0.0)
@@ -743,8 +468,8 @@ def scene():
         "boundery": "/Boundary",
         "missionDia": "/Canvas/MissionDialog",
         "snoww": "/Snow",
-        "levels": ["/Level%d" % n for n in range(15)],
-        "CarModle": ["/Car%d" % k for k in range(10)],
+        "levels": ["/Level%d" % n for n in range(count)],
+        "CarModle": ["/Car%d" % k for k in range(cars)],
         "Endposes": ["/Endposes/EndPose0"],
         "ModleNum": 0,
         "cash": "/Canvas/Balance/Amount:Text",
@@ -773,7 +498,10 @@ def scene():
         # The garage camera looks at the car on the start pad; the driving
         # camera rig takes over when a car is confirmed.
         {"name": "GarageCam", "position": r3(garage_eye), "euler": look_from(garage_eye, (0, 1.4, 0)),
-         "components": [{"class": "CameraView", "main": True, "fov": 50}]},
+         "components": [{"class": "CameraView", "main": True, "fov": 50},
+                        # A turntable view of the car in the garage.
+                        {"class": "CamOrbit", "target": "/GarageCentre", "speedMod": 0.5}]},
+        {"name": "GarageCentre", "position": [0, 1.2, 0]},
         {"name": "DriveCam", "active": False, "position": r3(drive_eye), "euler": look_from(drive_eye, (0, 1, 0)),
          "components": [{"class": "CameraView", "main": True, "fov": 60},
                         {"class": "ChaseCamera", "distance": 9, "height": 3.5},
@@ -782,7 +510,7 @@ def scene():
         {"name": "Garage", "children": sparks},
         {"name": "StartPad", "position": [0, -ROAD_THICKNESS / 2, 0],
          "components": [collider("box", (30, ROAD_THICKNESS, 30)), renderable("box", (30, ROAD_THICKNESS, 30), PAD)]},
-    ] + [car(k) for k in range(10)] + [
+    ] + [car(k) for k in range(cars)] + [
         endpoint(),
         {"name": "Endposes", "children": [end0]},
         # Far below every road; a car that falls reaches it.
@@ -814,54 +542,46 @@ def scene():
          "components": [{"class": "Resetcarrone", "FailPanel": "/Canvas/FailPanel", "rcpanel": "/Canvas/RcPanel",
                          "camera": "/DriveCam", "failtext": "/Canvas/FailText"}]},
         canvas_obj,
-    ] + [t.root() for t in levels]
-    check(levels)
+    ] + [track_kit.emit(lv) for lv in laid_out]
     return {"objects": objects}
 
 
-# ---- checks ------------------------------------------------------------------------
-
-def height_at(track, x, z):
-    """Top of the road centre line nearest to (x, z), or None."""
-    best = None
-    for a, b in track.surface:
-        ax, az, bx, bz = a[0], a[2], b[0], b[2]
-        vx, vz = bx - ax, bz - az
-        l2 = vx * vx + vz * vz
-        t = max(0.0, min(1.0, ((x - ax) * vx + (z - az) * vz) / l2)) if l2 > 0 else 0.0
-        px, pz = ax + vx * t, az + vz * t
-        if math.hypot(px - x, pz - z) < ROAD_WIDTH / 2:
-            y = a[1] + (b[1] - a[1]) * t
-            best = y if best is None else max(best, y)
-    return best
-
-
-def check(levels):
-    for t in levels:
-        assert t.resets, "level %d: no reset point" % t.level
-        for (x, y, z), _ in t.resets:
-            road = height_at(t, x, z)
-            assert road is not None and abs(road + CAR_START[1] - y) < 1e-3, \
-                "level %d: reset point at %s is not at car height over the road" % (t.level, (x, y, z))
-        end = LEVEL0_END if t.level == 0 else END_POSES[t.level][0]
-        y = height_at(t, end[0], end[2])
-        assert y is not None and abs(y - end[1]) < 1e-3, "level %d: no road at its end point" % t.level
-        assert height_at(t, 0, 0) is not None, "level %d: no road at the start" % t.level
-        # Consecutive pieces meet: every piece starts where an earlier one ends.
-        ends = [b for _, b in t.surface]
-        for a, _ in t.surface[1:]:
-            assert any(math.dist(a, e) < 1e-6 for e in ends) or math.dist(a, (0, 0, 0)) < 1e-6 \
-                or t.level == 0, "level %d: gap before %s" % (t.level, a)
+def dumps(value, indent=0):
+    """JSON with an object's fields one per line and each component on a
+    line of its own, so that a change to a level shows as a small diff."""
+    pad = " " * indent
+    if isinstance(value, dict) and "class" in value:
+        return json.dumps(value, separators=(",", ":"))
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        items = ['%s "%s": %s' % (pad, k, dumps(v, indent + 1)) for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(value, list):
+        if all(not isinstance(v, (dict, list)) for v in value):
+            return json.dumps(value)
+        items = [pad + " " + dumps(v, indent + 1) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return json.dumps(value)
 
 
-def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = os.path.join(root, "assets", "scenes", "GamePlay.json")
+def main(argv):
+    out_dir = argv[1] if len(argv) > 1 else os.path.join(track_kit.ROOT, "assets", "scenes")
+    try:
+        laid_out = levels()
+        doc = scene(laid_out)
+    except track_kit.LevelError as e:
+        print("make_gameplay_scene: %s" % e, file=sys.stderr)
+        return 1
+    out = os.path.join(out_dir, "GamePlay.json")
     with open(out, "w") as f:
-        json.dump(scene(), f, separators=(",", ":"))
+        f.write(dumps(doc))
         f.write("\n")
+    for lv in laid_out:
+        print(track_kit.report(lv))
     print("wrote", out)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv))

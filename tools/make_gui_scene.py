@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes assets/scenes/GUI.json, the menu scene.
 
-The menu has 15 level buttons over three pages and a dozen other buttons,
+The menu has a button per level over three pages and a dozen other buttons,
 each with a rectangle, an image and a label; writing them by hand invites
 slips in the bindings, so this script lays them out. Run it after a change
 and commit both files:  python3 tools/make_gui_scene.py
@@ -13,11 +13,15 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, opens_settings, rect, shortcut, text  # noqa: E402
+from track_kit import game_counts  # noqa: E402
 
-LEVELS = 15
 GOOD = [0.2, 0.7, 0.3]
-PAGES = [range(0, 5), range(5, 10), range(10, 15)]  # LevelPanal, LevelPanel2, levelPanel3
 PAGE_NAMES = ["LevelPanal", "LevelPanel2", "levelPanel3"]
+# The level count is the game's (progress/progress_keys.h); the levels are
+# shared out over the three pages, each laying out as many as it holds.
+LEVELS = game_counts()[0]
+PER_PAGE = -(-LEVELS // len(PAGE_NAMES))
+PAGES = [range(p * PER_PAGE, min(LEVELS, (p + 1) * PER_PAGE)) for p in range(len(PAGE_NAMES))]
 MENU = "/Menu:MainMenu"
 
 
@@ -47,9 +51,10 @@ def button(name, x, y, w, h, op, caption, arg=None, color=BUTTON, sprite="button
 def level_button(i, slot):
     # Child 0 is the number, child 1 the lock icon: the menu unlocks a level
     # by hiding child 1. Every level is authored locked.
-    x = 0.08 + slot * 0.175
+    step = min(0.175, 0.875 / PER_PAGE)
+    x = 0.08 + slot * step
     return {"name": "Level%d" % i,
-            "components": [rect(x, 0.35, 0.14, 0.22), image("level_tile", BUTTON),
+            "components": [rect(x, 0.35, round(step * 0.8, 4), 0.22), image("level_tile", BUTTON),
                            {"class": "Button", "interactable": False,
                             "onTap": [{"target": MENU, "op": "LevelSelection", "arg": i}]}],
             "children": [
@@ -178,9 +183,10 @@ def scene():
     return {"objects": objects}
 
 
-def main():
+def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = os.path.join(root, "assets", "scenes", "GUI.json")
+    out_dir = argv[1] if len(argv) > 1 else os.path.join(root, "assets", "scenes")
+    out = os.path.join(out_dir, "GUI.json")
     with open(out, "w") as f:
         json.dump(scene(), f, indent=1)
         f.write("\n")
@@ -188,4 +194,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv)

@@ -6,6 +6,7 @@
 #include "engine/scene_object.h"
 #include "engine/visual/renderable.h"
 #include "engine/visual/sound_emitter.h"
+#include "vehicle/vehicle_sounds.h"
 
 namespace {
 constexpr float kAlwaysOnClock = 2.35f;  // inside the full-width phase
@@ -36,6 +37,9 @@ void Beam::beforeFirstFrame() {
     rw::SceneObject* child = object().childNamed("Beam");
     beam = child ? child->ref() : rw::ObjectRef();
     if (child) scaleBuffer = child->transform().localScale();
+    // A beam's sound is its hum unless the scene gives it another clip.
+    if (auto* sound = object().component<rw::SoundEmitter>(); sound && sound->clip.empty())
+        sound->clip = vehicle_sounds::beamHum(engine().audio());
 }
 
 void Beam::showWidth(float w) {

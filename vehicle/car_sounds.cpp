@@ -58,12 +58,21 @@ void CarSounds::keepLoop(rw::SoundMixer& m, rw::VoiceId& v, const char* clip, co
     m.setPosition(v, at);
 }
 
+void CarSounds::prepare(rw::VehicleController& car) {
+    rw::SoundMixer& m = car.engine().audio();
+    voice_ = carVoiceFor(car.object().name());
+    voiceKnown_ = true;
+    vehicle_sounds::engineNote(m, voice_);
+    vehicle_sounds::tyreSqueal(m);
+    vehicle_sounds::wind(m);
+    vehicle_sounds::landingThump(m);
+    vehicle_sounds::scrape(m);
+    vehicle_sounds::nitroBurst(m);
+}
+
 void CarSounds::update(rw::VehicleController& car) {
     rw::SoundMixer& m = car.engine().audio();
-    if (!voiceKnown_) {
-        voice_ = carVoiceFor(car.object().name());
-        voiceKnown_ = true;
-    }
+    if (!voiceKnown_) prepare(car);
     const float dt = car.engine().clock().deltaTime();
     rw::RigidBody* body = car.body();
     const rw::Vec3 v = body ? body->velocity() : rw::Vec3{};

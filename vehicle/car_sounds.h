@@ -25,6 +25,8 @@ float enginePitch(float revs);
 
 class CarSounds {
 public:
+    // Makes the car's clips (at the scene's start, not mid-drive).
+    void prepare(rw::VehicleController& car);
     void update(rw::VehicleController& car);
     float revs() const { return revs_; }
 

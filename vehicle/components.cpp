@@ -12,6 +12,7 @@
 #include "vehicle/player_car.h"
 #include "vehicle/snowposplayerr.h"
 #include "vehicle/stunt_car_controller.h"
+#include "vehicle/stunt_viewpoints.h"
 #include "vehicle/twistold.h"
 
 void registerVehicleComponents(rw::ClassRegistry& classes) {
@@ -27,4 +28,5 @@ void registerVehicleComponents(rw::ClassRegistry& classes) {
     classes.add<LightRotate>();
     classes.add<Twistold>();
     classes.add<Beam>();
+    classes.add<StuntViewpoints>();
 }

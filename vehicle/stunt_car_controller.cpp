@@ -37,6 +37,7 @@ void StuntCarController::startLookups() {
     Bostshashka = boost ? boost->ref() : rw::ObjectRef();
     rw::SceneObject* shade = scene.findWithTag(tags::kShadow);
     Carshadow = shade ? shade->ref() : rw::ObjectRef();
+    sounds_.prepare(*this);
 }
 
 void StuntCarController::frameBegin() {

@@ -53,20 +53,22 @@ std::string engineNote(rw::SoundMixer& m, const CarVoice& v) {
         Samples s(size_t(cycles * v.period));
         Samples rasp = rw::synth::noise(float(s.size()) / float(kRate) + 0.01f, kRate, uint32_t(17 + v.index));
         rw::synth::lowPass(rasp, kRate, 1800);
+        // One cycle's waveform and its firing pulse, worked out once.
+        std::vector<float> cycle(size_t(v.period)), pulse(size_t(v.period));
+        for (int i = 0; i < v.period; ++i) {
+            const float ph = float(i) / float(v.period);
+            float x = 0, w = 1;
+            for (int h = 1; h <= 8; ++h, w *= v.bright) x += w * (h % 2 ? 1.0f : 1.0f - v.odd) * std::sin(kTwoPi * float(h) * ph);
+            cycle[size_t(i)] = x;
+            pulse[size_t(i)] = 4 * v.rasp * std::exp(-6.0f * ph);
+        }
         uint32_t jitter = uint32_t(v.index * 977 + 3);
         for (int c = 0; c < cycles; ++c) {
             jitter = jitter * 1664525u + 1013904223u;
             const float strength = 0.85f + 0.15f * float(jitter >> 8) / float(1u << 24);
             for (int i = 0; i < v.period; ++i) {
-                const float ph = float(i) / float(v.period);
-                float x = 0;
-                for (int h = 1; h <= 8; ++h) {
-                    const float w = std::pow(v.bright, float(h - 1)) * (h % 2 ? 1.0f : 1.0f - v.odd);
-                    x += w * std::sin(kTwoPi * float(h) * ph);
-                }
-                const float pulse = std::exp(-6.0f * ph);
                 const size_t at = size_t(c * v.period + i);
-                s[at] = strength * x + v.rasp * 4 * pulse * rasp[at];
+                s[at] = strength * cycle[size_t(i)] + pulse[size_t(i)] * rasp[at];
             }
         }
         rw::synth::normalize(s, 0.8f);

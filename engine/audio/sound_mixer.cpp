@@ -104,8 +104,9 @@ void SoundMixer::addClip(const std::string& name, std::vector<float> samples, in
     clips_.push_back(std::move(c));
 }
 
-void SoundMixer::ensureClip(const std::string& name, const std::function<std::vector<float>()>& make) {
-    if (!hasClip(name)) addClip(name, make());
+void SoundMixer::ensureClip(const std::string& name, const std::function<std::vector<float>()>& make,
+                            int sampleRate) {
+    if (!hasClip(name)) addClip(name, make(), sampleRate);
 }
 
 float SoundMixer::clipSeconds(const std::string& name) const {
@@ -261,7 +262,7 @@ std::vector<VoiceState> SoundMixer::voices() const {
     for (const Voice* v : live)
         out.push_back({clips_[v->clip]->name, v->s.bus, v->s.loop, v->s.positional, v->s.position,
                        v->s.gain * busGain(v->s.bus),
-                       v->s.bus == SoundBus::World ? v->s.pitch * worldPitchFactor() : v->s.pitch});
+                       v->s.bus == SoundBus::World ? v->s.pitch * worldPitchFactor() : v->s.pitch, v->seq});
     return out;
 }
 

@@ -64,6 +64,7 @@ struct VoiceState {
     Vec3 position;
     float gain;   // the voice's gain times its bus's gain
     float pitch;  // the voice's pitch times the world's time factor
+    uint64_t serial;  // counts the voices started, 1 for the first
 };
 
 struct PlayerVolumes {
@@ -98,7 +99,8 @@ public:
     bool hasClip(const std::string& name) const;
     void addClip(const std::string& name, std::vector<float> samples, int sampleRate = kClipRate);
     // Makes the clip on first use.
-    void ensureClip(const std::string& name, const std::function<std::vector<float>()>& make);
+    void ensureClip(const std::string& name, const std::function<std::vector<float>()>& make,
+                    int sampleRate = kClipRate);
     // Length in seconds, 0 when unknown.
     float clipSeconds(const std::string& name) const;
 

@@ -1,5 +1,7 @@
 #include "engine/widgets/button.h"
 
+#include "engine/audio/sound_mixer.h"
+#include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -7,9 +9,26 @@
 
 namespace rw {
 
+namespace {
+// The widget kit's tap: a short, soft tick that falls in pitch.
+std::vector<float> tapClip() {
+    constexpr int rate = SoundMixer::kClipRate;
+    std::vector<float> s;
+    synth::addTone(s, rate, {.seconds = 0.05f, .freq = 1400, .freqEnd = 700, .amp = 0.5f, .attack = 0.001f,
+                             .release = 0.03f, .decay = true});
+    std::vector<float> click = synth::noise(0.008f, rate, 3);
+    synth::fade(click, rate, 0.001f, 0.006f);
+    synth::mixInto(s, click, rate, 0, 0.25f);
+    return s;
+}
+}  // namespace
+
 bool Button::press() {
     if (!running() || !interactable) return false;
     if (SessionTap* tap = engine().sessionTap(); tap && !tap->buttonPressing(*this)) return false;
+    SoundMixer& mix = engine().audio();
+    mix.ensureClip("tap", tapClip);
+    mix.play("tap", {.bus = SoundBus::Interface});
     // Copy: a handler may change the bindings or leave the scene.
     std::vector<ButtonBinding> calls = bindings;
     for (const ButtonBinding& b : calls) {

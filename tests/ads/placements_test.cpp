@@ -135,6 +135,24 @@ TEST(Placements, PauseThenResumeLeavesOnlyNetworkBsBanner) {
     }
 }
 
+// Pause loads network A's banner 1; a restart from the pause keeps the
+// managers, so the next mission start must take that banner down again.
+TEST(Placements, PauseRestartThenMissionStartHidesNetworkAsBanner) {
+    AdsGame g;
+    g.settle();
+    placements::missionStart(g.engine());
+    placements::pause(g.engine());
+    g.h().advance(2.0);
+    ASSERT_TRUE(g.ads().a().bannerOnScreen(rw::AdSlotA::Banner1));
+    placements::restart(g.engine());
+    g.h().advance(0.5);
+    placements::missionStart(g.engine());
+    g.h().advance(2.0);
+    EXPECT_FALSE(g.ads().a().bannerOnScreen(rw::AdSlotA::Banner1));
+    EXPECT_FALSE(g.ads().a().bannerOnScreen(rw::AdSlotA::Banner2));
+    EXPECT_TRUE(g.ads().b().bannerShown());
+}
+
 // Before any ad has arrived a placement shows nothing, and asks for the
 // next one.
 TEST(Placements, BeforeAnyAdArrivesNothingShows) {

@@ -3,6 +3,7 @@
 // after the congratulation when no point was passed, with the video
 // asked of network B, of network A or of nobody.
 
+#include <climits>
 #include <string>
 
 #include "ads/rewardd_coinss.h"
@@ -122,6 +123,14 @@ TEST(RewardedCoins, UnderTheFailSlowDownTheMessagesAndTheCoinsStillTakeThreeSeco
         EXPECT_FALSE(c.shown(message));
         EXPECT_EQ(c.coins(), online ? 350 : 250);
     }
+}
+
+TEST(RewardedCoins, TheHundredCoinsStopAtTheCoinLimit) {
+    Course c({{"cashin", INT32_MAX - 40}});
+    rewards(c).Showvideo_U();
+    c.advance(3.1);
+    EXPECT_EQ(c.coins(), INT32_MAX);
+    EXPECT_EQ(balanceText(c), " " + std::to_string(INT32_MAX));
 }
 
 TEST(RewardedCoins, EveryPressWhileARewardIsPendingAddsItsOwnCoins) {

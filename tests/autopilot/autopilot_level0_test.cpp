@@ -2,8 +2,8 @@
 // level choice, the loading bar, the garage's confirm and the mission's
 // start to the finish tally and the completion panel, switched on by the
 // driver's command or by --autopilot, with no hand on the controls. The run
-// figures say what the drive was: a clean run over the jump and both
-// nitro pickups.
+// figures say what the drive was: a clean run over the jumps and the
+// nitro pickup.
 
 #include <gtest/gtest.h>
 
@@ -51,10 +51,10 @@ TEST(AutopilotLevelZero, DrivesFromTheMenusLevelChoiceToTheFinishTally) {
         EXPECT_EQ(run["finished"], true);
         EXPECT_EQ(run["fails"], 0);
         EXPECT_EQ(run["resets"], 0);
-        EXPECT_EQ(run["nitro"], 2);
+        EXPECT_EQ(run["nitro"], 1);
         EXPECT_GT(run["time"].get<double>(), 10);
         EXPECT_LE(run["time"].get<double>(), 150);
-        EXPECT_NEAR(run["distance"].get<double>(), 511, 15);  // the finish zone stops the car short of 520
+        EXPECT_NEAR(run["distance"].get<double>(), 691, 15);  // the finish zone stops the car short of 700
         bool longJump = false;
         for (const json& j : run["jumps"]) longJump = longJump || j["air"].get<double>() >= 1.0;
         EXPECT_TRUE(longJump) << run.dump();

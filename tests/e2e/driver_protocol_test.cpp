@@ -77,6 +77,9 @@ TEST(DriverProtocol, RefusalsAreClearAndTheProcessGoesOn) {
         {"get ~Panel", "no active object named Panel"},
         {"get #Missing", "no object tagged Missing"},
         {"get Slider@5", "only 1 instances"},
+        {"get Slider@2147483647", "only 1 instances"},  // the upper bound is a number, just no instance
+        {"get Slider@2147483648", "out of range"},
+        {"field /Canvas/Go:Button.onTap[2147483647]", "past the end"},
         {"get Nonsense", "no component class Nonsense"},
         {"get /Fx:Slider", "no Slider component on /Fx"},
         {"field /Canvas/Bar:Slider.colour", "Slider has no field colour"},
@@ -141,6 +144,23 @@ TEST(DriverProtocol, ReferencesAndFieldsResolve) {
     EXPECT_EQ(r.answers[8]["active"], false);
     EXPECT_EQ(r.answers[8]["children"], json::parse(R"(["/Panel/Inner"])"));
     EXPECT_EQ(r.answers[9], json::parse(R"({"ok": true, "value": null})"));  // never set: null, not "gone"
+}
+
+// Time commands run whole frames: any time above zero is at least one, and
+// until-log stops at its limit, not a frame later. Integers take their
+// upper bounds.
+TEST(DriverProtocol, FrameCountsAndUpperBounds) {
+    DriverRun r = run({"advance 0.01", "advance 0.0001", "advance 0", "until-log nothing 0.05",
+                       "prefs set cashin 2147483647", "prefs set cashin -2147483648", "prefs get cashin", "quit"});
+    ASSERT_EQ(r.answers.size(), 8u) << r.stderrText;
+    EXPECT_EQ(r.answers[0]["frames"], 1);
+    EXPECT_EQ(r.answers[1]["frames"], 2);
+    EXPECT_EQ(r.answers[2]["frames"], 2);
+    EXPECT_EQ(r.answers[3]["found"], false);
+    EXPECT_NEAR(r.answers[3]["realtime"].get<double>(), 2.0 / 60 + 0.05, 1e-3);  // 3 frames, not 4
+    EXPECT_EQ(r.answers[4]["value"], 2147483647);
+    EXPECT_EQ(r.answers[5]["value"], -2147483648);
+    EXPECT_EQ(r.answers[6]["value"], -2147483648);
 }
 
 TEST(DriverProtocol, UntilLogGivesUpAfterItsRealTime) {

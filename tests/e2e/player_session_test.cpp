@@ -159,15 +159,15 @@ TEST(PlayerSession, FinishingLevelZeroPaysTheTallyAndOpensLevelOneInTheMenu) {
 
     // Frozen at the finish line, seen through the finish camera.
     EXPECT_EQ(s["car"]["kinematic"], true);
-    EXPECT_NEAR(coord(s["car"], 0), 511, 3);
+    EXPECT_NEAR(coord(s["car"], 0), 691, 3);
     EXPECT_NEAR(coord(s["car"], 2), 0, 2);
     EXPECT_EQ(s["finalCam"]["active"], true);
     EXPECT_EQ(s["driveCam"]["active"], false);
 
-    // Three reset points and two nitro pickups on the way, no failure.
+    // Three reset points and the nitro pickup on the way, no failure.
     const json& lines = s["log"]["lines"];
     EXPECT_EQ(count(lines, "Carponsettt"), 3u) << lines.dump();
-    EXPECT_EQ(count(lines, "Nos"), 2u) << lines.dump();
+    EXPECT_EQ(count(lines, "Nos"), 1u) << lines.dump();
     EXPECT_EQ(count(lines, "Failll"), 0u) << lines.dump();
     EXPECT_LT(indexOf(lines, "HBB gameplay"), indexOf(lines, "Carponsettt"));
     EXPECT_LT(indexOf(lines, "Nos"), indexOf(lines, "Successs"));
@@ -189,12 +189,12 @@ struct FailCase {
 
 TEST(PlayerSession, TheFailPanelsVideoButtonContinuesFromTheLastResetPointOrPaysCoins) {
     const FailCase cases[] = {
-        // Past the first reset point (x 60), then short of the landing into the pit.
+        // Past the first reset point (x 48.84), then short of the landing into the pit.
         {"pit after a reset point",
-         {"drive 1 0 0", "until-log Carponsettt 10", "place /Car0 180 -1 0 90"}, true},
-        // Steered into the spikes by the rail after the first reset point.
+         {"drive 1 0 0", "until-log Carponsettt 10", "place /Car0 111 -4 0 90"}, true},
+        // Stopped on the spikes by the rail after the first reset point.
         {"spikes after a reset point",
-         {"drive 1 0 0", "until-log Carponsettt 10", "place /Car0 85 0.75 5 90"}, true},
+         {"drive 1 0 0", "until-log Carponsettt 10", "drive 0 0 1", "place /Car0 237.6 -8.49 4.6 90"}, true},
         // Off the road before any reset point, down to the boundary.
         {"boundary before any reset point", {"place /Car0 20 -240 0 90"}, false},
     };
@@ -216,7 +216,7 @@ TEST(PlayerSession, TheFailPanelsVideoButtonContinuesFromTheLastResetPointOrPays
             .add("prefs get cashin", "coinsPressed");
         if (c.resetPointPassed) {
             // Driving on from the reset point: no fail contact follows.
-            s.add("log").add("advance 10").add("log", "logLater").add("get /Car0", "carLater");
+            s.add("log").add("drive 1 0 0").add("advance 10").add("log", "logLater").add("get /Car0", "carLater");
         } else {
             // 3 real seconds, whatever the fail panel's time scale of 0.001.
             s.add("advance 2.9")
@@ -238,7 +238,7 @@ TEST(PlayerSession, TheFailPanelsVideoButtonContinuesFromTheLastResetPointOrPays
         if (c.resetPointPassed) {
             // Back on the road at the first reset point, facing along it.
             EXPECT_EQ(s["enginePressed"]["timeScale"], 1.0);
-            EXPECT_NEAR(coord(s["carPressed"], 0), 60, 1e-3);
+            EXPECT_NEAR(coord(s["carPressed"], 0), 48.84, 1e-3);
             EXPECT_NEAR(coord(s["carPressed"], 1), 0.75, 1e-3);
             EXPECT_NEAR(coord(s["carPressed"], 2), 0, 1e-3);
             EXPECT_NEAR(s["carPressed"]["euler"][1].get<double>(), 90, 1e-2);
@@ -249,7 +249,7 @@ TEST(PlayerSession, TheFailPanelsVideoButtonContinuesFromTheLastResetPointOrPays
             EXPECT_EQ(s["congoPressed"]["active"], false);
             const json& later = s["logLater"]["lines"];
             EXPECT_EQ(count(later, "Failll"), 0u) << later.dump();
-            EXPECT_GT(coord(s["carLater"], 0), 120);
+            EXPECT_GT(coord(s["carLater"], 0), 100);
         } else {
             // Nowhere to go back to: the message, and 100 coins 3 real seconds later.
             EXPECT_FLOAT_EQ(s["enginePressed"]["timeScale"].get<float>(), 0.001f);
@@ -354,7 +354,7 @@ struct Seen {
     bool failed = false;
 };
 
-TEST(SceneWiring, EveryCarAtFullThrottleFliesTheJumpInSlowMotionAndTakesBothPickups) {
+TEST(SceneWiring, EveryCarAtFullThrottleFliesTheJumpInSlowMotionAndTakesThePickup) {
     constexpr double kFrame = 0.02;
     for (int model = 0; model < 10; ++model) {
         SCOPED_TRACE("car " + std::to_string(model));
@@ -383,10 +383,10 @@ TEST(SceneWiring, EveryCarAtFullThrottleFliesTheJumpInSlowMotionAndTakesBothPick
             for (auto& l : h.takeLog()) lines.push_back(l);
             const float x = car->transform().position().x;
             const float scale = h.engine().clock().timeScale();
-            if (x > 160 && x < 220)
+            if (x > 100 && x < 200)
                 seen.slowJump &= scale == 0.3f && !chase->enabled() && follow->enabled() && !tyre->enabled();
-            if (x > 260 && x < 500) seen.normalAfter &= scale == 1 && chase->enabled() && tyre->enabled();
-            if (x > 20 && x < 120) seen.handlingFromStart &= tyre->enabled();
+            if (x > 225 && x < 355) seen.normalAfter &= scale == 1 && chase->enabled() && tyre->enabled();
+            if (x > 20 && x < 70) seen.handlingFromStart &= tyre->enabled();
             for (const rw::CameraView* cam : cams) seen.zoomed |= cam->fov > 60.5f;
             seen.failed |= failText->activeSelf();
         }
@@ -396,7 +396,7 @@ TEST(SceneWiring, EveryCarAtFullThrottleFliesTheJumpInSlowMotionAndTakesBothPick
         EXPECT_TRUE(seen.handlingFromStart);
         EXPECT_TRUE(seen.zoomed);
         EXPECT_FALSE(seen.failed);
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Nos"), 2);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Nos"), 1);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "Carponsettt"), 3);
     }
 }

@@ -22,6 +22,23 @@ rw::Routine Probe::chain() {
     ++count;
 }
 
+rw::Routine Probe::twoWaits() {
+    co_await rw::wait(1);
+    journal().push_back(object().name() + ":waited-1");
+    co_await rw::wait(2);
+    journal().push_back(object().name() + ":waited-2");
+}
+
+rw::Routine Probe::waitZero() {
+    co_await rw::wait(0);
+    journal().push_back(object().name() + ":after-zero");
+}
+
+rw::Routine Probe::activateOther() {
+    co_await rw::wait(0.001);
+    if (rw::SceneObject* o = other.get()) o->setActive(true);
+}
+
 rw::ClassRegistry& probeClasses() {
     static rw::ClassRegistry* reg = [] {
         auto* r = new rw::ClassRegistry;

@@ -28,6 +28,9 @@ public:
     void add(int32_t n) { count += n; }
     rw::Routine waitThenLog();
     rw::Routine chain();
+    rw::Routine twoWaits();
+    rw::Routine waitZero();
+    rw::Routine activateOther();
 
     static void declare(rw::ClassBuilder<Probe>& c) {
         c.field("count", &Probe::count)
@@ -41,7 +44,10 @@ public:
             .op("bump", &Probe::bump)
             .op("add", &Probe::add)
             .routine("waitThenLog", &Probe::waitThenLog)
-            .routine("chain", &Probe::chain);
+            .routine("chain", &Probe::chain)
+            .routine("twoWaits", &Probe::twoWaits)
+            .routine("waitZero", &Probe::waitZero)
+            .routine("activateOther", &Probe::activateOther);
     }
 
 protected:

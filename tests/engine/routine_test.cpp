@@ -72,3 +72,75 @@ TEST(Routines, InvokeAfterCallsTheOperationByName) {
     w.step(2);
     EXPECT_EQ(p->count, 1);
 }
+
+namespace {
+// Destroys its target during the per-frame steps of frame `at`.
+struct Destroyer : rw::Component {
+    RW_COMPONENT(Destroyer)
+    rw::ObjectRef target;
+    uint64_t at = 0;
+    static void declare(rw::ClassBuilder<Destroyer>&) {}
+    void frameStep() override {
+        if (engine().clock().frameCount() == at)
+            if (rw::SceneObject* t = target.get()) engine().scene().destroy(*t);
+    }
+};
+}  // namespace
+
+TEST(Routines, AnObjectDestroyedOnItsRoutinesWakeUpFrameEndsTheRoutineUnrun) {
+    TestWorld w;
+    ASSERT_EQ(w.load(R"({"objects": [{"name": "A", "components": [{"class": "Probe", "logSteps": false}]},
+                                      {"name": "C", "components": [{"class": "Probe", "logSteps": false}]}]})"),
+              "");
+    w.comp<Probe>("/A")->startRoutine("waitThenLog");  // wakes at 3 s: frame 180
+    w.comp<Probe>("/C")->startRoutine("waitThenLog");  // the same, left alone
+    static rw::ClassRegistry reg;
+    if (!reg.find("Destroyer")) reg.add<Destroyer>();
+    rw::SceneObject& b = w.scene().createObject("B");
+    auto& d = static_cast<Destroyer&>(w.scene().addComponent(b, *reg.find("Destroyer")));
+    d.target = w.at("/A")->ref();
+    d.at = 180;
+    w.scene().bringToLife({&b});
+    w.step(179);
+    ASSERT_NE(w.at("/A"), nullptr);
+    ASSERT_EQ(countOf("C:routine-end"), 0);
+    w.step(1);
+    ASSERT_EQ(countOf("C:routine-end"), 1);  // frame 180 is the wake-up frame
+    w.step(30);
+    EXPECT_EQ(countOf("A:routine-end"), 0);
+    EXPECT_EQ(w.at("/A"), nullptr);
+}
+
+TEST(Routines, EachWaitCountsFromWhenItStartsAndWaitZeroYieldsOneFrame) {
+    TestWorld w;
+    ASSERT_EQ(w.load(kOne), "");
+    auto* p = w.comp<Probe>("/A");
+    p->startRoutine("twoWaits");
+    p->startRoutine("waitZero");
+    EXPECT_EQ(countOf("A:after-zero"), 0);
+    w.step();
+    EXPECT_EQ(countOf("A:after-zero"), 1);
+    w.step(59);  // 1 s
+    EXPECT_EQ(countOf("A:waited-1"), 1);
+    w.step(119);  // 2 s later, less a frame
+    EXPECT_EQ(countOf("A:waited-2"), 0);
+    w.step(1);
+    EXPECT_EQ(countOf("A:waited-2"), 1);
+}
+
+TEST(Routines, AnObjectActivatedFromARoutineStartsBeforeAnyOtherStep) {
+    TestWorld w;
+    ASSERT_EQ(w.load(R"({"objects": [
+      {"name": "A", "components": [{"class": "Probe", "logSteps": false, "other": "/X"}]},
+      {"name": "X", "active": false, "components": [{"class": "Probe"}]}
+    ]})"), "");
+    w.step();
+    w.comp<Probe>("/A")->startRoutine("activateOther");
+    journal().clear();
+    w.step(3);
+    std::vector<std::string> x;
+    for (auto& line : journal())
+        if (line.rfind("X:", 0) == 0 && line != "X:created") x.push_back(line);
+    ASSERT_FALSE(x.empty());
+    EXPECT_EQ(x.front(), "X:first") << ::testing::PrintToString(x);
+}

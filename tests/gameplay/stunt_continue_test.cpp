@@ -1,5 +1,5 @@
-// Level 0's pit lies under the jump, inside the stunt stretch: a car too
-// slow for the gap falls in while the slow-motion stunt view is on. Whether
+// Level 0's pit lies under the jump, inside the stunt stretch: a car that
+// fails there may do so while the slow-motion stunt view is on. Whether
 // the player then continues from the last reset point (the fail panel's
 // video button) or restarts, the car comes back with the chase camera alone
 // following it, behind the car, at normal speed.
@@ -20,18 +20,19 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// Full throttle to x 100, then about 40 km/h: too slow for the gap.
+// Full throttle into the stunt stretch, then dropped into the pit under the
+// gap below the volume there that ends the slow motion: a fail with the
+// stunt view still on, as any fail inside a stunt stretch can be.
 void driveIntoThePit(DrivingScene& s) {
     s.press(std::string(kGarage) + "/SelectButton");
     s.press("/Canvas/MissionDialog/StartButton");
     auto* car = s.object("/Car0").component<StuntCarController>();
-    for (int i = 0; i < 60 * 60 && !s.shown("/Canvas/FailText"); ++i) {
-        const float x = car->object().transform().position().x;
-        const float v = car->speed();
-        if (x < 100) car->setInput(1, 0, 0, false);
-        else car->setInput(v < 40 ? 0.6f : 0, 0, v > 46 ? 1 : 0, false);
-        s.h().step(1, kFrame);
-    }
+    car->setInput(1, 0, 0, false);
+    for (int i = 0; i < 60 * 60 && !car->object().component<PlayerCar>()->stuntView(); ++i) s.h().step(1, kFrame);
+    rw::SceneObject& pit = s.object("/Level0/FailZone0");
+    car->object().component<rw::RigidBody>()->setVelocity({0, 0, 0});
+    car->object().transform().setPosition(pit.transform().position());
+    for (int i = 0; i < 60 * 10 && !s.shown("/Canvas/FailText"); ++i) s.h().step(1, kFrame);
 }
 
 struct Views {

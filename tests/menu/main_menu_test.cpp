@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -253,6 +255,28 @@ TEST(StoreLinksFromData, OddSettingsStayHarmless) {
     g.press("/Canvas/MainPanel/PrivacyButton");
     EXPECT_EQ(g.engine().platform().openedUrls(),
               (std::vector<std::string>{"market://details?id=a b; $(touch x) `id`", "market://search?q=pub:"}));
+}
+
+// The privacy link opens secure web addresses only.
+TEST(StoreLinksFromData, ThePrivacyLinkOpensHttpsAddressesOnly) {
+    const std::pair<const char*, bool> rows[] = {
+        {"https://rampwright.example/privacy", true}, {"http://rampwright.example/privacy", false},
+        {"", false}, {"ftp://rampwright.example/privacy", false}, {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false}, {"market://details?id=x", false}, {" https://leading.space", false},
+    };
+    for (auto [url, opens] : rows) {
+        SCOPED_TRACE(url);
+        TempDir dir;
+        std::filesystem::create_directories(dir.path + "/scenes");
+        std::filesystem::copy_file(std::string(RW_ASSETS_DIR) + "/scenes/GUI.json", dir.path + "/scenes/GUI.json");
+        std::ofstream(dir.path + "/settings.json") << nlohmann::json{{"privacyPolicyUrl", url}}.dump();
+        HarnessOptions o;
+        o.assetsDir = dir.path;
+        MenuGame g(o);
+        g.start();
+        g.press("/Canvas/MainPanel/PrivacyButton");
+        EXPECT_EQ(g.engine().platform().openedUrls(), opens ? std::vector<std::string>{url} : std::vector<std::string>{});
+    }
 }
 
 TEST(StoreLinksFromData, MissingSettingsFileLeavesTheMenuWorking) {

@@ -4,6 +4,7 @@
 // the spikes that stop and vanish, and the "Outer" dialog animation under
 // the stored switch.
 
+#include <algorithm>
 #include <string>
 
 #include "engine/ads_sdk/ad_networks.h"
@@ -151,4 +152,52 @@ TEST(Spikes, TheDialogAnimationOpensOnlyWhenTheStoredSwitchIsOne) {
         EXPECT_EQ(outer(c).enabled(), row.opens);
         EXPECT_EQ(sensor->outerr.get(), row.opens ? &c.object("/Canvas/Outer") : nullptr);
     }
+}
+
+TEST(FailZone, EnteredTwiceTheFlowRunsTwiceWithTwoPanelOpeningsAndTwoPlacements) {
+    Course c({}, onPlatform(rw::PlatformKind::Android));
+    c.object("/Finish").setActive(false);
+    c.advance(1.5);
+    adCalls(c);
+    c.h.takeLog();
+    for (int entry = 0; entry < 2; ++entry) {
+        c.place(96, 8);
+        ASSERT_TRUE(c.driveUntil([&] { return c.car().transform().position().z > 103; }, 2)) << entry;
+        c.advance(1);
+    }
+    c.controller().setInput(0, 0, 0, false);
+    c.advance(8);
+    // The first panel's time scale of 0.001 stretches what is left of the
+    // second entry's five seconds (under 2 s) to under 2,000 s.
+    std::vector<std::string> first = c.h.takeLog();
+    EXPECT_EQ(std::count(first.begin(), first.end(), "Failll"), 1);
+    c.advance(2500);
+    std::vector<std::string> lines = c.h.takeLog();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Failll"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "SBB BF"), 1);
+    std::vector<std::string> calls = adCalls(c);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "B:isReady:BannerID"), 2) << ::testing::PrintToString(calls);
+    EXPECT_TRUE(c.shown("/Canvas/FailPanel"));
+}
+
+// A second spike set after the first: a hit on it hides the first set the
+// tag search finds, and stops the animation of the set that was hit.
+TEST(Spikes, WithTwoSetsAHitOnTheSecondHidesTheFirst) {
+    std::string text = courseText();
+    const std::string second =
+        R"({"name": "SpikesRig2", "position": [0, 0, 85], "components": [{"class": "ClipAnimation", "clip": "spikes_up_down"}],
+   "children": [{"name": "Spikes", "tag": "Sspikes", "position": [0, 1, 0],
+     "components": [{"class": "Collider", "trigger": true, "size": [20, 2, 1]}]}]},
+  )";
+    size_t at = text.find(R"({"name": "FailZone")");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, second);
+    Course c({}, {}, text);
+    c.place(80, 10);
+    ASSERT_TRUE(c.driveUntil([&] { return c.shown("/Blast"); }, 2));
+    EXPECT_FALSE(c.shown("/SpikesRig/Spikes"));
+    EXPECT_TRUE(c.shown("/SpikesRig2/Spikes"));
+    EXPECT_TRUE(c.object("/SpikesRig").component<rw::ClipAnimation>()->enabled());
+    EXPECT_FALSE(c.object("/SpikesRig2").component<rw::ClipAnimation>()->enabled());
+    EXPECT_TRUE(c.shown("/Canvas/FailText"));
 }

@@ -3,6 +3,7 @@
 // tally's credited amounts at two frame rates, the level advance guarded
 // to once per scene, and what leaving the zone does.
 
+#include <climits>
 #include <string>
 
 #include "engine/ads_sdk/ad_networks.h"
@@ -200,4 +201,14 @@ TEST(Parking, EachArrivalOfTheCarCreditsAgain) {
     c.car().transform().setPosition({0, 0.75f, kInsideFinish});
     c.h.step(2, Course::kFrame);
     EXPECT_EQ(c.coins(), 2000);
+}
+
+TEST(Parking, TheRewardAndTheTallyStopAtTheCoinLimit) {
+    Course c({{"level_number", 9}, {"cashin", INT32_MAX - 100}});
+    c.place(110, 12);
+    ASSERT_TRUE(c.driveUntil([&] { return c.body().isKinematic(); }, 5));
+    EXPECT_EQ(c.coins(), INT32_MAX);  // 1,000 more would wrap below zero
+    c.advance(12);                    // the delay and the whole tally
+    ASSERT_TRUE(text(c, "/Canvas/PointsPanel/CashEarned").size() > 0);
+    EXPECT_EQ(c.coins(), INT32_MAX);
 }

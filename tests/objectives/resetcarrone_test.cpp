@@ -87,3 +87,21 @@ TEST(CarReset, OnlyThePlayersCarIsRecorded) {
     EXPECT_TRUE(c.h.takeLog().empty());
     EXPECT_EQ(controllerOf(c).carr.get(), nullptr);
 }
+
+TEST(CarReset, WhenTheRecordedPointIsGoneTheResetDoesNothing) {
+    Course c;
+    ASSERT_TRUE(c.driveUntil([&] { return c.shown("/Blast"); }, 12));
+    c.controller().setInput(0, 0, 0, false);
+    c.advance(5.05);
+    ASSERT_TRUE(c.shown("/Canvas/FailPanel"));
+    Resetcarrone& ctl = controllerOf(c);
+    ASSERT_EQ(ctl.carposs.get(), &c.object("/ResetB"));
+    c.engine().scene().destroy(c.object("/ResetB"));
+    c.h.step(1, Course::kFrame);
+    const rw::Vec3 at = c.car().transform().position();
+    ctl.ResettCar();
+    EXPECT_EQ(c.car().transform().position(), at);
+    EXPECT_TRUE(c.shown("/Canvas/FailPanel"));
+    EXPECT_FALSE(c.shown("/Canvas/RcPanel"));
+    EXPECT_FLOAT_EQ(c.engine().clock().timeScale(), 0.001f);
+}

@@ -80,6 +80,31 @@ TEST(Triggers, EventsOfOneStepFollowTheCollidersCreationOrder) {
     }
 }
 
+TEST(Triggers, ABodyRestingTwoCentimetresFromAZoneIsNotInIt) {
+    // The car's front face is at z 2; the zone (1 m deep) starts 2 cm after it.
+    ZoneRun r(zone("Gate", "X", 0, 2.52f));
+    listen(r.h, "/Gate");
+    r.h.at<RigidBody>("/Car")->setVelocity({0, 0, 0});
+    r.drive(50);
+    EXPECT_TRUE(r.log().empty()) << ::testing::PrintToString(r.log());
+    EXPECT_EQ(r.h.engine().physics().overlapCount(), 0u);
+}
+
+TEST(Triggers, CrossingIntoATouchingZoneInOneStepLeavesBeforeItEnters) {
+    auto deepZone = [](const char* name, float z) {
+        return std::string(R"({"name": ")") + name + R"(", "tag": "X", "position": [0, 1, )" + std::to_string(z) +
+               R"(], "components": [{"class": "Collider", "trigger": true, "size": [6, 4, 6]}]},)";
+    };
+    ZoneRun r(deepZone("A", 10) + deepZone("B", 16));  // A spans z 7 to 13, B 13 to 19
+    r.h.at<RigidBody>("/Car")->setVelocity({0, 0, 0});
+    r.h.path("/Car")->transform().setPosition({0, 1, 10});  // the car (4 m long) inside A only
+    r.h.step(2, 0.02);
+    listen(r.h, "/Car");
+    r.h.path("/Car")->transform().setPosition({0, 1, 16});  // inside B only, one step later
+    r.h.step(1, 0.02);
+    EXPECT_EQ(r.log(), (std::vector<std::string>{"/Car leave /A", "/Car enter /B"}));
+}
+
 TEST(Triggers, DeactivatingTheOtherSideInsideACallbackIsSafeAndLeavesAtOnce) {
     // A hazard sensor on the car hides the spikes it touched.
     ZoneRun r(zone("Spikes", "Sspikes", 0, 10) + zone("Later", "X", 0, 20));

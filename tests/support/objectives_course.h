@@ -44,9 +44,11 @@ class Course {
 public:
     static constexpr double kFrame = 1.0 / 60.0;
 
-    explicit Course(const Prefs& prefs = {}, HarnessOptions opts = {}) : h((resetAds(), opts)) {
+    // `text`: the course's scene, or a variant of it.
+    explicit Course(const Prefs& prefs = {}, HarnessOptions opts = {}, const std::string& text = courseText())
+        : h((resetAds(), opts)) {
         for (auto& [k, v] : prefs) h.engine().prefs().setInt(k, v);
-        EXPECT_EQ(h.loadJson(courseText(), "objectives_course.json"), "");
+        EXPECT_EQ(h.loadJson(text, "objectives_course.json"), "");
         h.step(1, kFrame);
         h.takeLog();
     }

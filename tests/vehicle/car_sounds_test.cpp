@@ -102,7 +102,7 @@ TEST(CarSounds, PauseSilencesTheWorldAndResumeBringsItBack) {
     s.h().step(30);
     EXPECT_GT(rms(listen(s.h(), 10)), 0.02) << "the idling car is heard";
     s.press("/Canvas/RcPanel/PauseButton");
-    s.h().step(1);
+    s.h().step(6);  // the button's tap is over
     EXPECT_LT(rms(listen(s.h(), 10)), 1e-4) << "paused";
     s.press("/Canvas/PausePanel/ResumeButton");
     s.h().step(1);
@@ -115,10 +115,12 @@ TEST(CarSounds, NitroIsHeardWhenTaken) {
     s.press(std::string(kGarage) + "/SelectButton");
     s.press("/Canvas/MissionDialog/StartButton");
     s.h().step(1);
-    // Level 0 runs along +x with a nitro pickup at x 470: start 25 m
-    // before it at 70 km/h, full throttle.
+    // Level 0 runs along +x with a nitro pickup on its last straight (its
+    // volume 1.5 m over the road): start 25 m before it at 70 km/h, full
+    // throttle.
     rw::SceneObject& car = s.object("/Car0");
-    car.transform().setPose({445, 0.8f, 0}, rw::Quat::euler({0, 90, 0}));
+    const rw::Vec3 pickup = s.object("/Level0/Nitro0").transform().position();
+    car.transform().setPose({pickup.x - 25, pickup.y - 0.7f, pickup.z}, rw::Quat::euler({0, 90, 0}));
     car.component<rw::RigidBody>()->setVelocity({19.4f, 0, 0});
     car.component<StuntCarController>()->setInput(1, 0, 0, false);
     s.h().step(10);
@@ -132,4 +134,55 @@ TEST(CarSounds, NitroIsHeardWhenTaken) {
     ASSERT_TRUE(taken) << "the car reaches the pickup";
     after = listen(s.h(), 20);
     EXPECT_GT(highBand(after), before * 3) << "the burst's hiss over the engine";
+}
+
+namespace {
+
+// The loudest the clip's voices were over `frames` frames; 0 if none played.
+float loudest(GameHarness& h, const std::string& clip, int frames) {
+    float g = 0;
+    for (int i = 0; i < frames; ++i) {
+        h.step(1);
+        for (const rw::VoiceState& v : h.engine().audio().voices())
+            if (v.clip == clip) g = std::max(g, v.gain);
+    }
+    return g;
+}
+
+}  // namespace
+
+TEST(CarSounds, TyresSquealWhenTheCarSlidesAndLandingsThumpByTheirImpact) {
+    struct Slide {
+        const char* what;
+        rw::Vec3 velocity;
+        bool handbrake;
+        bool squeal;
+    };
+    const Slide slides[] = {{"straight", {0, 0, 15}, false, false},
+                            {"sliding sideways", {10, 0, 8}, false, true},
+                            {"handbrake at speed", {0, 0, 15}, true, true}};
+    for (const Slide& s : slides) {
+        Course c;
+        c.place(20);
+        c.body().setVelocity(s.velocity);
+        c.controller().setInput(0, 0, 0, false, s.handbrake);
+        EXPECT_EQ(loudest(c.h, "tyre_squeal", 20) > 0.2f, s.squeal) << s.what;
+    }
+
+    struct Drop {
+        float height;
+        bool scrape;
+    };
+    const Drop drops[] = {{0.8f, false}, {7, true}};
+    float thump[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        Course c;
+        c.car().transform().setPosition({0, 0.75f + drops[i].height, 20});
+        thump[i] = loudest(c.h, "landing_thump", 90);
+        c.car().transform().setPosition({0, 0.75f + drops[i].height, 20});
+        c.body().setVelocity({});
+        EXPECT_EQ(loudest(c.h, "scrape", 90) > 0, drops[i].scrape) << drops[i].height << " m";
+    }
+    EXPECT_GT(thump[0], 0.2f) << "a small drop is heard";
+    EXPECT_GT(thump[1], thump[0] * 1.5f) << "a bigger drop is louder: " << thump[0] << " " << thump[1];
 }

@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""The track kit refuses a level that cannot be played as described: one
+table of broken descriptions, each with the refusal it must draw, and the
+good level they are all made from, which it lays out."""
+
+import copy
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools"))
+import track_kit  # noqa: E402
+
+END = (700.0, 0.0, 0.0)   # straight on from the start, like the first level
+YAW = 180.0
+
+GOOD = {"cruise": 120, "theme": {"depth": 12}, "pieces": [
+    {"type": "straight", "length": 100},
+    {"type": "jump", "kick_length": 16, "kick_angle": 12, "span": 10, "drop": 0, "speed": [70, 125], "aim": 95,
+     "air": 1.1, "stunt": True},
+    {"type": "straight", "length": 60},
+]}
+
+
+def with_pieces(pieces, **extra):
+    d = copy.deepcopy(GOOD)
+    d["pieces"] = pieces
+    d.update(extra)
+    return d
+
+
+def jump(**kw):
+    j = dict(GOOD["pieces"][1])
+    j.update(kw)
+    return j
+
+
+CASES = [
+    ("a gap too long for the lowest speed", with_pieces([GOOD["pieces"][0], jump(span=30)]),
+     "short of the landing"),
+    ("too little air at the intended speed", with_pieces([GOOD["pieces"][0], jump(air=3.0)]), "in the air"),
+    ("a landing the car comes down on only past its end", with_pieces([GOOD["pieces"][0], jump(drop=-3)]),
+     "short of the landing"),
+    ("an open edge with no fail zone below it",
+     with_pieces(GOOD["pieces"] + [{"type": "curve", "radius": 80, "angle": 60, "rails": [False, True]},
+                                   {"type": "curve", "radius": 80, "angle": -60}], theme={"depth": 400}),
+     "without a fail zone"),
+    ("a stretch with nowhere for a reset point",
+     with_pieces(GOOD["pieces"] + [{"type": "curve", "radius": 300, "angle": 170, "bank": 8}]),
+     "no room for a reset point"),
+    ("a jump with no run-up after the start", with_pieces([{"type": "straight", "length": 20}, jump()]),
+     "no room before it"),
+    ("a jump the racing line cannot reach fast enough",
+     with_pieces([{"type": "straight", "length": 200}, {"type": "curve", "radius": 25, "angle": 90},
+                  {"type": "straight", "length": 30}, jump(speed=[100, 130], aim=115)]),
+     "the racing line reaches it"),
+    ("a road that runs into itself",
+     with_pieces(GOOD["pieces"] + [{"type": "curve", "radius": 60, "angle": 300}, {"type": "straight", "length": 200}]),
+     "runs into itself"),
+    ("a slope steeper than the car climbs", with_pieces(GOOD["pieces"] + [{"type": "slope", "length": 40, "rise": 20}]),
+     "steeper than 25"),
+    ("no stunt zone around a jump", with_pieces([GOOD["pieces"][0], jump(stunt=False)]), "no stunt zone"),
+    ("a piece the kit does not have", with_pieces(GOOD["pieces"] + [{"type": "loop", "radius": 10}]),
+     "unknown piece type"),
+    ("a table-top flown past its far slope",
+     with_pieces([GOOD["pieces"][0], {"type": "table", "kick_length": 16, "kick_angle": 12, "top": 5,
+                                      "speed": [60, 160], "aim": 150, "stunt": True}]), "off the far slope"),
+]
+
+
+class Refusals(unittest.TestCase):
+    def test_the_good_level_is_laid_out_onto_its_end_pose(self):
+        lv = track_kit.build(0, GOOD, END, YAW, {})
+        self.assertAlmostEqual(track_kit.math.dist(lv.at(lv.end_d)[0], END), 0, places=3)
+        self.assertTrue(lv.resets and lv.jumps and lv.line)
+        for j in lv.jumps:
+            self.assertGreaterEqual(j["air"], 1.1)
+
+    def test_each_broken_level_is_refused_with_its_reason(self):
+        for name, desc, reason in CASES:
+            with self.subTest(name):
+                with self.assertRaises(track_kit.LevelError) as e:
+                    track_kit.build(0, desc, END, YAW, {})
+                self.assertIn(reason, str(e.exception))
+
+    def test_the_ballistics_use_the_games_airborne_gravity(self):
+        # With the airborne handling on, a long flight falls at three times
+        # gravity after 0.3 s: it lands sooner than one with it off.
+        g, long_air, factor = track_kit.airborne_gravity()
+        self.assertEqual((g, long_air, factor), (9.81, 0.3, 3.0))
+        level = track_kit.Level(0, GOOD, track_kit.DEFAULT_THEME)
+        flat = (lambda s: 0.0)
+        free = track_kit.flight(level, 100, 12, False, flat)
+        heavy = track_kit.flight(level, 100, 12, True, flat)
+        v = 100 / 3.6 * track_kit.math.sin(track_kit.math.radians(12))
+        self.assertAlmostEqual(free[1], 2 * v / g, delta=0.01)
+        self.assertLess(heavy[1], free[1] - 0.2)
+
+
+if __name__ == "__main__":
+    unittest.main()

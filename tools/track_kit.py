@@ -1,0 +1,1308 @@
+"""The track-piece kit: roads, jumps and hazards chained from frame to frame.
+
+A level is a list of pieces (assets/levels/level_NN.json). Each piece takes
+the frame the road has reached (position of the road's top centre, heading,
+grade) and leaves a new one; the kit records the road, what acts on the car
+along it, the racing line for the autopilot and what the checks need. The
+last piece is solved onto the level's end pose. `Level.finish()` runs the
+checks and refuses the level (LevelError) when
+
+  * a jump cannot be cleared between its stated minimum and maximum take-off
+    speed (computed with the game's own airborne gravity, read from the
+    car's airborne handling and the physics world),
+  * an open edge (no rail) has no fail zone below it with a reset point
+    before it,
+  * two reset points are more than MAX_RESET_GAP of road apart,
+  * a set piece has no room before it for a reset point with run-up,
+  * the racing line cannot pass a set piece inside its speed window.
+
+Conventions of the engine: y up, z forward, x right; a heading is degrees
+clockwise from +z seen from above (90 = +x); euler angles are applied z,
+then x, then y; a positive x angle tips the nose down.
+"""
+
+import math
+import os
+import re
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+ROAD_WIDTH = 14.0
+ROAD_THICKNESS = 1.0
+RAIL_WIDTH = 0.5
+RAIL_HEIGHT = 1.0
+CAR_HEIGHT = 0.75         # a reset pose sits this far above the road
+CAR_HALF_LENGTH = 2.3
+MAX_RESET_GAP = 400.0     # metres of road between two reset points
+LINE_SPACING = 25.0       # racing line: at most this far between waypoints
+RUN_OUT = 80.0            # road beyond the end point, then a wall
+APPROACH = 40.0           # flat straight into the end point
+BRAKING = 5.0             # m/s^2 the racing line plans with
+LATERAL = 6.0             # m/s^2 of cornering the racing line plans with
+TOP_SPEED = 158.0         # km/h on the flat, throttle held
+NITRO_TOP_SPEED = 195.0   # km/h holding the car's own nitro (its top is 200)
+NITRO_ACCEL = 3.0         # m/s^2 the racing line plans with above the top speed, nitro held
+PICKUP_BOOST = 12.0 * 3.6  # km/h a nitro pickup adds (30000 x 0.02 s x 0.02 s^-1)
+
+# Car 0 on a flat road, throttle held: speed (km/h) after a distance (m).
+RUN_UP = [(0, 0), (4, 25), (14, 48), (30, 69), (52, 88), (79, 105), (110, 120), (146, 134), (185, 146),
+          (227, 158)]
+
+
+class LevelError(Exception):
+    pass
+
+
+# ---- what the game itself says --------------------------------------------------
+
+def _source(path):
+    with open(os.path.join(ROOT, path)) as f:
+        return f.read()
+
+
+def _number(text, pattern, what):
+    m = re.search(pattern, text)
+    if not m:
+        raise LevelError("cannot read %s from the game's source" % what)
+    return float(m.group(1))
+
+
+def airborne_gravity():
+    """(g, seconds before the extra gravity, total factor after it), as the
+    car's airborne handling applies them: HandleTyre adds gravity x mass x k
+    once the car has been in the air for longer than kLongAir."""
+    tyre = _source("vehicle/handle_tyre.cpp")
+    world = _source("engine/physics/physics_world_impl.h")
+    g = -_number(world, r"kGravity\s*=\s*(-?[\d.]+)f?", "gravity")
+    long_air = _number(tyre, r"kLongAir\s*=\s*([\d.]+)f?", "the long-air time")
+    extra = _number(tyre, r"gravity\(\)\s*\*\s*rb->mass\(\)\s*\*\s*([\d.]+)", "the extra gravity")
+    return g, long_air, 1.0 + extra
+
+
+def game_counts():
+    """The level and car counts, written once in the progress keys."""
+    keys = _source("progress/progress_keys.h")
+    return (int(_number(keys, r"kLevelCount\s*=\s*(\d+)", "the level count")),
+            int(_number(keys, r"kCarCount\s*=\s*(\d+)", "the car count")))
+
+
+def end_poses():
+    """The layout table of levels 1..: {level: ((x, y, z), yaw, boundary or None)}."""
+    text = _source("gameplay/level_layout.cpp")
+    body = text[text.index("kEndPoses"):]
+    body = body[:body.index("}};")]
+    num = r"(-?[\d.]+)f?"
+    rows = re.findall(r"\{\{%s,\s*%s,\s*%s\},\s*%s,\s*(\{\}|rw::Vec3\{%s,\s*%s,\s*%s\})\}" %
+                      (num, num, num, num, num, num, num), body)
+    out = {}
+    for k, r in enumerate(rows):
+        pos = (float(r[0]), float(r[1]), float(r[2]))
+        boundary = (float(r[5]), float(r[6]), float(r[7])) if r[4] != "{}" else None
+        out[k + 1] = (pos, float(r[3]), boundary)
+    return out
+
+
+# ---- vectors ------------------------------------------------------------------------
+
+def add(a, b, k=1.0):
+    return (a[0] + b[0] * k, a[1] + b[1] * k, a[2] + b[2] * k)
+
+
+def fwd(h):
+    r = math.radians(h)
+    return (math.sin(r), 0.0, math.cos(r))
+
+
+def right(h):
+    r = math.radians(h)
+    return (math.cos(r), 0.0, -math.sin(r))
+
+
+def rotate(euler, v):
+    """The engine's rotation of v by euler degrees (z, then x, then y)."""
+    ex, ey, ez = (math.radians(a) for a in euler)
+    x, y, z = v
+    x, y = x * math.cos(ez) - y * math.sin(ez), x * math.sin(ez) + y * math.cos(ez)
+    y, z = y * math.cos(ex) - z * math.sin(ex), y * math.sin(ex) + z * math.cos(ex)
+    x, z = x * math.cos(ey) + z * math.sin(ey), -x * math.sin(ey) + z * math.cos(ey)
+    return (x, y, z)
+
+
+def r3(v):
+    return [round(float(x), 2) + 0.0 for x in v]
+
+
+def wrap(a):
+    return (a + 180.0) % 360.0 - 180.0
+
+
+def run_up_speed(dist):
+    """Speed (km/h) reached from standstill over `dist` metres."""
+    for (d0, v0), (d1, v1) in zip(RUN_UP, RUN_UP[1:]):
+        if dist <= d1:
+            return v0 + (v1 - v0) * (dist - d0) / (d1 - d0)
+    return TOP_SPEED
+
+
+def run_up_distance(speed):
+    """Metres from standstill to reach `speed` (km/h)."""
+    for (d0, v0), (d1, v1) in zip(RUN_UP, RUN_UP[1:]):
+        if speed <= v1:
+            return d0 + (d1 - d0) * (speed - v0) / (v1 - v0)
+    return float("inf")
+
+
+# ---- scene object pieces --------------------------------------------------------------
+
+def renderable(shape, size, color, material=None):
+    r = {"class": "Renderable", "shape": shape, "size": r3(size), "color": [round(c, 2) for c in color]}
+    if material:
+        r["material"] = material
+    return r
+
+
+def collider(shape, size, trigger=False, center=None):
+    c = {"class": "Collider", "shape": shape, "size": r3(size)}
+    if trigger:
+        c["trigger"] = True
+    if center:
+        c["center"] = r3(center)
+    return c
+
+
+def thing(name, position, euler=(0, 0, 0), components=None, children=None, tag=None):
+    o = {"name": name, "position": r3(position)}
+    if any(abs(a) > 1e-9 for a in euler):
+        o["euler"] = r3(euler)
+    if tag:
+        o["tag"] = tag
+    o["components"] = components or []
+    if children:
+        o["children"] = children
+    return o
+
+
+# ---- the level --------------------------------------------------------------------------
+
+class Segment:
+    """One straight chord of road: a box whose top centre line runs a-b."""
+
+    def __init__(self, a, b, width, bank, rails, color, material, kind, ext=0.0, piece=None):
+        self.a, self.b, self.width, self.bank = a, b, width, bank
+        self.rails = list(rails)
+        self.color, self.material, self.kind, self.ext, self.piece = color, material, kind, ext, piece
+        self.d0 = self.d1 = 0.0
+
+    def length(self):
+        return math.dist(self.a, self.b)
+
+    def heading(self):
+        return math.degrees(math.atan2(self.b[0] - self.a[0], self.b[2] - self.a[2]))
+
+    def pitch(self):
+        horiz = math.hypot(self.b[0] - self.a[0], self.b[2] - self.a[2])
+        return math.degrees(math.atan2(self.b[1] - self.a[1], horiz))
+
+    def euler(self):
+        return (-self.pitch(), self.heading(), self.bank)
+
+    def point(self, u, lateral=0.0):
+        p = add(self.a, (self.b[0] - self.a[0], self.b[1] - self.a[1], self.b[2] - self.a[2]), u)
+        if lateral:
+            p = add(p, rotate(self.euler(), (1, 0, 0)), lateral)
+        return p
+
+
+class Level:
+    def __init__(self, number, desc, theme):
+        self.number = number
+        self.desc = desc
+        self.theme = theme
+        self.g, self.long_air, self.air_factor = airborne_gravity()
+        self.pos = (0.0, 0.0, 0.0)
+        self.heading = 90.0
+        self.grade = 0.0
+        self.dist = 0.0
+        self.downforce = False         # the car's airborne handling, as the zones switch it
+        self.segments = []
+        self.objects = []              # triggers, hazards, props
+        self.line = []                 # racing line: dicts p, d, cap, nitro, lane
+        self.set_pieces = []           # dicts kind, d0, d1, need, window, label
+        self.jumps = []                # ballistic results, for the report and checks
+        self.fail_boxes = []           # (centre, size, yaw) of every fail volume
+        self.resets = []               # (d, position, yaw)
+        self.stunts = 0
+        self.lanes = []                # (d0, d1, lateral) the racing line keeps to
+        self.counter = {}
+        self.piece_index = 0
+        self.pickups_d = []
+        self.fail_refs = {}
+        self.split_span = (0.0, 0.0)
+
+    # ---- naming ----
+    def name(self, kind):
+        n = self.counter.get(kind, 0)
+        self.counter[kind] = n + 1
+        return "%s%d" % (kind, n)
+
+    # ---- the road ----
+    def _chord(self, b, heading_after, grade_after, width=ROAD_WIDTH, bank=0.0, rails=(True, True), kind="road",
+               ext=0.0, color=None, material="asphalt", cap=None, line=True):
+        s = Segment(self.pos, b, width, bank, rails, color or self.theme["road"], material, kind, ext,
+                    self.piece_index)
+        s.d0 = self.dist
+        self.dist += s.length()
+        s.d1 = self.dist
+        self.segments.append(s)
+        if line:
+            n = max(1, int(math.ceil(s.length() / LINE_SPACING)))
+            for k in range(1, n + 1):
+                self.line.append({"p": s.point(k / n), "d": s.d0 + s.length() * k / n, "cap": cap,
+                                  "nitro": False, "seg": s})
+        self.pos, self.heading, self.grade = b, heading_after, grade_after
+        return s
+
+    def start_line(self):
+        self.line.append({"p": self.pos, "d": 0.0, "cap": None, "nitro": False, "seg": None})
+
+    def straight(self, length, rails=(True, True), width=ROAD_WIDTH, kind="road", material="asphalt", color=None,
+                 cap=None):
+        b = add(self.pos, fwd(self.heading), length)
+        b = (b[0], self.pos[1] + length * math.tan(math.radians(self.grade)), b[2])
+        return self._chord(b, self.heading, self.grade, width=width, rails=rails, kind=kind, material=material,
+                           color=color, cap=cap)
+
+    def curve(self, radius, angle, bank=0.0, rise=0.0, rails=(True, True), cap=None):
+        """An arc turning `angle` degrees (positive: right), banked up to
+        `bank` degrees (outer edge up) in its middle, rising `rise` evenly."""
+        if radius < 20:
+            raise LevelError("curve radius %g is below 20 m" % radius)
+        if abs(self.grade) > 1e-6:
+            raise LevelError("a curve must start level")
+        arc = math.radians(abs(angle)) * radius
+        n = max(2, int(math.ceil(max(abs(angle) / 18.0, arc / 40.0))))
+        side = 1 if angle > 0 else -1
+        centre = add(self.pos, right(self.heading), side * radius)
+        h0, y0 = self.heading, self.pos[1]
+        speed = math.sqrt(LATERAL * radius + 9.81 * radius * math.tan(math.radians(abs(bank))) * 0.8) * 3.6
+        cap = min(cap or 999, speed)
+        dth = angle / n
+        ext = (ROAD_WIDTH / 2 + RAIL_WIDTH) * math.tan(math.radians(abs(dth)) / 2) + 0.05
+        for i in range(n):
+            h = h0 + dth * (i + 1)
+            p = add(centre, right(h), -side * radius)
+            p = (p[0], y0 + rise * (i + 1) / n, p[2])
+            edge = max(1.0, n * 0.3)
+            b = bank * min(1.0, (i + 0.5) / edge, (n - i - 0.5) / edge)
+            self._chord(p, h, 0.0, bank=-side * b, rails=rails, ext=ext, cap=cap, kind="curve")
+        self.heading = h0 + angle
+
+    def slope(self, length, rise, rails=(True, True)):
+        """A climb or descent of `rise` over `length`, level at both ends."""
+        if abs(self.grade) > 1e-6:
+            raise LevelError("a slope must start level")
+        if abs(rise) * 1.5 / length > 0.25:
+            raise LevelError("slope of %g m over %g m is steeper than 25 %%" % (rise, length))
+        n = max(3, int(math.ceil(length / 60.0)))
+        y0 = self.pos[1]
+        start = self.pos
+        for i in range(n):
+            u = (i + 1) / n
+            p = add(start, fwd(self.heading), length * u)
+            p = (p[0], y0 + rise * (3 * u * u - 2 * u * u * u), p[2])
+            self._chord(p, self.heading, 0.0, rails=rails, kind="slope")
+
+    def kicker(self, length, angle, material="kerb"):
+        """A ramp curving up from level to `angle` degrees at its lip."""
+        n = 4
+        for i in range(n):
+            pitch = angle * (i + 1) / n
+            step = length / n
+            d = add(fwd(self.heading), (0, 0, 0))
+            p = (self.pos[0] + d[0] * step * math.cos(math.radians(pitch)),
+                 self.pos[1] + step * math.sin(math.radians(pitch)),
+                 self.pos[2] + d[2] * step * math.cos(math.radians(pitch)))
+            self._chord(p, self.heading, pitch, kind="kicker", material=material, color=self.theme["kicker"])
+
+    def ease_down(self, angle, length, material="asphalt", rails=(True, True), cap=None):
+        """From a descent at `angle` degrees back to level over `length`."""
+        n = 4
+        for i in range(n):
+            pitch = -angle * (1 - (i + 1) / n)
+            mid_pitch = -angle * (1 - (i + 0.5) / n)
+            step = length / n
+            d = fwd(self.heading)
+            p = (self.pos[0] + d[0] * step, self.pos[1] + step * math.tan(math.radians(mid_pitch)),
+                 self.pos[2] + d[2] * step)
+            self._chord(p, self.heading, pitch, kind="landing", material=material, rails=rails, cap=cap)
+        self.grade = 0.0
+
+    # ---- what acts on the car ----
+    def trigger(self, kind, at, size, heading, tag=None, components=None, children=None, centre=None,
+                pitch=0.0, roll=0.0):
+        o = thing(self.name(kind), at, (pitch, heading, roll),
+                  [collider("box", size, trigger=True, center=centre)] + (components or []), children, tag)
+        self.objects.append(o)
+        return o
+
+    def zone(self, tag, d=None, height=8.0):
+        """A thin volume across the road at road distance d (default: here)."""
+        p, h = self.at(d) if d is not None else (self.pos, self.heading)
+        self.trigger(tag, (p[0], p[1] + height / 2 - 1, p[2]), (ROAD_WIDTH + 2, height, 1), h, tag=tag)
+
+    def set_downforce(self, on, d=None):
+        if on != self.downforce:
+            self.zone("DownForce" if on else "UpForce", d)
+            self.downforce = on
+
+    def at(self, d):
+        """Road centre position and heading at road distance d."""
+        for s in self.segments:
+            if s.d0 - 1e-6 <= d <= s.d1 + 1e-6 and s.kind != "air":
+                u = (d - s.d0) / max(1e-9, s.d1 - s.d0)
+                return s.point(u), s.heading()
+        raise LevelError("no road at distance %.0f" % d)
+
+    def fail_box(self, centre, size, heading, floor_color=None, material=None, refs=None, walls=False):
+        """A fail volume with a solid floor under it, so a car that falls in
+        stays in this one zone."""
+        comps = [collider("box", size, trigger=True), dict(refs or {}, **{"class": "FailZone"})]
+        floor_at = (0, -size[1] / 2 - 0.5, 0)
+        floor = {"name": "Floor", "position": r3(floor_at),
+                 "components": [collider("box", (size[0], 1, size[2])),
+                                renderable("box", (size[0], 1, size[2]), floor_color or self.theme["ground_color"],
+                                           material or self.theme["ground"])]}
+        kids = [floor]
+        if walls:
+            # A pit is walled in, so a car that drives on down there stays in it.
+            w = self.theme["pillar_color"]
+            for k, (x, z, sx, sz) in enumerate(((0, size[2] / 2 + 0.25, size[0], 0.5), (0, -size[2] / 2 - 0.25, size[0], 0.5),
+                                                (size[0] / 2 + 0.25, 0, 0.5, size[2]), (-size[0] / 2 - 0.25, 0, 0.5, size[2]))):
+                kids.append({"name": "Wall%d" % k, "position": r3((x, -0.5, z)),
+                             "components": [collider("box", (sx, size[1] + 1, sz)),
+                                            renderable("box", (sx, size[1] + 1, sz), w, "concrete")]})
+        o = thing(self.name("FailZone"), centre, (0, heading, 0), comps, kids)
+        self.objects.append(o)
+        self.fail_boxes.append((centre, size, heading))
+        return o
+
+    def pickup(self, d=None, lateral=0.0):
+        self.pickups_d.append(self.dist if d is None else d)
+        p, h = self.at(d) if d is not None else (self.pos, self.heading)
+        p = add(p, right(h), lateral)
+        self.trigger("Nitro", (p[0], p[1] + 1.5, p[2]), (ROAD_WIDTH - 2, 3, 1.5), h,
+                     components=[{"class": "SpriteView", "sprite": "nitro", "color": [0.2, 0.8, 1.0], "size": 2.5},
+                                 {"class": "BoostPickup", "Max": 80}])
+
+    # ---- the racing line's constraints ----
+    def cap_between(self, d0, d1, speed):
+        for w in self.line:
+            if d0 - 1e-6 <= w["d"] <= d1 + 1e-6:
+                w["cap"] = speed if w["cap"] is None else min(w["cap"], speed)
+
+    def lane(self, d0, d1, lateral):
+        self.lanes.append((d0, d1, lateral))
+
+    def nitro_between(self, d0, d1):
+        for w in self.line:
+            if d0 <= w["d"] <= d1:
+                w["nitro"] = True
+
+
+# ---- ballistics ---------------------------------------------------------------------------
+
+def flight(level, speed, pitch, downforce, surface, dt=0.002):
+    """Flies a point from the lip at `speed` km/h, `pitch` degrees up, with
+    the car's airborne gravity (the extra gravity only when the handling is
+    switched on). `surface(s)` is the height of the landing relative to the
+    lip at horizontal distance s, or None over the gap. Returns (s, air time,
+    peak height) where the point meets the surface, or None if it never does
+    within 400 m."""
+    v = speed / 3.6
+    vx, vy = v * math.cos(math.radians(pitch)), v * math.sin(math.radians(pitch))
+    s = y = t = peak = 0.0
+    while s < 400:
+        a = level.g * (level.air_factor if downforce and t > level.long_air else 1.0)
+        vy -= a * dt
+        y += vy * dt
+        s += vx * dt
+        t += dt
+        peak = max(peak, y)
+        h = surface(s)
+        if h is not None and y <= h:
+            return s, t, peak
+        if y < -200:
+            return None
+    return None
+
+
+# ---- set pieces ------------------------------------------------------------------------
+
+def _local(origin, heading, p):
+    """p in the axes of an object at `origin` turned `heading` about y."""
+    d = (p[0] - origin[0], p[1] - origin[1], p[2] - origin[2])
+    r, f = right(heading), fwd(heading)
+    return (d[0] * r[0] + d[2] * r[2], d[1], d[0] * f[0] + d[2] * f[2])
+
+
+class Pieces(Level):
+    """The pieces a level description names, one method per piece type."""
+
+    POINTS = ["/StuntPoints/PointOne", "/StuntPoints/PointTwo", "/StuntPoints/PointThree"]
+
+    def _set_piece(self, kind, d0, need, window=None, label=None):
+        sp = {"kind": kind, "d0": d0, "d1": None, "need": need, "window": window, "label": label or kind}
+        self.set_pieces.append(sp)
+        return sp
+
+    def _stunt_start(self, d, views):
+        p, h = self.at(d)
+        zone = self.trigger("StuntStart", (p[0], p[1] + 3, p[2]), (ROAD_WIDTH + 2, 8, 1), h, tag="start_stunt",
+                            components=[{"class": "StuntViewpoints", "points": self.POINTS}])
+        origin = (p[0], p[1] + 3, p[2])
+        zone["children"] = [{"name": "View%d" % (k + 1), "position": r3(_local(origin, h, v))}
+                            for k, v in enumerate(views)]
+        self.stunts += 1
+
+    def jump(self, kick_length, kick_angle, span, drop, speed, aim=None, air=0.0, stunt=False, nitro=False,
+             heavy=False, pit=None, label="jump"):
+        """A kicker, a gap over a fail pit and a landing sized so that every
+        take-off speed in `speed` (km/h) lands on it. `heavy` keeps the
+        airborne handling on over the gap (extra gravity after 0.3 s)."""
+        lo, hi = speed
+        aim = aim if aim is not None else (lo + hi) / 2
+        d0 = self.dist
+        need = lo - (PICKUP_BOOST if nitro else 0)
+        sp = self._set_piece(label, d0, need, (lo, hi), label)
+        if nitro:
+            sp["nitro"] = True
+            self.pickup(d0 - 45)
+        self.set_downforce(heavy, d0 - 15)
+        h = self.heading
+        if kick_length > 0:
+            self.kicker(kick_length, kick_angle)
+        lip, pitch = self.pos, self.grade
+        down = self.downforce
+        # The landing falls away at about the angle the car comes down at.
+        first = flight(self, aim, pitch, down, lambda s: -drop if s >= span else None)
+        if first is None:
+            raise LevelError("%s: at %g km/h the car never comes down to the landing" % (label, aim))
+        alpha = self._descent(aim, pitch, down, first[1])
+        ta = math.tan(math.radians(alpha))
+
+        def surface(s):
+            return None if s < span else -drop - ta * (s - span)
+
+        res = {}
+        for v in (lo, aim, hi):
+            f = flight(self, v, pitch, down, surface)
+            if f is None:
+                raise LevelError("%s: at %g km/h the car never lands" % (label, v))
+            res[v] = f
+        if res[lo][0] < span + CAR_HALF_LENGTH:
+            raise LevelError("%s: at %g km/h the car lands at %.1f m, short of the landing at %.1f m"
+                             % (label, lo, res[lo][0], span))
+        if res[aim][1] < air:
+            raise LevelError("%s: %.2f s in the air at %g km/h, %.2f s wanted" % (label, res[aim][1], aim, air))
+        landing = res[hi][0] - span + 12.0
+        # The gap: no road, a fail pit below it.
+        if span > 0.5:
+            gap_end = add(lip, fwd(h), span)
+            gap_end = (gap_end[0], lip[1] - drop, gap_end[2])
+            self._chord(gap_end, h, -alpha, kind="air", rails=(False, False))
+            mid = add(lip, fwd(h), span / 2)
+            top = lip[1] - max(drop, 0) - 3.5
+            self.fail_box((mid[0], top - 3, mid[2]), (ROAD_WIDTH + 12, 6, span + 2), h,
+                          floor_color=self.theme.get("pit_color"), material=pit or self.theme.get("pit", "water"),
+                          refs=self.fail_refs, walls=True)
+            if stunt:
+                # A fall into the pit ends the slow motion before it fails.
+                self.trigger("StuntEnd", (mid[0], top + 0.5, mid[2]), (ROAD_WIDTH + 12, 1, span + 2), h,
+                             tag="End_stunt")
+        else:
+            # A step down: the lower road starts under the edge.
+            self.pos = (lip[0], lip[1] - drop, lip[2])
+            wall = add(lip, fwd(h), -0.5)
+            self.objects.append(thing(self.name("Step"), (wall[0], lip[1] - drop / 2 - 0.5, wall[2]), (0, h, 0),
+                                      [renderable("box", (ROAD_WIDTH, drop + 1, 1), self.theme["pillar_color"],
+                                                  "concrete")]))
+            self.grade = -alpha
+        d_land = self.dist
+        end = add(self.pos, fwd(h), landing)
+        end = (end[0], self.pos[1] - ta * landing, end[2])
+        self._chord(end, h, -alpha, kind="landing", material="kerb", color=self.theme["kicker"])
+        self.ease_down(alpha, 24.0)
+        self.set_downforce(True)
+        self.cap_between(d0 - 40, d_land, aim)
+        sp["d1"] = self.dist
+        sp["lip_d"] = d0 + (kick_length if kick_length > 0 else 0)
+        jump = {"label": label, "speed": (lo, hi), "aim": aim, "air": res[aim][1], "range": res[aim][0],
+                "peak": res[aim][2], "lo_land": res[lo][0], "hi_land": res[hi][0], "span": span,
+                "landing": landing, "alpha": alpha, "heavy": heavy}
+        self.jumps.append(jump)
+        if stunt:
+            s_aim = res[aim][0]
+            lipw = lip
+            views = [add(add(add(lipw, fwd(h), -5), right(h), 10), (0, 1, 0), 2.5),
+                     add(add(add(lipw, fwd(h), s_aim * 0.5), right(h), -15), (0, 1, 0), res[aim][2] + 5),
+                     add(add(add(lipw, fwd(h), s_aim + 12), right(h), 9), (0, 1, 0), -drop - ta * (s_aim - span) + 3)]
+            self._stunt_start(d0 - 6, views)
+            self.zone("End_stunt")
+        return jump
+
+    def _descent(self, speed, pitch, down, t):
+        v = speed / 3.6
+        vx, vy = v * math.cos(math.radians(pitch)), v * math.sin(math.radians(pitch))
+        tt = 0.0
+        while tt < t:
+            a = self.g * (self.air_factor if down and tt > self.long_air else 1.0)
+            vy -= a * 0.002
+            tt += 0.002
+        return max(3.0, min(12.0, 0.6 * math.degrees(math.atan2(-vy, vx))))
+
+    def step_down(self, drop, speed, aim=None, air=0.0, stunt=False, label="step"):
+        return self.jump(0, 0, 0, drop, speed, aim=aim, air=air, stunt=stunt, label=label)
+
+    def table(self, kick_length, kick_angle, top, speed, aim=None, air=0.0, stunt=False, label="table"):
+        """A kicker onto a raised flat top and a slope back down: a slow car
+        rolls over it, a fast one flies to the far slope."""
+        lo, hi = speed
+        aim = aim if aim is not None else (lo + hi) / 2
+        d0 = self.dist
+        sp = self._set_piece(label, d0, lo, (lo, hi), label)
+        self.set_downforce(False, d0 - 15)
+        h = self.heading
+        base = self.pos[1]
+        self.kicker(kick_length, kick_angle)
+        lip, pitch = self.pos, self.grade
+        height = lip[1] - base
+        first = flight(self, aim, pitch, False, lambda s: 0.0 if s >= 0 else None)
+        alpha = self._descent(aim, pitch, False, first[1]) if first else 10.0
+        alpha = max(alpha, math.degrees(math.atan2(height, 60)))
+        ta = math.tan(math.radians(alpha))
+        down_len = height / ta
+
+        def surface(s):
+            if s < top:
+                return 0.0
+            return max(-height, -ta * (s - top))
+
+        res = {v: flight(self, v, pitch, False, surface) for v in (lo, aim, hi)}
+        # Too slow lands on the top, too fast on the road beyond: neither
+        # fails, but the intended speed must come down on the far slope.
+        if not top <= res[aim][0] <= top + down_len + 4:
+            raise LevelError("%s: at %g km/h the car lands at %.1f m, off the far slope (%.1f m to %.1f m)"
+                             % (label, aim, res[aim][0], top, top + down_len))
+        if res[aim][1] < air:
+            raise LevelError("%s: %.2f s in the air at %g km/h, %.2f s wanted" % (label, res[aim][1], aim, air))
+        # The top: level, railed, on a block down to the road's level.
+        self.grade = 0.0
+        self.straight(top, kind="table")
+        mid = add(lip, fwd(h), top / 2)
+        self.objects.append(thing(self.name("TableBlock"), (mid[0], base + (height - 1) / 2 - 0.5, mid[2]), (0, h, 0),
+                                  [renderable("box", (ROAD_WIDTH, max(0.5, height - 1), top), self.theme["pillar_color"],
+                                              "concrete")]))
+        end = add(self.pos, fwd(h), down_len * 0.8)
+        end = (end[0], self.pos[1] - ta * down_len * 0.8, end[2])
+        self._chord(end, h, -alpha, kind="landing", material="kerb", color=self.theme["kicker"])
+        left = self.pos[1] - base
+        self.ease_down(alpha, 2 * left / ta)
+        self.pos = (self.pos[0], base, self.pos[2])
+        self.segments[-1].b = self.pos
+        self.set_downforce(True)
+        self.cap_between(d0 - 40, d0 + kick_length, aim)
+        sp["d1"] = self.dist
+        sp["lip_d"] = d0 + kick_length
+        jump = {"label": label, "speed": (lo, hi), "aim": aim, "air": res[aim][1], "range": res[aim][0],
+                "peak": res[aim][2], "lo_land": res[lo][0], "hi_land": res[hi][0], "span": top,
+                "landing": down_len, "alpha": alpha, "heavy": False}
+        self.jumps.append(jump)
+        if stunt:
+            s_aim = res[aim][0]
+            views = [add(add(add(lip, fwd(h), -5), right(h), 10), (0, 1, 0), 2.5),
+                     add(add(add(lip, fwd(h), s_aim * 0.5), right(h), -15), (0, 1, 0), res[aim][2] + 5),
+                     add(add(add(lip, fwd(h), s_aim + 12), right(h), 9), (0, 1, 0), -height + 3)]
+            self._stunt_start(d0 - 6, views)
+            self.zone("End_stunt")
+        return jump
+
+    def nitro_run(self, length, speed=185):
+        """A straight on which the racing line holds the car's own nitro."""
+        d0 = self.dist
+        self.straight(length, cap=speed)
+        self.nitro_between(d0, self.dist - 30)
+
+    def boost(self, length, at=0.5):
+        """A straight with a nitro pickup on it."""
+        d = self.dist + length * at
+        self.straight(length)
+        self.pickup(d)
+
+    def bridge(self, length, width=5.0, speed=110, label="bridge"):
+        """A narrow span without rails over a drop with a fail zone."""
+        d0 = self.dist
+        sp = self._set_piece(label, d0, 40, None, label)
+        h = self.heading
+        start = self.pos
+        # Short tapers on and off so the edges meet the full road.
+        self.straight(length, width=width, rails=(False, False), kind="bridge", material="wood",
+                      color=self.theme.get("bridge_color", [0.55, 0.4, 0.25]), cap=speed)
+        mid = add(start, fwd(h), length / 2)
+        self.fail_box((mid[0], start[1] - 12, mid[2]), (ROAD_WIDTH + 30, 6, length + 4), h,
+                      material=self.theme.get("pit", "water"), refs=self.fail_refs)
+        sp["d1"] = self.dist
+
+    def spikes(self, length, at, lane=3.8, width=6.4, speed=None, label="spikes"):
+        """A straight with spike strips on one side of the road (lateral
+        offsets in `at`: list of [distance, lateral]); the racing line keeps
+        to `lane`."""
+        d0 = self.dist
+        sp = self._set_piece(label, d0, 30, None, label)
+        start, h = self.pos, self.heading
+        self.straight(length, cap=speed)
+        for d, lat in at:
+            p = add(add(start, fwd(h), d), right(h), lat)
+            self.objects.append({
+                "name": self.name("SpikeRig"), "position": r3(p), "euler": [0, round(h, 3), 0],
+                "components": [{"class": "ClipAnimation", "clip": "spikes_up_down", "offset": [0, 0.25, 0],
+                                "period": 1.2}],
+                "children": [{"name": "Spikes", "tag": "Sspikes", "position": [0, 0.3, 0],
+                              "components": [collider("box", (width, 1, 2), trigger=True),
+                                             renderable("box", (width, 0.5, 2), [0.8, 0.15, 0.1], "metal")]}]})
+        self.lane(d0 - 25, d0 + length + 10, lane)
+        sp["d1"] = self.dist
+
+    def sliders(self, length, at, lane=3.8, period=2.4, speed=None, label="sliders"):
+        """A straight with blocks sliding across one half of the road."""
+        d0 = self.dist
+        sp = self._set_piece(label, d0, 30, None, label)
+        start, h = self.pos, self.heading
+        self.straight(length, cap=speed)
+        for k, (d, lat) in enumerate(at):
+            p = add(add(start, fwd(h), d), right(h), lat)
+            p = (p[0], p[1] + 1.0, p[2])
+            self.objects.append(thing(self.name("Slider"), p, (0, h, 0), [
+                {"class": "RigidBody", "mass": 2000, "kinematic": True},
+                collider("box", (3, 2, 3)),
+                renderable("box", (3, 2, 3), self.theme.get("hazard", [0.9, 0.75, 0.1]), "metal"),
+                {"class": "ClipAnimation", "clip": "slide", "offset": [2.2 if lat < 0 else -2.2, 0, 0],
+                 "period": period, "phase": 0.25 * k}]))
+        self.lane(d0 - 25, d0 + length + 10, lane)
+        sp["d1"] = self.dist
+
+    def hammers(self, length, at, lane=3.8, period=2.0, speed=None, label="hammers"):
+        """A straight with hammers swinging over one half of the road, each
+        under a gantry; the racing line keeps to the other half."""
+        d0 = self.dist
+        sp = self._set_piece(label, d0, 30, None, label)
+        start, h = self.pos, self.heading
+        self.straight(length, cap=speed)
+        frame = self.theme.get("rail", [0.8, 0.8, 0.8])
+        for k, (d, lat) in enumerate(at):
+            p = add(add(start, fwd(h), d), right(h), lat)
+            pivot = (p[0], p[1] + 9.0, p[2])
+            c = add(start, fwd(h), d)
+            self.objects.append(thing(self.name("Gantry"), (c[0], c[1], c[2]), (0, h, 0), [], [
+                {"name": "PostL", "position": [-ROAD_WIDTH / 2 - 0.8, 5, 0],
+                 "components": [renderable("box", (0.6, 10, 0.6), frame, "metal")]},
+                {"name": "PostR", "position": [ROAD_WIDTH / 2 + 0.8, 5, 0],
+                 "components": [renderable("box", (0.6, 10, 0.6), frame, "metal")]},
+                {"name": "Beam", "position": [0, 9.6, 0],
+                 "components": [renderable("box", (ROAD_WIDTH + 2.2, 0.6, 0.6), frame, "metal")]}]))
+            self.objects.append(thing(self.name("Hammer"), pivot, (0, h, 0), [
+                {"class": "ClipAnimation", "clip": "swing", "turn": [0, 0, 50], "period": period,
+                 "phase": 0.3 * k}], [
+                {"name": "Arm", "position": [0, -3.5, 0],
+                 "components": [renderable("box", (0.4, 7, 0.4), frame, "metal")]},
+                {"name": "Head", "position": [0, -7.5, 0],
+                 "components": [{"class": "RigidBody", "mass": 3000, "kinematic": True},
+                                collider("box", (2.5, 2, 2.5)),
+                                renderable("box", (2.5, 2, 2.5), self.theme.get("hazard", [0.9, 0.2, 0.1]),
+                                           "metal")]}]))
+        self.lane(d0 - 25, d0 + length + 10, lane)
+        sp["d1"] = self.dist
+
+    def split(self, side, offset, length, jump):
+        """The road forks: the racing line takes a straight branch with a
+        jump (`jump`: the jump's parameters), the other branch swings
+        `offset` metres to `side` ("left"/"right") and back, and both join
+        again `length` metres on."""
+        f0 = (self.pos, self.heading, self.dist, self.downforce)
+        self.jump(**jump)
+        # Level road to the join.
+        ahead = _local(f0[0], f0[1], self.pos)[2]
+        if abs(_local(f0[0], f0[1], self.pos)[0]) > 1e-3:
+            raise LevelError("split: the jump branch must run straight")
+        if ahead > length - 10:
+            raise LevelError("split: the jump branch is %.0f m long, longer than the split" % ahead)
+        self.straight(length - ahead)
+        join = (self.pos, self.heading, self.dist)
+        rise = self.pos[1] - f0[0][1]
+        # The detour: an S out, a straight, an S back, with the height change
+        # on its straight. Its segments are road but not the racing line's.
+        keep = (self.pos, self.heading, self.grade, self.dist, self.downforce)
+        self.pos, self.heading, self.grade = f0[0], f0[1], 0.0
+        sgn = -1 if side == "left" else 1
+        beta = 30.0
+        radius = offset / (2 * 2 * (1 - math.cos(math.radians(beta))))
+        s_fwd = 2 * 2 * radius * math.sin(math.radians(beta))
+        middle = length - 2 * s_fwd
+        if middle < 30:
+            raise LevelError("split: %.0f m is too short for a detour of %.0f m" % (length, offset))
+        first = len(self.segments)
+        inner = (False, True) if sgn > 0 else (True, False)
+        for a in (beta, -beta):
+            self.curve(radius, sgn * a, rails=inner)
+        if abs(rise) > 0.01:
+            self.slope(middle, rise)
+        else:
+            self.straight(middle)
+        for a in (-beta, beta):
+            self.curve(radius, sgn * a, rails=inner)
+        for s in self.segments[first:]:
+            s.kind = "detour"
+            s.d0 = s.d1 = -1e9
+        # The detour's line and distance do not count: the racing line took the jump.
+        self.line = [w for w in self.line if not (w["seg"] is not None and w["seg"].kind == "detour")]
+        self.pos, self.heading, self.grade, self.dist, self.downforce = keep
+        # Inner rails of the trunk are open where the branches fork and join.
+        for s in self.segments:
+            if s.kind != "detour" and (f0[2] - 1 <= s.d0 < f0[2] + s_fwd or join[2] - s_fwd < s.d1 <= join[2] + 1):
+                s.rails[0 if sgn < 0 else 1] = False
+        self.split_span = (f0[2], join[2])
+
+    # ---- the end ----
+    def finish_at(self, end, yaw, radius=80.0):
+        """Solves the last piece onto the end pose: a turn, a straight that
+        carries the height change, a turn, and a level approach into the end
+        point (heading = yaw - 90: the end point's road arrives along its -x)."""
+        H = yaw - 90.0
+        goal = add(end, fwd(H), -APPROACH)
+        path = dubins(self.pos, self.heading, goal, H, radius)
+        if path is None:
+            raise LevelError("no path onto the end pose")
+        a1, length, a2 = path
+        rise = goal[1] - self.pos[1]
+        need = 6.0 * abs(rise)
+        curve_rise = [0.0, 0.0]
+        if length < need:
+            # What the straight cannot carry goes onto the turns, gently.
+            rest = rise * (1 - length / need) if need > 0 else 0.0
+            arcs = [math.radians(abs(a)) * radius for a in (a1, a2)]
+            if sum(arcs) * 0.1 < abs(rest):
+                raise LevelError("the end pose is %.0f m %s: no room for the slope (%.0f m of straight)"
+                                 % (abs(rise), "up" if rise > 0 else "down", length))
+            curve_rise = [rest * arcs[0] / sum(arcs), rest * arcs[1] / sum(arcs)]
+            rise -= rest
+        self.end_start = self.dist
+        if abs(a1) > 0.05:
+            self.curve(radius, a1, rise=curve_rise[0], bank=4)
+        if length > 0.05:
+            if abs(rise) > 0.01:
+                self.slope(length, rise)
+            else:
+                self.straight(length)
+        if abs(a2) > 0.05:
+            self.curve(radius, a2, rise=curve_rise[1], bank=4)
+        self.pos = (self.pos[0], goal[1], self.pos[2])
+        if self.segments[-1].b:
+            self.segments[-1].b = self.pos
+        self.straight(APPROACH)
+        if math.dist(self.pos, end) > 1e-3 or abs(wrap(self.heading - H)) > 1e-3:
+            raise LevelError("the road ends at %s heading %.3f, not on the end pose %s heading %.1f"
+                             % (r3(self.pos), self.heading, end, H))
+        self.end_d = self.dist
+        self.end = end
+        self.straight(RUN_OUT, cap=60)
+        self.line = [w for w in self.line if w["d"] <= self.end_d + 25]
+        w = add(self.pos, fwd(self.heading), 1)
+        self.objects.append(thing(self.name("Wall"), (w[0], w[1] + 2, w[2]), (0, self.heading, 0),
+                                  [collider("box", (ROAD_WIDTH + 1, 4, 2)),
+                                   renderable("box", (ROAD_WIDTH + 1, 4, 2), [0.85, 0.2, 0.2], "concrete")]))
+
+
+def dubins(p, h, q, H, radius):
+    """The shortest turn-straight-turn path from (p, heading h) to (q, H) in
+    plan: (first turn in degrees, positive right; straight length; second
+    turn), or None."""
+    th0, th1 = math.radians(90 - h), math.radians(90 - H)
+    x0, y0, x1, y1 = p[0], p[2], q[0], q[2]
+    R = radius
+
+    def centre(x, y, th, left):
+        return (x - R * math.sin(th), y + R * math.cos(th)) if left else (x + R * math.sin(th), y - R * math.cos(th))
+
+    def ccw(a, b):
+        t = (b - a) % (2 * math.pi)
+        return 0.0 if t > 2 * math.pi - 1e-9 else t
+
+    best = None
+    for first, second in (("L", "L"), ("R", "R"), ("L", "R"), ("R", "L")):
+        c0 = centre(x0, y0, th0, first == "L")
+        c1 = centre(x1, y1, th1, second == "L")
+        dx, dy = c1[0] - c0[0], c1[1] - c0[1]
+        D = math.hypot(dx, dy)
+        psi = math.atan2(dy, dx)
+        if first == second:
+            L, ths = D, psi
+        else:
+            if D < 2 * R:
+                continue
+            L = math.sqrt(D * D - 4 * R * R)
+            ths = psi + math.atan2(2 * R, L) if first == "L" else psi - math.atan2(2 * R, L)
+        t1 = ccw(th0, ths) if first == "L" else ccw(ths, th0)
+        t2 = ccw(ths, th1) if second == "L" else ccw(th1, ths)
+        total = R * (t1 + t2) + L
+        a1 = -math.degrees(t1) if first == "L" else math.degrees(t1)
+        a2 = -math.degrees(t2) if second == "L" else math.degrees(t2)
+        if best is None or total < best[0]:
+            best = (total, a1, L, a2)
+    return None if best is None else best[1:]
+
+
+# ---- after the pieces: reset points, racing line, checks, scenery --------------------------
+
+def _plain(s):
+    """Road a reset point may sit on: straight, full width, railed, gentle."""
+    return (s.kind in ("road", "slope", "curve") and abs(s.pitch()) < 10 and abs(s.bank) < 4.5
+            and s.width >= ROAD_WIDTH and all(s.rails) and s.length() > 6)
+
+
+def place_resets(lv):
+    """A reset point before every set piece, with room to reach its speed,
+    and more so that no two are more than MAX_RESET_GAP of road apart."""
+    busy = [(sp["d0"] - (50 if sp.get("nitro") else 20), sp["d1"] + 8) for sp in lv.set_pieces]
+
+    def free(d):
+        return not any(a <= d <= b for a, b in busy)
+
+    def spot(lo, hi):
+        """The latest free plain road in [lo, hi], or None."""
+        best = None
+        for s in lv.segments:
+            if not _plain(s):
+                continue
+            m = min(5.0, s.length() / 2 - 0.5)
+            a, b = max(lo, s.d0 + m), min(hi, s.d1 - m)
+            d = b
+            while d >= a:
+                if free(d):
+                    if best is None or d > best:
+                        best = d
+                    break
+                d -= 2.0
+        return best
+
+    wanted = [30.0]
+    prev_end = 0.0
+    for sp in lv.set_pieces:
+        hi = sp["d0"] - max(run_up_distance(max(sp["need"], 0)) + 10, 20) - (45 if "nitro" in sp else 0)
+        d = spot(prev_end + 5, hi)
+        if d is None and sp["need"] <= 40 and sp["d0"] - wanted[-1] < MAX_RESET_GAP:
+            # Straight after the last set piece: the reset point before that one serves.
+            prev_end = sp["d1"]
+            continue
+        if d is None:
+            raise LevelError("%s at %.0f m: no room before it for a reset point with %.0f m of run-up"
+                             % (sp["label"], sp["d0"], sp["d0"] - hi))
+        wanted.append(d)
+        prev_end = sp["d1"]
+    wanted = sorted(set(wanted))
+    # Fill long stretches.
+    out = [wanted[0]]
+    for d in wanted[1:] + [lv.end_d]:
+        while d - out[-1] > MAX_RESET_GAP:
+            f = spot(out[-1] + 40, out[-1] + MAX_RESET_GAP - 40)
+            if f is None:
+                raise LevelError("no room for a reset point between %.0f m and %.0f m" % (out[-1], d))
+            out.append(f)
+        if d < lv.end_d:
+            out.append(d)
+    out = [d for k, d in enumerate(out) if k + 1 == len(out) or out[k + 1] - d > 30]
+    for d in out:
+        p, h = lv.at(d)
+        seg = next(s for s in lv.segments if s.d0 - 1e-6 <= d <= s.d1 + 1e-6 and s.kind != "air")
+        up = rotate(seg.euler(), (0, 1, 0))
+        pose = add(p, up, CAR_HEIGHT)
+        lv.trigger("ResetPoint", pose, (ROAD_WIDTH + 2, 4, 1), h, components=[{"class": "Resetcarrone"}],
+                   centre=(0, 1.25, 0), pitch=-seg.pitch(), roll=seg.bank,
+                   children=[{"name": "Stripe", "position": [0, round(-CAR_HEIGHT + 0.02, 3), 0],
+                              "components": [renderable("box", (ROAD_WIDTH, 0.02, 0.5), [1, 1, 1])]}])
+        lv.resets.append((d, pose, h))
+
+
+def speed_profile(lv):
+    """Target speeds along the racing line: the caps of the pieces, what
+    the car can reach from standstill and what it can brake down to."""
+    line = lv.line
+    cruise = lv.desc.get("cruise", 150)
+    pickups = sorted(lv.pickups_d)
+    v = []
+    for i, w in enumerate(line):
+        cap = cruise if w["cap"] is None else min(cruise, w["cap"])
+        if i == 0:
+            v.append(0.0)
+            continue
+        prev = v[-1]
+        ds = w["d"] - line[i - 1]["d"]
+        if w["seg"] is not None and w["seg"].kind == "air":
+            reach = prev
+        elif line[i - 1]["nitro"]:
+            # The car's own nitro: a push of its own and a higher top speed.
+            reach = min(NITRO_TOP_SPEED, math.sqrt((prev / 3.6) ** 2 + 2 * NITRO_ACCEL * ds) * 3.6)
+            reach = max(reach, run_up_speed(run_up_distance(min(prev, TOP_SPEED - 1)) + ds))
+        elif prev >= TOP_SPEED:
+            reach = prev
+        else:
+            reach = run_up_speed(run_up_distance(prev) + ds)
+        for pd in pickups:
+            if line[i - 1]["d"] < pd <= w["d"]:
+                reach += PICKUP_BOOST
+        v.append(min(cap, reach))
+    for i in range(len(line) - 2, -1, -1):
+        ds = line[i + 1]["d"] - line[i]["d"]
+        if line[i + 1]["seg"] is not None and line[i + 1]["seg"].kind == "air":
+            v[i] = min(v[i], v[i + 1])
+            continue
+        lim = math.sqrt((v[i + 1] / 3.6) ** 2 + 2 * BRAKING * ds) * 3.6
+        v[i] = min(v[i], lim)
+    for w, s in zip(line, v):
+        w["speed"] = s
+    t = 0.0
+    for a, b in zip(line, line[1:]):
+        t += (b["d"] - a["d"]) / max(1.5, (a["speed"] + b["speed"]) / 2 / 3.6)
+    lv.estimate = t
+    for sp in lv.set_pieces:
+        if not sp["window"]:
+            continue
+        lo, hi = sp["window"]
+        w = min(line, key=lambda w: abs(w["d"] - sp["lip_d"]))
+        if not lo - 0.5 <= w["speed"] <= hi + 0.5:
+            raise LevelError("%s: the racing line reaches it at %.0f km/h, outside its window %g-%g"
+                             % (sp["label"], w["speed"], lo, hi))
+
+
+def lane_of(lv, d):
+    lat = 0.0
+    for d0, d1, x in lv.lanes:
+        ramp = 20.0
+        k = min(1.0, max(0.0, (d - d0) / ramp), max(0.0, (d1 - d) / ramp))
+        if k > 0:
+            lat = x * k
+    return lat
+
+
+def inside(box, p, below=250.0):
+    centre, size, heading = box
+    loc = _local(centre, heading, p)
+    top = centre[1] + size[1] / 2
+    return (abs(loc[0]) <= size[0] / 2 and abs(loc[2]) <= size[2] / 2 and top < p[1] and p[1] - top < below)
+
+
+def check_edges(lv):
+    """Every open edge has a rail, or a fail zone below it and a reset point
+    before it."""
+    first_reset = min(d for d, _, _ in lv.resets)
+    for s in lv.segments:
+        if s.kind == "air":
+            continue
+        for side, railed in ((-1, s.rails[0]), (1, s.rails[1])):
+            if railed:
+                continue
+            n = max(2, int(s.length() / 10))
+            for k in range(n + 1):
+                p = s.point(k / n, side * (s.width / 2 + 0.5))
+                if not any(inside(b, p) for b in lv.fail_boxes):
+                    raise LevelError("open edge at %s without a fail zone below it" % r3(p))
+            d = s.d0 if s.d0 > -1e8 else lv.split_span[0]
+            if d < first_reset:
+                raise LevelError("open edge at %.0f m of road before the first reset point" % d)
+
+
+def check_crossings(lv):
+    """No stretch of road runs through another one."""
+    pts = []
+    for s in lv.segments:
+        n = max(1, int(s.length() / 8))
+        for k in range(n + 1):
+            p = s.point(k / n)
+            pts.append((p, s.d0 + (s.d1 - s.d0) * k / n if s.d0 > -1e8 else None, s))
+    cell = {}
+    for i, (p, d, s) in enumerate(pts):
+        cell.setdefault((int(p[0] // 20), int(p[2] // 20)), []).append(i)
+    for i, (p, d, s) in enumerate(pts):
+        cx, cz = int(p[0] // 20), int(p[2] // 20)
+        for dx in (-1, 0, 1):
+            for dz in (-1, 0, 1):
+                for j in cell.get((cx + dx, cz + dz), ()):
+                    if j <= i:
+                        continue
+                    q, e, t = pts[j]
+                    if d is not None and e is not None and abs(d - e) < 60:
+                        continue
+                    if s.kind == "detour" or t.kind == "detour":
+                        if d is None and e is None or min(abs(u - v) for u in (d, e) if u is not None
+                                                          for v in lv.split_span) < 60 or \
+                                (d is not None and lv.split_span[0] <= d <= lv.split_span[1]) or \
+                                (e is not None and lv.split_span[0] <= e <= lv.split_span[1]):
+                            continue
+                    if math.hypot(p[0] - q[0], p[2] - q[2]) < ROAD_WIDTH + 4 and abs(p[1] - q[1]) < 10:
+                        raise LevelError("the road runs into itself at %s" % r3(p))
+
+
+def check_resets(lv):
+    ds = sorted(d for d, _, _ in lv.resets) + [lv.end_d]
+    for a, b in zip(ds, ds[1:]):
+        if b - a > MAX_RESET_GAP + 1e-6:
+            raise LevelError("reset points %.0f m of road apart (at %.0f m and %.0f m)" % (b - a, a, b))
+    for sp in lv.set_pieces:
+        if not any(d < sp["d0"] for d in ds[:-1]):
+            raise LevelError("%s has no reset point before it" % sp["label"])
+
+
+def _hash(*xs):
+    h = 2166136261
+    for x in xs:
+        h = ((h ^ (int(x) & 0xffffffff)) * 16777619) & 0xffffffff
+    return h / 2 ** 32
+
+
+class Ground:
+    """Tiles of ground (or sea) far below the road, each a fail zone with a
+    floor: a car that leaves the road comes to rest in one of them."""
+
+    CELL = 400.0
+
+    def __init__(self, lv):
+        self.samples = []
+        for s in lv.segments:
+            n = max(1, int(s.length() / 10))
+            for k in range(n + 1):
+                self.samples.append(s.point(k / n))
+        self.depth = lv.theme.get("depth", 30)
+        self.cells = {}
+        for p in self.samples:
+            for dx in (-80, 0, 80):
+                for dz in (-80, 0, 80):
+                    key = (math.floor((p[0] + dx) / self.CELL), math.floor((p[2] + dz) / self.CELL))
+                    self.cells[key] = None
+        for key in self.cells:
+            x0, z0 = key[0] * self.CELL - 60, key[1] * self.CELL - 60
+            x1, z1 = x0 + self.CELL + 120, z0 + self.CELL + 120
+            ys = [p[1] for p in self.samples if x0 <= p[0] <= x1 and z0 <= p[2] <= z1]
+            self.cells[key] = (min(ys) if ys else min(p[1] for p in self.samples)) - self.depth
+
+    def height(self, x, z):
+        return self.cells.get((math.floor(x / self.CELL), math.floor(z / self.CELL)))
+
+    def near_road(self, x, z, clear):
+        return any(math.hypot(p[0] - x, p[2] - z) < clear for p in self.samples)
+
+    def emit(self, lv):
+        # One object per tile: the ground it draws, its solid floor and the
+        # fail volume on top of it.
+        size = (self.CELL, 4, self.CELL)
+        for key in sorted(self.cells):
+            y = self.cells[key]
+            floor = ((key[0] + 0.5) * self.CELL, y - 0.5, (key[1] + 0.5) * self.CELL)
+            lv.objects.append(thing(lv.name("Ground"), floor, (0, 0, 0), [
+                collider("box", (size[0], 1, size[2])),
+                collider("box", size, trigger=True, center=(0, 2.5, 0)),
+                dict(lv.fail_refs, **{"class": "FailZone"}),
+                renderable("box", (size[0], 1, size[2]), lv.theme["ground_color"], lv.theme["ground"])]))
+            lv.fail_boxes.append(((floor[0], y + 2, floor[2]), size, 0))
+
+
+def scenery(lv):
+    th = lv.theme
+    ground = lv.ground
+    objs = []
+    # Pillars under raised road.
+    d = 20.0
+    while d < lv.dist:
+        try:
+            p, h = lv.at(d)
+        except LevelError:
+            d += 10
+            continue
+        g = ground.height(p[0], p[2])
+        if g is not None and p[1] - g > 5:
+            hgt = p[1] - ROAD_THICKNESS - g
+            objs.append(thing(lv.name("Pillar"), (p[0], g + hgt / 2, p[2]), (0, h, 0),
+                              [renderable("box", (ROAD_WIDTH * 0.5, hgt, 3), th["pillar_color"], "concrete")]))
+        d += 120.0
+    # Lamp posts by the road, for a sense of speed.
+    if th.get("lamps", True):
+        d = 35.0
+        k = 0
+        while d < lv.end_d:
+            for s in lv.segments:
+                if s.d0 <= d <= s.d1 and s.kind in ("road", "slope", "curve") and all(s.rails):
+                    side = -1 if k % 2 == 0 else 1
+                    p = s.point((d - s.d0) / max(1e-9, s.d1 - s.d0), side * (s.width / 2 + 1.2))
+                    objs.append(thing(lv.name("Post"), (p[0], p[1] + 3, p[2]), (0, s.heading(), 0),
+                                      [renderable("box", (0.4, 6, 0.4), th["accent"], "metal")]))
+                    k += 1
+                    break
+            d += th.get("lamp_spacing", 150.0)
+    # Props on the ground beside the road.
+    kinds = th.get("props", ["rock"])
+    d, k = 40.0, 0
+    while d < lv.end_d and k < 32:
+        try:
+            p, h = lv.at(d)
+        except LevelError:
+            d += 10
+            continue
+        side = 1 if _hash(lv.number, k) > 0.5 else -1
+        lat = 26 + 24 * _hash(lv.number, k, 7)
+        q = add(p, right(h), side * lat)
+        g = ground.height(q[0], q[2])
+        kind = kinds[int(_hash(lv.number, k, 3) * len(kinds))]
+        o = prop(lv, kind, (q[0], g, q[2]) if g is not None else None, _hash(lv.number, k, 5))
+        if o and not ground.near_road(q[0], q[2], 18) or (o and o["top"] < min(pp[1] for pp in ground.samples) - 3):
+            del o["top"]
+            objs.append(o)
+        d += th.get("prop_spacing", max(55.0, lv.end_d / 32))
+        k += 1
+    # Windmills with turning blades, far off the road.
+    for k in range(th.get("windmills", 0)):
+        d = lv.end_d * (k + 1) / (th["windmills"] + 1)
+        p, h = lv.at(d)
+        q = add(p, right(h), (-1) ** k * 70)
+        g = ground.height(q[0], q[2])
+        if g is None:
+            continue
+        hub = {"name": "Hub", "position": [0, 30, -1.5], "components": [
+            {"class": "PlaneFinzRot", "speed": 45 + 10 * k,
+             "Finzz": [lv.path + "/Windmill%d/Hub/Blade0" % k, lv.path + "/Windmill%d/Hub/Blade1" % k]},
+            renderable("sphere", (2, 2, 2), th["rail"], "metal")], "children": [
+            {"name": "Blade0", "components": [renderable("box", (1.2, 26, 0.4), [0.92, 0.92, 0.9], "wood")]},
+            {"name": "Blade1", "euler": [0, 0, 90],
+             "components": [renderable("box", (1.2, 26, 0.4), [0.92, 0.92, 0.9], "wood")]}]}
+        objs.append({"name": "Windmill%d" % k, "position": r3((q[0], g, q[2])), "euler": [0, round(h + 180, 3), 0],
+                     "components": [],
+                     "children": [{"name": "Tower", "position": [0, 15, 0],
+                                   "components": [renderable("cylinder", (3, 30, 3), [0.85, 0.85, 0.8],
+                                                             "concrete")]}, hub]})
+    # Start gantry.
+    p, h = lv.at(14)
+    gantry = []
+    for side in (-1, 1):
+        gantry.append({"name": "Post%s" % ("L" if side < 0 else "R"), "position": [side * (ROAD_WIDTH / 2 + 1), 4, 0],
+                       "components": [renderable("box", (1, 8, 1), th["accent"], "metal")]})
+    gantry.append({"name": "Banner", "position": [0, 8, 0],
+                   "components": [renderable("box", (ROAD_WIDTH + 3, 1.5, 0.6), th["accent"], "metal")]})
+    objs.append(thing("StartGantry", p, (0, h, 0), [], gantry))
+    lv.objects.extend(objs)
+
+
+def prop(lv, kind, at, r):
+    """One object of scenery standing on the ground at `at`."""
+    if at is None:
+        return None
+    th = lv.theme
+    k = 0.7 + 0.6 * r
+    shapes = {
+        "tree": ("capsule", (6 * k, 12 * k, 6 * k), th.get("foliage", [0.2, 0.5, 0.2]), "grass"),
+        "pine": ("capsule", (4 * k, 15 * k, 4 * k), th.get("foliage", [0.15, 0.35, 0.2]),
+                 th.get("foliage_material", "grass")),
+        "rock": ("sphere", (9 * k, 5 * k, 7 * k), th.get("rock", [0.45, 0.42, 0.4]), "rock"),
+        "cactus": ("capsule", (1.6, 8 * k, 1.6), [0.25, 0.5, 0.25], "grass"),
+        "container": ("box", (3, 3, 12), [[0.75, 0.2, 0.15], [0.15, 0.35, 0.7], [0.2, 0.55, 0.3],
+                                          [0.85, 0.6, 0.1]][int(r * 97) % 4], "metal"),
+        "tower": ("box", (14, 20 + 30 * r, 14), th.get("building", [0.3, 0.32, 0.38]), "concrete"),
+        "crystal": ("box", (3 * k, 10 * k, 3 * k), [0.7, 0.85, 1.0], "ice"),
+        "lava": ("sphere", (5 * k, 5 * k, 5 * k), [1.0, 0.4, 0.05], "lava"),
+        "buoy": ("cylinder", (2, 3, 2), [0.9, 0.3, 0.1], "metal"),
+    }
+    if kind not in shapes:
+        raise LevelError("unknown prop %r" % kind)
+    shape, size, color, material = shapes[kind]
+    x, y, z = at
+    return {"name": lv.name("Prop"), "position": r3((x, y + size[1] / 2, z)), "euler": [0, round(360 * r, 1), 0],
+            "components": [renderable(shape, size, color, material)], "top": y + size[1]}
+
+
+# ---- writing the level ------------------------------------------------------------------
+
+def emit(lv, racing_line=True):
+    out = []
+    for s in lv.segments:
+        if s.kind == "air":
+            continue
+        e = s.euler()
+        L = s.length() + 2 * s.ext
+        up, rt = rotate(e, (0, 1, 0)), rotate(e, (1, 0, 0))
+        mid = s.point(0.5)
+        kind = {"kicker": "Kicker", "landing": "Landing", "bridge": "Bridge"}.get(s.kind, "Road")
+        out.append(thing(lv.name(kind), add(mid, up, -ROAD_THICKNESS / 2), e,
+                         [collider("box", (s.width, ROAD_THICKNESS, L)),
+                          renderable("box", (s.width, ROAD_THICKNESS, L), s.color, s.material)]))
+        for side, on in ((-1, s.rails[0]), (1, s.rails[1])):
+            if on:
+                c = add(add(mid, up, RAIL_HEIGHT / 2), rt, side * (s.width / 2 + RAIL_WIDTH / 2))
+                out.append(thing(lv.name("Rail"), c, e, [collider("box", (RAIL_WIDTH, RAIL_HEIGHT, L)),
+                                                          renderable("box", (RAIL_WIDTH, RAIL_HEIGHT, L),
+                                                                     lv.theme["rail"], "rail")]))
+    out += lv.objects
+    if racing_line:
+        points = []
+        for k, w in enumerate(lv.line):
+            lat = lane_of(lv, w["d"])
+            p = w["p"]
+            if lat and w["seg"] is not None:
+                p = add(p, rotate(w["seg"].euler(), (1, 0, 0)), lat)
+            points.append({"name": "W%d" % k, "position": r3(p), "components": [
+                {"class": "RacingPoint", "speed": round(w["speed"], 1), "nitro": w["nitro"]}]})
+        out.append({"name": "RacingLine", "components": [{"class": "RacingLine"}], "children": points})
+    return {"name": "Level%d" % lv.number, "active": False, "children": out}
+
+
+DEFAULT_THEME = {
+    "road": [0.24, 0.25, 0.28], "rail": [0.85, 0.85, 0.85], "kicker": [0.95, 0.6, 0.15],
+    "pillar_color": [0.6, 0.6, 0.62], "accent": [0.95, 0.55, 0.1], "ground": "grass",
+    "ground_color": [0.3, 0.55, 0.25], "pit": "water", "pit_color": [0.15, 0.35, 0.6], "depth": 30,
+    "props": ["tree", "rock"],
+}
+
+
+def build(number, desc, end, yaw, fail_refs):
+    """Lays out one level from its description; raises LevelError."""
+    lv = Pieces(number, desc, dict(DEFAULT_THEME, **desc.get("theme", {})))
+    lv.path = "/Level%d" % number
+    lv.fail_refs = fail_refs
+    lv.start_line()
+    lv.downforce = True   # switched on just past the start, below
+    for k, piece in enumerate(desc["pieces"]):
+        lv.piece_index = k
+        args = dict(piece)
+        kind = args.pop("type")
+        method = getattr(lv, kind, None) if not kind.startswith("_") else None
+        if method is None or kind in ("at", "zone", "trigger", "fail_box", "name", "finish_at"):
+            raise LevelError("piece %d: unknown piece type %r" % (k, kind))
+        try:
+            method(**args)
+        except TypeError as e:
+            raise LevelError("piece %d (%s): %s" % (k, kind, e))
+    lv.piece_index = len(desc["pieces"])
+    lv.finish_at(end, yaw, desc.get("finish_radius", 80.0))
+    lv.zone("DownForce", 10.0)
+    if not lv.stunts:
+        raise LevelError("no stunt zone around a jump")
+    place_resets(lv)
+    speed_profile(lv)
+    lv.ground = Ground(lv)
+    lv.ground.emit(lv)
+    check_edges(lv)
+    check_resets(lv)
+    check_crossings(lv)
+    scenery(lv)
+    return lv
+
+
+def report(lv):
+    air = ", ".join("%s %.2fs" % (j["label"], j["air"]) for j in lv.jumps)
+    return ("level %2d: %5.0f m of road, %d set pieces (%s), estimate %3.0f s; air: %s"
+            % (lv.number, lv.end_d, len(lv.set_pieces), ", ".join(sp["label"] for sp in lv.set_pieces),
+               lv.estimate, air))
