@@ -5,6 +5,8 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace rw {
@@ -15,11 +17,30 @@ namespace {
 constexpr float kReferenceDistance = 8;
 constexpr float kMaxDistance = 400;
 
+// A machine without a sound server or sound device nodes (a server, a
+// container, CI): asking the library would only fill stderr with its
+// backends' complaints before it gives up.
+bool soundServerOrDevice() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (std::getenv("PULSE_SERVER")) return true;
+    for (const char* node : {"/dev/snd", "/dev/dsp"})
+        if (fs::exists(node, ec)) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"))
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (fs::exists(fs::path(run) / socket, ec)) return true;
+    return false;
+}
+
 ALCdevice* dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
 }  // namespace
 
 std::unique_ptr<AlOutput> AlOutput::openDevice(std::string& why) {
+    if (!soundServerOrDevice()) {
+        why = "no sound device";
+        return nullptr;
+    }
     ALCdevice* d = alcOpenDevice(nullptr);
     if (!d) {
         why = "no sound device";
@@ -143,13 +164,15 @@ void AlOutput::start(uint32_t source, uint32_t buffer, bool loop, bool positiona
     alSourcePlay(source);
 }
 
-void AlOutput::set(uint32_t source, float gain, float pitch, Vec3 p) {
+void AlOutput::set(uint32_t source, float gain, float pitch, Vec3 p, Vec3 v) {
     bind();
     alSourcef(source, AL_GAIN, gain);
     alSourcef(source, AL_PITCH, pitch);
     ALint relative = AL_FALSE;
     alGetSourcei(source, AL_SOURCE_RELATIVE, &relative);
-    if (!relative) alSource3f(source, AL_POSITION, p.x, p.y, -p.z);
+    if (relative) return;
+    alSource3f(source, AL_POSITION, p.x, p.y, -p.z);
+    alSource3f(source, AL_VELOCITY, v.x, v.y, -v.z);
 }
 
 bool AlOutput::playing(uint32_t source) {
@@ -159,10 +182,11 @@ bool AlOutput::playing(uint32_t source) {
     return state == AL_PLAYING || state == AL_INITIAL;
 }
 
-void AlOutput::setListener(float gain, Vec3 p, Vec3 f, Vec3 u) {
+void AlOutput::setListener(float gain, Vec3 p, Vec3 f, Vec3 u, Vec3 v) {
     bind();
     alListenerf(AL_GAIN, gain);
     alListener3f(AL_POSITION, p.x, p.y, -p.z);
+    alListener3f(AL_VELOCITY, v.x, v.y, -v.z);
     const ALfloat orientation[6] = {f.x, f.y, -f.z, u.x, u.y, -u.z};
     alListenerfv(AL_ORIENTATION, orientation);
 }

@@ -62,7 +62,7 @@ struct RecordedGame {
     // Starts level `level` with car `car` and drives until the run ends or
     // `limit` frames pass; `pacing` gives each drawn frame's real seconds
     // (the window's game frames then follow from them), none: headless.
-    const Replay* drive(int level, int car, const Pilot& pilot, int limit = 6000,
+    const Replay* drive(int level, int car, const Pilot& pilot, int limit = 20000,
                         const std::function<double(int)>& pacing = nullptr) {
         rw::Engine& e = h.engine();
         e.prefs().setInt("level_number", level);
@@ -84,6 +84,10 @@ struct RecordedGame {
             if (rw::VehicleController* c = e.physics().firstRunningVehicle(); c && pilot) pilot(*c, f);
             const int frames = pacing ? pacer.take(pacing(f)) : 1;
             for (int i = 0; i < frames; ++i) e.runFrame(rw::kGameFrame);
+        }
+        if (recorder.runsEnded() == before) {
+            replays::TrackedRunWatch w;
+            ADD_FAILURE() << "the run did not end in " << limit << " drawn frames: " << w.figures(e);
         }
         return recorder.runsEnded() != before ? recorder.lastRun() : nullptr;
     }
@@ -125,6 +129,9 @@ TEST(Replay, RecordedRunsReplayToTheSameFiguresAndPoses) {
         {"level 0, car 0, autopilot", 0, 0, kAutopilot, true},
         {"level 0, car 6, autopilot", 0, 6, kAutopilot, true},
         {"level 0, car 9, autopilot", 0, 9, kAutopilot, true},
+        {"level 3, car 1, autopilot", 3, 1, kAutopilot, true},
+        {"level 8, car 5, autopilot", 8, 5, kAutopilot, true},
+        {"level 14, car 0, autopilot", 14, 0, kAutopilot, true},
         {"level 0, car 4, by hand", 0, 4, levelZeroLine, true},
         {"level 0, car 2, off the road", 0, 2, offTheRoad, false},
     };
@@ -132,7 +139,7 @@ TEST(Replay, RecordedRunsReplayToTheSameFiguresAndPoses) {
         SCOPED_TRACE(c.what);
         RecordedGame game;
         const Replay* run = game.drive(c.level, c.car, c.pilot);
-        ASSERT_NE(run, nullptr) << "the run did not end";
+        ASSERT_NE(run, nullptr);
         EXPECT_EQ(run->finished, c.finishes);
         const auto figures0 = nlohmann::json::parse(run->run);
         EXPECT_EQ(figures0.value("finished", !c.finishes), c.finishes) << run->run;
@@ -350,16 +357,27 @@ TEST(Replay, TheBestRunIsKeptShownAsAGhostAndOnTheLevelPages) {
     ASSERT_EQ(replays::readReplay(bestFile, kept), "");
     EXPECT_EQ(kept.runSeconds, bestSeconds) << "a slower run does not replace the best";
 
-    // Nothing half-written is left behind.
-    for (const auto& e : std::filesystem::directory_iterator(replays::RunRecorder::replayDir(dir.path)))
+    // Nothing half-written is left behind, and old runs make room: the
+    // folder keeps the newest runs besides the best.
+    const std::string folder = replays::RunRecorder::replayDir(dir.path);
+    for (int i = 0; i < replays::RunRecorder::kKeptRuns + 5; ++i)
+        std::ofstream(folder + "/run-20000101-0000" + std::to_string(10 + i) + "-000-level-00.rwreplay") << "old";
+    ASSERT_NE(game.drive(0, 0, offTheRoad), nullptr);
+    int runs = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
         EXPECT_EQ(e.path().extension(), ".rwreplay") << e.path();
+        runs += e.path().filename().string().rfind("run-", 0) == 0;
+    }
+    EXPECT_EQ(runs, replays::RunRecorder::kKeptRuns);
+    EXPECT_TRUE(std::filesystem::exists(game.recorder.lastFile())) << "the newest run is kept";
+    EXPECT_TRUE(std::filesystem::exists(bestFile));
 
     // The level page shows the best time.
     game.h.load("GUI");
     game.h.step(2);
     rw::SceneObject* shown = game.h.path("/Canvas/LevelPanal/Level0/BestTime");
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->component<rw::Text>()->text, replays::formatRunTime(bestSeconds));
+    EXPECT_EQ(shown->component<rw::Text>()->text, "Best " + replays::formatRunTime(bestSeconds));
     EXPECT_EQ(game.h.path("/Canvas/LevelPanal/Level1/BestTime"), nullptr);
 
     // With the ghost switched off, none appears.
