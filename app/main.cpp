@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
         }
         opts.engine.inMemoryStore = true;
         opts.engine.seed = replay.seed;
+        opts.engine.platform = replay.android ? rw::PlatformKind::Android : rw::PlatformKind::Desktop;
+        opts.engine.online = replay.online;
         rw::Engine engine(opts.engine, classes);
         if (!opts.replay.empty()) {
             std::string problem;

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform.h"
 #include "engine/player_config.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/preference_store.h"
@@ -75,6 +76,8 @@ void captureStart(rw::Engine& engine, Replay& r) {
     r.version = RW_VERSION;
     r.seed = engine.options().seed;
     r.scene = engine.sceneName();
+    r.android = engine.platform().isAndroid();
+    r.online = engine.platform().internetReachable();
     r.clock = engine.clock().state();
     r.random = engine.random().state();
     r.prefs.clear();

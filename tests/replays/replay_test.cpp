@@ -47,14 +47,15 @@ const Pilot kAutopilot = nullptr;
 
 // A game with the recorder as its session tap, as the program runs.
 struct RecordedGame {
-    explicit RecordedGame(const std::string& dataDir = "")
-        : h(options(dataDir)), recorder(h.engine(), watch, dataDir) {
+    explicit RecordedGame(const std::string& dataDir = "", bool android = false)
+        : h(options(dataDir, android)), recorder(h.engine(), watch, dataDir) {
         h.engine().setSessionTap(&recorder);
     }
     ~RecordedGame() { h.engine().setSessionTap(nullptr); }
-    static HarnessOptions options(const std::string& dataDir) {
+    static HarnessOptions options(const std::string& dataDir, bool android) {
         HarnessOptions o;
         o.dataDir = dataDir;
+        if (android) o.platform = rw::PlatformKind::Android;
         o.seed = 7;
         return o;
     }
@@ -101,6 +102,8 @@ struct RecordedGame {
 std::string replay(const Replay& r, std::string& problem) {
     HarnessOptions o;
     o.seed = r.seed;
+    o.platform = r.android ? rw::PlatformKind::Android : rw::PlatformKind::Desktop;
+    o.online = r.online;
     GameHarness fresh(o);
     replays::TrackedRunWatch watch;
     return replays::RunPlayer::playHeadless(fresh.engine(), watch, r, problem);
@@ -124,11 +127,12 @@ TEST(Replay, RecordedRunsReplayToTheSameFiguresAndPoses) {
         int level, car;
         Pilot pilot;
         bool finishes;
+        bool android = false;  // where the placements call the ad networks
     };
     const Case cases[] = {
         {"level 0, car 0, autopilot", 0, 0, kAutopilot, true},
         {"level 0, car 6, autopilot", 0, 6, kAutopilot, true},
-        {"level 0, car 9, autopilot", 0, 9, kAutopilot, true},
+        {"level 0, car 9, autopilot, android", 0, 9, kAutopilot, true, true},
         {"level 3, car 1, autopilot", 3, 1, kAutopilot, true},
         {"level 8, car 5, autopilot", 8, 5, kAutopilot, true},
         {"level 14, car 0, autopilot", 14, 0, kAutopilot, true},
@@ -137,8 +141,10 @@ TEST(Replay, RecordedRunsReplayToTheSameFiguresAndPoses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordedGame game;
+        RecordedGame game("", c.android);
         const Replay* run = game.drive(c.level, c.car, c.pilot);
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->android, c.android);
         ASSERT_NE(run, nullptr);
         EXPECT_EQ(run->finished, c.finishes);
         const auto figures0 = nlohmann::json::parse(run->run);
@@ -225,6 +231,12 @@ TEST(Replay, DamagedAndForeignReplaysAreRefusedWithAMessage) {
 
     Replay foreign = *run;
     foreign.version = "0.0.1";
+    // Well signed, but not a run any game recorded: it would stall the
+    // replay rather than play it.
+    Replay endless = *run;
+    endless.frames = uint64_t(1) << 40;
+    Replay stalled = *run;
+    stalled.clock.physicsAccum = 1e300;
 
     struct Case {
         const char* what;
@@ -233,6 +245,8 @@ TEST(Replay, DamagedAndForeignReplaysAreRefusedWithAMessage) {
     };
     const Case cases[] = {
         {"another version", replays::encode(foreign), "recorded by version 0.0.1"},
+        {"endless", replays::encode(endless), "damaged: it claims more frames"},
+        {"a clock that never catches up", replays::encode(stalled), "damaged: its clock"},
         {"cut short", good.substr(0, good.size() - 200), "damaged"},
         {"a bit changed", flipped, "damaged"},
         {"another version, its check sum unfixed", otherVersion, "damaged"},
