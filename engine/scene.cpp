@@ -17,8 +17,9 @@ namespace {
 // Every registry ever made, by id; an entry turns null when its registry
 // goes, so handles that outlive their engine read empty. Main thread only.
 std::vector<const Registry*>& registries() {
-    static std::vector<const Registry*> all{nullptr};  // id 0 = none
-    return all;
+    // Never freed: an engine that lives in a static may end after it.
+    static auto* all = new std::vector<const Registry*>{nullptr};  // id 0 = none
+    return *all;
 }
 }  // namespace
 

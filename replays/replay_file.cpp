@@ -65,6 +65,8 @@ std::string encode(const Replay& r) {
     j["level"] = r.level;
     j["car"] = r.car;
     j["scene"] = r.scene;
+    j["platform"] = r.android ? "android" : "desktop";
+    j["online"] = r.online;
     j["clock"] = {r.clock.time, r.clock.realTime, r.clock.physicsAccum, r.clock.frames, r.clock.timeScale,
                   r.clock.targetFrameRate};
     j["random"] = r.random;
@@ -130,6 +132,10 @@ std::string decode(std::string_view bytes, Replay& out) {
         r.level = need<int32_t>(j, "level");
         r.car = need<int32_t>(j, "car");
         r.scene = need<std::string>(j, "scene");
+        const std::string platform = need<std::string>(j, "platform");
+        if (platform != "android" && platform != "desktop") throw std::runtime_error("an unknown platform");
+        r.android = platform == "android";
+        r.online = need<bool>(j, "online");
         const Json& c = array(j, "clock");
         if (c.size() != 6) throw std::runtime_error("\"clock\" is not what it should be");
         r.clock.time = c[0].get<double>();
@@ -138,6 +144,10 @@ std::string decode(std::string_view bytes, Replay& out) {
         r.clock.frames = c[3].get<uint64_t>();
         r.clock.timeScale = c[4].get<float>();
         r.clock.targetFrameRate = c[5].get<int>();
+        // Values a run can start from; anything else would stall the frame.
+        if (!(r.clock.time >= 0 && r.clock.realTime >= 0 && r.clock.physicsAccum >= 0 &&
+              r.clock.physicsAccum < 1 && r.clock.timeScale >= 0 && r.clock.timeScale <= 100))
+            throw std::runtime_error("its clock is out of range");
         r.random = need<std::array<uint64_t, 4>>(j, "random");
         auto pit = j.find("prefs");
         if (pit == j.end() || !pit->is_object()) throw std::runtime_error("no \"prefs\"");
@@ -145,6 +155,7 @@ std::string decode(std::string_view bytes, Replay& out) {
         r.volume = need<float>(j, "volume");
         r.sky = need<std::string>(j, "sky");
         r.frames = need<uint64_t>(j, "frames");
+        if (r.frames > Replay::kMaxFrames) throw std::runtime_error("it claims more frames than any run has");
         for (const Json& t : array(j, "frameTimes")) {
             FrameTime ft{t.at(0).get<uint64_t>(), t.at(1).get<double>()};
             if (!(ft.seconds > 0 && ft.seconds <= 1)) throw std::runtime_error("a frame time is out of range");
