@@ -84,11 +84,12 @@ void emitParticles(const ParticleSource& s, double t, float density, std::vector
         for (int i = 0; i < n; ++i) {
             uint32_t u = uint32_t(i);
             Life l = lifeOf(t, 0.6f + rnd(u, 1) * 0.4f, rnd(u, 2), u);
-            float ang = hash01(l.id) * 2 * kPi, up = 3 + hash01(l.id + 1) * 4, out_ = 1.5f + hash01(l.id + 2) * 3;
+            float ang = hash01(l.id) * 2 * kPi, up = 2.5f + hash01(l.id + 1) * 3, out_ = 1 + hash01(l.id + 2) * 2;
             float time = l.age * 0.8f;
             Particle p;
-            p.pos = s.pos + Vec3{std::cos(ang) * out_ * time, up * time - 4.9f * time * time, std::sin(ang) * out_ * time} * std::max(0.5f, s.spread);
-            p.size = 0.08f;
+            p.pos = s.pos + Vec3{std::cos(ang) * out_ * time, up * time - 4.9f * time * time, std::sin(ang) * out_ * time} *
+                                std::clamp(s.spread, 0.5f, 2.0f);
+            p.size = 0.05f;
             Vec3 c = lerp({1, 0.95f, 0.7f}, s.color, l.age);
             p.r = c.x, p.g = c.y, p.b = c.z;
             p.a = 1 - l.age * l.age;
