@@ -1185,6 +1185,12 @@ def scenery(lv):
                      "children": [{"name": "Tower", "position": [0, 15, 0],
                                    "components": [renderable("cylinder", (3, 30, 3), [0.85, 0.85, 0.8],
                                                              "concrete")]}, hub]})
+    # Snow falling over the road where the theme has it.
+    if th.get("snow"):
+        for k in range(6):
+            p, h = lv.at(lv.end_d * (k + 0.5) / 6)
+            objs.append(thing(lv.name("Snowfall"), (p[0], p[1] + 18, p[2]), (0, 0, 0),
+                              [{"class": "ParticleEffect", "playing": True, "color": [1.0, 1.0, 1.0], "kind": "snow"}]))
     # Start gantry.
     p, h = lv.at(14)
     gantry = []
@@ -1290,6 +1296,8 @@ def build(number, desc, end, yaw, fail_refs):
     lv.zone("DownForce", 10.0)
     if not lv.stunts:
         raise LevelError("no stunt zone around a jump")
+    if not lv.pickups_d:
+        raise LevelError("no nitro pickup")
     place_resets(lv)
     speed_profile(lv)
     lv.ground = Ground(lv)
