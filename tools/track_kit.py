@@ -318,7 +318,7 @@ class Level:
         for i in range(n):
             pitch = angle * (i + 1) / n
             step = length / n
-            d = add(fwd(self.heading), (0, 0, 0))
+            d = fwd(self.heading)
             p = (self.pos[0] + d[0] * step * math.cos(math.radians(pitch)),
                  self.pos[1] + step * math.sin(math.radians(pitch)),
                  self.pos[2] + d[2] * step * math.cos(math.radians(pitch)))
