@@ -98,6 +98,7 @@ RacingLine* Autopilot::line() {
         if (c->running()) {
             line_ = c->refAs<RacingLine>();
             fixed_ = false;
+            banks_.clear();
             return static_cast<RacingLine*>(c);
         }
     lineSearchedAt_ = frame;
@@ -125,7 +126,24 @@ bool Autopilot::driving() const {
     return !run || (!run->finished() && !run->failing());
 }
 
-float Autopilot::bendLimit(const RacingLine& line, size_t i) const {
+float Autopilot::bankAt(const RacingLine& line, size_t i) {
+    const auto& pts = line.points();
+    if (banks_.size() != pts.size()) banks_.assign(pts.size(), std::numeric_limits<float>::quiet_NaN());
+    if (!std::isnan(banks_[i])) return banks_[i];
+    banks_[i] = 0;
+    const size_t j = i + 1 < pts.size() ? i + 1 : i;
+    rw::Vec3 along = flat(pts[j].position - pts[j > 0 ? j - 1 : 0].position);
+    rw::RayHit hit;
+    if (along.length() > 1e-3f &&
+        engine().physics().raycast(pts[i].position + rw::Vec3::up() * 2, -rw::Vec3::up(), 4, &hit)) {
+        const rw::Vec3 right = rw::cross(rw::Vec3::up(), along.normalized());
+        // A road that rises to the right tips its normal to the left.
+        banks_[i] = -rw::dot(hit.normal, right);
+    }
+    return banks_[i];
+}
+
+float Autopilot::bendLimit(const RacingLine& line, size_t i) {
     const auto& pts = line.points();
     if (i == 0 || i + 1 >= pts.size()) return std::numeric_limits<float>::infinity();
     rw::Vec3 a = flat(pts[i].position - pts[i - 1].position), b = flat(pts[i + 1].position - pts[i].position);
@@ -134,10 +152,18 @@ float Autopilot::bendLimit(const RacingLine& line, size_t i) const {
     float turn = std::acos(std::clamp(rw::dot(a, b) / (la * lb), -1.0f, 1.0f));
     if (turn < 1e-3f) return std::numeric_limits<float>::infinity();
     float radius = 0.5f * (la + lb) / turn;
-    return std::sqrt(kSideGrip * radius) * kKmh;
+    // Banked into the bend (the outside up) the road holds the car too:
+    // v^2 = r g (mu + tan b) / (1 - mu tan b).
+    const bool right = rw::cross(a, b).y > 0;
+    const float s = std::clamp(bankAt(line, i) * (right ? -1.0f : 1.0f), -0.7f, 0.7f);
+    const float tanBank = s / std::sqrt(1 - s * s);
+    const float g = 9.81f, mu = kSideGrip / g;
+    const float den = 1 - mu * tanBank;
+    if (den < 0.1f) return std::numeric_limits<float>::infinity();
+    return std::sqrt(std::max(0.0f, radius * g * (mu + tanBank) / den)) * kKmh;
 }
 
-float Autopilot::targetSpeed(const RacingLine& line) const {
+float Autopilot::targetSpeed(const RacingLine& line) {
     const auto& pts = line.points();
     float best = std::max(pts.back().speed, kCrawl) / kKmh;
     bool any = false;

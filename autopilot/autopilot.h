@@ -8,7 +8,10 @@
 // front wheels onto the arc through that point. The speed aims at the
 // targets of the points ahead: for each, the fastest speed from which the
 // car can still brake to it in time, so it slows ahead of a slow point
-// (a hairpin, a jump's take-off) and speeds up after it. Nitro is held from
+// (a hairpin, a jump's take-off) and speeds up after it. A point's target
+// is also held to what the bend of the line there allows with the grip the
+// plan counts on, more on a road banked into the bend (its slope across the
+// line, felt once by a ray down onto the road), less on one banked away. Nitro is held from
 // a point that asks for it, while the car is below its target. In the air
 // the steering is straight and the pedals let go, so the car flies the
 // jump it took. A car that stands still with the throttle held backs off
@@ -19,6 +22,7 @@
 // (the program's --autopilot) switches it on in every driving scene.
 
 #include <cstdint>
+#include <vector>
 
 #include "autopilot/racing_line.h"
 #include "engine/class_info.h"
@@ -63,9 +67,11 @@ protected:
 private:
     bool driving() const;
     void track(rw::Vec3 pos);
-    float targetSpeed(const RacingLine& line) const;  // km/h
+    float targetSpeed(const RacingLine& line);  // km/h
     float steerFor(rw::VehicleController& car, const RacingLine& line, float speedMs) const;
-    float bendLimit(const RacingLine& line, size_t i) const;  // km/h
+    float bendLimit(const RacingLine& line, size_t i);  // km/h
+    // Sideways slope of the road at point i towards the right, as sin of the angle.
+    float bankAt(const RacingLine& line, size_t i);
 
     bool on_ = false;
     rw::CompRef<RacingLine> line_;
@@ -73,6 +79,7 @@ private:
     RacingLine::Fix fix_;
     bool fixed_ = false;
     rw::ObjectRef car_;
+    std::vector<float> banks_;  // per point, NaN until felt
     float stuckFor_ = 0;
     float backingFor_ = 0;
 };

@@ -2,5 +2,9 @@
 
 #include "engine/class_info.h"
 #include "hud/drive_hud.h"
+#include "hud/showroom_label.h"
 
-void registerHudComponents(rw::ClassRegistry& classes) { classes.add<DriveHud>(); }
+void registerHudComponents(rw::ClassRegistry& classes) {
+    classes.add<DriveHud>();
+    classes.add<ShowroomLabel>();
+}

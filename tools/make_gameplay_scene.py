@@ -255,6 +255,13 @@ def hud():
 def canvas():
     garage = ui("CarSelectionPanel", 0, 0, 1, 1, children=[
         ui("Title", 0.35, 0.02, 0.3, 0.07, [text("Garage", 40, ACCENT)]),
+        # The name plate of the model on the turntable (hud/showroom_label.h).
+        ui("NamePlate", 0.37, 0.33, 0.26, 0.11, [image("dialog", PANEL, 0.85),
+                                                {"class": "ShowroomLabel", "names": ",".join(c[0] for c in CARS),
+                                                 "Name": "/Canvas/CarSelectionPanel/NamePlate/Name:Text",
+                                                 "Status": "/Canvas/CarSelectionPanel/NamePlate/Status:Text"}],
+           children=[ui("Name", 0, 0.05, 1, 0.55, [text("", 34)]),
+                     ui("Status", 0, 0.6, 1, 0.35, [text("", 22, GOOD)])]),
         button("PreviousButton", 0.04, 0.42, 0.1, 0.14, "PreviousModleBtn", "<"),
         button("NextButton", 0.86, 0.42, 0.1, 0.14, "NextModleBtn", ">"),
         # Authored for model 0, which is always owned: confirm shown, buy and lock hidden.

@@ -133,6 +133,53 @@ def loading_panel():
             ]}
 
 
+def renderable(shape, size, color, material=None, mesh=None):
+    r = {"class": "Renderable", "shape": shape, "size": list(size), "color": color}
+    if material:
+        r["material"] = material
+    if mesh:
+        r["mesh"] = mesh
+    return r
+
+
+def backdrop():
+    """A small live scene behind the menu: a stretch of road with kerbs and
+    a ramp, a car, trees and rocks, and the camera orbiting it slowly."""
+    import make_car_models
+    model = make_car_models.MODELS[1][0]  # the hatch
+    car_parts = [{"name": part.capitalize(), "components": [
+        renderable("mesh", (1, 1, 1), colour, material, make_car_models.mesh_name(model, part))]}
+        for part, colour, material in (("body", [0.15, 0.45, 0.9], None), ("glass", [0.25, 0.32, 0.4], "glass"),
+                                       ("lights", [1.0, 0.95, 0.8], "lamp"), ("tail", [0.9, 0.08, 0.05], "lamp"))]
+    wheels = [{"name": "Wheel%d" % k, "position": [sx * 0.82, -0.2, sz * 1.15], "euler": [0, 0, 90],
+               "components": [renderable("cylinder", (0.76, 0.3, 0.76), [0.08, 0.08, 0.09], "tyre")]}
+              for k, (sx, sz) in enumerate(((-1, 1), (1, 1), (-1, -1), (1, -1)))]
+    scenery = [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [renderable("box", (160, 1, 160), [0.36, 0.6, 0.3], "grass")]},
+        {"name": "Road", "position": [0, -0.45, 0], "components": [renderable("box", (10, 1, 160), [0.32, 0.32, 0.35], "asphalt")]},
+        {"name": "KerbL", "position": [-5.3, 0.1, 0], "components": [renderable("box", (0.6, 0.2, 160), [0.85, 0.15, 0.12], "kerb")]},
+        {"name": "KerbR", "position": [5.3, 0.1, 0], "components": [renderable("box", (0.6, 0.2, 160), [0.85, 0.15, 0.12], "kerb")]},
+        {"name": "Ramp", "position": [0, 1.25, 16], "components": [renderable("ramp", (9, 2.5, 10), [0.95, 0.6, 0.15], "wood")]},
+        {"name": "Car", "position": [0, 0.55, 2], "euler": [0, 15, 0], "children": car_parts + wheels},
+    ]
+    for k, (x, z, h) in enumerate(((-14, -6, 5), (-18, 10, 6.5), (15, -10, 5.5), (19, 6, 7), (-11, 24, 4.5),
+                                   (13, 26, 6), (-24, -18, 6), (24, -22, 5))):
+        scenery.append({"name": "Tree%d" % k, "position": [x, 0, z], "children": [
+            {"name": "Trunk", "position": [0, h * 0.3, 0],
+             "components": [renderable("cylinder", (0.5, h * 0.6, 0.5), [0.45, 0.3, 0.18], "wood")]},
+            {"name": "Crown", "position": [0, h * 0.75, 0],
+             "components": [renderable("sphere", (h * 0.55, h * 0.6, h * 0.55), [0.2, 0.5, 0.22], "grass")]}]})
+    for k, (x, z, sz) in enumerate(((-9, 4, 1.6), (10, 14, 2.2), (-16, 30, 2.8), (8, -16, 1.4))):
+        scenery.append({"name": "Rock%d" % k, "position": [x, sz * 0.3, z], "euler": [10 * k, 37 * k, 5],
+                        "components": [renderable("box", (sz, sz * 0.7, sz * 1.2), [0.5, 0.48, 0.46], "rock")]})
+    eye = (0, 5.5, -17)
+    pitch = -__import__("math").degrees(__import__("math").atan2(1.5 - eye[1], -eye[2]))
+    pivot = {"name": "CameraPivot", "components": [{"class": "Twistold", "twist": 7}], "children": [
+        {"name": "MainCamera", "position": list(eye), "euler": [round(pitch, 4), 0, 0],
+         "components": [{"class": "CameraView", "main": True, "fov": 55}]}]}
+    return [{"name": "Backdrop", "children": scenery}, pivot]
+
+
 def scene():
     level_refs = []
     for p, levels in enumerate(PAGES):
@@ -149,8 +196,7 @@ def scene():
             "loadingbar": "/Canvas/LoadingPanel/Bar:Slider",
             "LevelNum": level_refs,
             "Cashin": "/Canvas/Balance/Amount:Text"}
-    objects = [
-        {"name": "MainCamera", "components": [{"class": "CameraView", "main": True}]},
+    objects = backdrop() + [
         # The ad managers come first and on roots of their own: they must
         # be set up before the menu's first frame, and the two that survive
         # scene loads take their whole hierarchy with them.
@@ -166,11 +212,11 @@ def scene():
         {"name": "Menu", "components": [menu]},
         {"name": "Canvas", "components": [rect(0, 0, 1, 1), clear()],
          "children": [
-             {"name": "Background", "components": [rect(0, 0, 1, 1), image("menu_background", DARK)]},
+             {"name": "Background", "components": [rect(0, 0, 1, 1), image("menu_background", DARK, 0.35)]},
              main_panel(),
              quit_panel(),
              # The backdrop sits behind the level pages.
-             {"name": "levels", "active": False, "components": [rect(0, 0, 1, 1), image("levels_backdrop", PANEL)]},
+             {"name": "levels", "active": False, "components": [rect(0, 0, 1, 1), image("levels_backdrop", PANEL, 0.7)]},
              page(0), page(1), page(2),
              {"name": "Balance", "components": [rect(0.78, 0.02, 0.2, 0.07), image("coin_panel", PANEL)],
               "children": [

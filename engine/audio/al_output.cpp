@@ -5,6 +5,8 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace rw {
@@ -15,11 +17,30 @@ namespace {
 constexpr float kReferenceDistance = 8;
 constexpr float kMaxDistance = 400;
 
+// A machine without a sound server or sound device nodes (a server, a
+// container, CI): asking the library would only fill stderr with its
+// backends' complaints before it gives up.
+bool soundServerOrDevice() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (std::getenv("PULSE_SERVER")) return true;
+    for (const char* node : {"/dev/snd", "/dev/dsp"})
+        if (fs::exists(node, ec)) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"))
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (fs::exists(fs::path(run) / socket, ec)) return true;
+    return false;
+}
+
 ALCdevice* dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
 }  // namespace
 
 std::unique_ptr<AlOutput> AlOutput::openDevice(std::string& why) {
+    if (!soundServerOrDevice()) {
+        why = "no sound device";
+        return nullptr;
+    }
     ALCdevice* d = alcOpenDevice(nullptr);
     if (!d) {
         why = "no sound device";

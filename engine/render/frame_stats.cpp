@@ -19,9 +19,10 @@ double percentile(std::vector<double> v, double p) {
 
 }  // namespace
 
-void FrameStats::add(double wallSeconds, double cpuSeconds) {
+void FrameStats::add(double wallSeconds, double cpuSeconds, double processCpuSeconds) {
     wall_.push_back(std::max(0.0, wallSeconds));
     cpu_.push_back(std::max(0.0, cpuSeconds));
+    process_.push_back(std::max(0.0, processCpuSeconds));
 }
 
 double FrameStats::medianFps() const {
@@ -35,13 +36,15 @@ double FrameStats::meanFps() const {
 }
 
 double FrameStats::medianCpuMs() const { return percentile(cpu_, 50) * 1000.0; }
+double FrameStats::medianProcessCpuMs() const { return percentile(process_, 50) * 1000.0; }
 double FrameStats::percentileWallMs(double p) const { return percentile(wall_, p) * 1000.0; }
 
 std::string FrameStats::report() const {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "frames %zu: median %.1f fps (mean %.1f), main-thread CPU %.1f ms/frame median, wall p95 %.1f ms",
-                  frames(), medianFps(), meanFps(), medianCpuMs(), percentileWallMs(95));
+                  "frames %zu: median %.1f fps (mean %.1f), main-thread CPU %.1f ms/frame median, "
+                  "all threads %.1f ms/frame median, wall p95 %.1f ms",
+                  frames(), medianFps(), meanFps(), medianCpuMs(), medianProcessCpuMs(), percentileWallMs(95));
     return line;
 }
 

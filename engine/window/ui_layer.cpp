@@ -271,6 +271,16 @@ void UiLayer::draw(Engine& engine, float width, float height) {
                 drawCoin(dl, lo, hi, alpha);
             } else if (sprite == "lock") {
                 drawLock(dl, lo, hi, color, alpha);
+            } else if (sprite == "promo_icon") {
+                // Another game's icon: a car leaping off a ramp.
+                drawCard(dl, lo, hi, {0.95f, 0.55f, 0.15f}, alpha, rounding, true);
+                float w = hi.x - lo.x, h = hi.y - lo.y;
+                dl->AddTriangleFilled(ImVec2(lo.x + w * 0.1f, lo.y + h * 0.85f), ImVec2(lo.x + w * 0.55f, lo.y + h * 0.85f),
+                                      ImVec2(lo.x + w * 0.55f, lo.y + h * 0.55f), rgba({1, 1, 1}, alpha));
+                dl->AddRectFilled(ImVec2(lo.x + w * 0.55f, lo.y + h * 0.2f), ImVec2(lo.x + w * 0.88f, lo.y + h * 0.38f),
+                                  rgba({0.15f, 0.45f, 0.9f}, alpha), 4);
+                dl->AddCircleFilled(ImVec2(lo.x + w * 0.62f, lo.y + h * 0.4f), w * 0.05f, rgba({0.1f, 0.1f, 0.1f}, alpha));
+                dl->AddCircleFilled(ImVec2(lo.x + w * 0.82f, lo.y + h * 0.4f), w * 0.05f, rgba({0.1f, 0.1f, 0.1f}, alpha));
             } else if (sprite == "clear" || (!n.button && alpha < 0.02f)) {
                 // nothing to draw
             } else if (!n.button && (n.box.w >= width * 0.98f && n.box.h >= height * 0.98f)) {

@@ -46,9 +46,9 @@ int noWindow(const std::string& what) {
     return 3;
 }
 
-double threadCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
@@ -92,7 +92,7 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     const bool bench = options.benchFrames > 0;
     if (bench) SDL_GL_SetSwapInterval(0);
     FrameStats stats;
-    double cpuMark = threadCpuSeconds();
+    double cpuMark = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), processMark = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 
     using Clock = Presenter::Clock;
     Clock::time_point last = Clock::now();
@@ -103,9 +103,10 @@ int runWindow(Engine& engine, const WindowOptions& options) {
         const double dt = fixed > 0 ? fixed : kGameFrame;
         const int gameFrames = fixed > 0 || frame == 0 ? 1 : pacer.take(real);
         if (bench && frame > 0) {
-            double cpu = threadCpuSeconds();
-            stats.add(std::chrono::duration<double>(start - last).count(), cpu - cpuMark);
+            double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            stats.add(std::chrono::duration<double>(start - last).count(), cpu - cpuMark, process - processMark);
             cpuMark = cpu;
+            processMark = process;
             if (stats.frames() >= options.benchFrames) {
                 SceneRenderer::Stats r = presenter.renderer().lastStats();
                 std::printf("bench: %s; last frame: %d drawn, %d culled, %d shadow casters, %d particles\n",

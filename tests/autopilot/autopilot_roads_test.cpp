@@ -39,12 +39,15 @@ TEST(AutopilotRoads, BendsABankedTurnASetSpeedJumpANarrowBridgeAndAHairpinCleanT
     RacingLine* line = pilot.line();
     ASSERT_NE(line, nullptr);
     float worstOffset = 0;
+    float slowestBanked = 1e9f;  // km/h, in the middle of the banked bend
     for (int i = 0; i < 90 * 60 && !run.finished() && !run.failing(); ++i) {
         h.step(1, kFrame);
         // Sideways from the racing line: on the bridge more than 1.35 m drops a wheel off.
         rw::Vec3 p = h.path("/Car")->transform().position();
         rw::Vec3 q = line->positionAt(line->locate(p).along);
         worstOffset = std::max(worstOffset, std::hypot(p.x - q.x, p.z - q.z));
+        const float along = line->locate(p).along;
+        if (along > 220 && along < 250) slowestBanked = std::min(slowestBanked, run.car()->speed());
     }
     EXPECT_TRUE(run.finished());
     EXPECT_EQ(run.fails(), 0);
@@ -52,6 +55,9 @@ TEST(AutopilotRoads, BendsABankedTurnASetSpeedJumpANarrowBridgeAndAHairpinCleanT
     ASSERT_EQ(run.jumps().size(), 1u);  // the gap, and no other stretch in the air
     EXPECT_GT(run.jumps()[0].distance, 20.0f);
     EXPECT_LT(run.time(), 60);
+    // The bank holds the car in its bend at the line's 66 km/h, more than
+    // the grip alone would allow on the flat (56 km/h at that radius).
+    EXPECT_GT(slowestBanked, 64);
     // The hairpin's inside is cut most, by well under the road's half width.
     EXPECT_LT(worstOffset, 2.0f);
 }

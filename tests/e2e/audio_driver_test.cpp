@@ -82,3 +82,25 @@ TEST(AudioDriver, RecordAudioWritesTheSessionAsAWavFile) {
     }
     EXPECT_GT(loudest, 0.1);
 }
+
+TEST(AudioDriver, TheStuntViewsSlowMotionLowersTheWorldsPitch) {
+    std::vector<std::string> cmds = kToTheStart;
+    for (int i = 0; i < 60; ++i) cmds.insert(cmds.end(), {"advance 0.5", "engine", "audio"});
+    DriverRun r = runHeadless({"--autopilot"}, cmds);
+    ASSERT_EQ(r.answers.size(), cmds.size()) << r.stderrText;
+    int slow = 0, normal = 0;
+    for (size_t i = kToTheStart.size(); i + 2 < r.answers.size(); i += 3) {
+        const json& engine = r.answers[i + 1];
+        const json& audio = r.answers[i + 2];
+        const double scale = engine["timeScale"].get<double>();
+        if (scale == 0.3) {
+            ++slow;
+            EXPECT_EQ(audio["worldPitch"], 0.65) << audio.dump();
+        } else if (scale == 1) {
+            ++normal;
+            EXPECT_EQ(audio["worldPitch"], 1) << audio.dump();
+        }
+    }
+    EXPECT_GT(slow, 0) << "level 0's stunt zone";
+    EXPECT_GT(normal, 0);
+}

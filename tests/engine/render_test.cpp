@@ -252,10 +252,11 @@ TEST(Particles, EachKindIsDrawnWhereItBelongs) {
 
 TEST(FrameStats, MediansIgnoreAFewSlowFrames) {
     rw::FrameStats st;
-    for (int i = 0; i < 99; ++i) st.add(1.0 / 80, 0.004);
-    st.add(2.0, 1.5);  // the frame that loaded a scene
+    for (int i = 0; i < 99; ++i) st.add(1.0 / 80, 0.004, 0.02);
+    st.add(2.0, 1.5, 3.0);  // the frame that loaded a scene
     EXPECT_NEAR(st.medianFps(), 80, 0.5);
     EXPECT_NEAR(st.medianCpuMs(), 4, 0.01);
+    EXPECT_NEAR(st.medianProcessCpuMs(), 20, 0.01);
     EXPECT_LT(st.meanFps(), 40);
     EXPECT_NE(st.report().find("median 80.0 fps"), std::string::npos);
     EXPECT_EQ(rw::FrameStats().medianFps(), 0);

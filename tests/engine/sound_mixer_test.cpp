@@ -148,3 +148,22 @@ TEST(SoundMixer, WithoutOutputVoicesEndOnTheClipsOwnClock) {
     m.setGain(once, 0);
     EXPECT_FLOAT_EQ(m.voices()[0].gain, 1);
 }
+
+TEST(SoundMixer, WithoutADeviceTheGameRunsSilentlyAndSaysSoOnce) {
+    rw::Log log;
+    rw::SoundMixer m(log);
+    const bool opened = m.openDevice();
+    m.addClip("tone", sine441());
+    m.play("tone", {.loop = true});
+    for (int i = 0; i < 5; ++i) m.update(kFrame, 1, 1);
+    const std::vector<std::string> lines = log.since(0);
+    if (opened) {
+        // This machine has a sound device: it plays, and says nothing.
+        EXPECT_EQ(m.output(), rw::AudioOutput::Device);
+        EXPECT_TRUE(lines.empty());
+    } else {
+        EXPECT_EQ(m.output(), rw::AudioOutput::None);
+        EXPECT_EQ(lines, std::vector<std::string>{"audio: no sound device, running silently"});
+    }
+    EXPECT_EQ(m.voices().size(), 1u) << "the mix is kept either way";
+}

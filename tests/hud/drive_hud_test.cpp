@@ -3,6 +3,7 @@
 // banner and a popup with the air time of each jump.
 
 #include "hud/drive_hud.h"
+#include "hud/showroom_label.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,25 @@ TEST_F(HudInTheDrive, EveryJumpPopsUpItsAirTimeForAWhile) {
     EXPECT_EQ(h.at<rw::Text>("/Canvas/Hud/Panel/Air")->text, DriveHud::airText(run->jumps().back().air));
     h.advance(DriveHud::kPopupSeconds + 0.2);
     EXPECT_FALSE(air->activeSelf());
+}
+
+TEST_F(HudInTheDrive, TheGaragesNamePlateFollowsTheModelAndItsOwnership) {
+    EXPECT_EQ(nthName("A,B,C", 0), "A");
+    EXPECT_EQ(nthName("A,B,C", 2), "C");
+    EXPECT_EQ(nthName("A,B,C", 3), "");
+    EXPECT_EQ(nthName("A,B,C", -1), "");
+    auto name = [&] { return h.at<rw::Text>("/Canvas/CarSelectionPanel/NamePlate/Name")->text; };
+    auto status = [&] { return h.at<rw::Text>("/Canvas/CarSelectionPanel/NamePlate/Status")->text; };
+    h.step(1);
+    EXPECT_EQ(name(), "Roadster");
+    EXPECT_EQ(status(), "Owned");
+    ASSERT_TRUE(h.press("/Canvas/CarSelectionPanel/NextButton"));
+    h.step(3);
+    EXPECT_EQ(name(), "Hatch");
+    EXPECT_EQ(status(), "Locked");
+    h.engine().prefs().setInt("car1", 1);
+    h.step(1);
+    EXPECT_EQ(status(), "Owned");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/audio/sound_mixer.h"
 #include "engine/scene_object.h"
+#include "engine/transform.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/sound_measure.h"
 
@@ -52,6 +53,12 @@ TEST(BeamSound, TheHumFollowsTheBeamsCycle) {
     }
     h.advance(2.0, 1.0 / 100);  // the next flash
     ASSERT_TRUE(humming(h));
+    h.path("/Beacon")->transform().setPosition({4, 0, 6});
+    h.step(1, 1.0 / 100);
+    for (const rw::VoiceState& v : h.engine().audio().voices())
+        if (v.clip == "beam_hum") {
+            EXPECT_EQ(v.position, (rw::Vec3{4, 0, 6})) << "the hum follows its object";
+        }
     h.path("/Beacon")->setActive(false);
     h.step(1);
     EXPECT_FALSE(humming(h)) << "the hum ends with its object";
