@@ -545,7 +545,7 @@ class Pieces(Level):
             lipw = lip
             views = [add(add(add(lipw, fwd(h), -5), right(h), 10), (0, 1, 0), 2.5),
                      add(add(add(lipw, fwd(h), s_aim * 0.5), right(h), -15), (0, 1, 0), res[aim][2] + 5),
-                     add(add(add(lipw, fwd(h), s_aim + 12), right(h), 9), (0, 1, 0), -drop - ta * (s_aim - span) + 3)]
+                     add(add(add(lipw, fwd(h), s_aim + 4), right(h), 8), (0, 1, 0), -drop - ta * (s_aim - span) + 2.5)]
             self._stunt_start(d0 - 6, views)
             self.zone("End_stunt")
         return jump
@@ -621,7 +621,7 @@ class Pieces(Level):
             s_aim = res[aim][0]
             views = [add(add(add(lip, fwd(h), -5), right(h), 10), (0, 1, 0), 2.5),
                      add(add(add(lip, fwd(h), s_aim * 0.5), right(h), -15), (0, 1, 0), res[aim][2] + 5),
-                     add(add(add(lip, fwd(h), s_aim + 12), right(h), 9), (0, 1, 0), -height + 3)]
+                     add(add(add(lip, fwd(h), s_aim + 4), right(h), 8), (0, 1, 0), -height + 2.5)]
             self._stunt_start(d0 - 6, views)
             self.zone("End_stunt")
         return jump
