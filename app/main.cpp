@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
         }
         opts.engine.inMemoryStore = true;
         opts.engine.seed = replay.seed;
+        opts.engine.platform = replay.android ? rw::PlatformKind::Android : rw::PlatformKind::Desktop;
+        opts.engine.online = replay.online;
         rw::Engine engine(opts.engine, classes);
         if (!opts.replay.empty()) {
             std::string problem;
@@ -125,13 +127,20 @@ int main(int argc, char** argv) {
         }
 #ifdef RW_HAVE_WINDOW
         replays::RunPlayer player(engine, watch, std::move(replay));
+        player.showLabel(true);
         engine.setSessionTap(&player);
         std::string loadErr = player.begin();
         if (!loadErr.empty()) {
             std::fprintf(stderr, "rampwright: %s\n", loadErr.c_str());
             return 2;
         }
-        return rw::runWindow(engine);
+        int code = rw::runWindow(engine);
+        if (!player.divergence().empty())
+            std::fprintf(stderr, "rampwright: the replay parted from the recorded run: %s\n",
+                         player.divergence().c_str());
+        else if (player.done())
+            std::fprintf(stderr, "rampwright: the replay reproduced the recorded run\n");
+        return code;
 #else
         std::fprintf(stderr, "rampwright: this build has no window support; use --replay\n");
         return 3;

@@ -1,11 +1,13 @@
 // The game's own figures, on the authored driving scene "GamePlay":
 //   GamePlay/HeadlessDrive/L  whole engine frames (every component, the
 //                             physics at its own 0.02 s step, triggers,
-//                             routines) of 1/60 s while a car drives level
-//                             L: "x_realtime" is game seconds simulated per
-//                             wall second (anchor: 3,000x)
-//   GamePlay/Load             the scene load and its first frame (which
-//                             builds the physics world), from the menu
+//                             routines) of 1/60 s while the autopilot drives
+//                             level L from its start to its finish, lap
+//                             after lap: "x_realtime" is game seconds
+//                             simulated per second of CPU (anchor: 3,000x)
+//   GamePlay/Load             the scene load from the menu, and with
+//   GamePlay/LoadAndFirstFrame  its first frame (which starts every
+//                             component and builds the physics world)
 //                             (anchor: 20 ms)
 //   GamePlay/Memory           the peak resident memory of the game binary
 //                             driving level 0 headless for 60 s (anchor:
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "app/register_game.h"
+#include "autopilot/autopilot.h"
 #include "bench/bench_report.h"
 #include "engine/class_info.h"
 #include "engine/engine.h"
@@ -63,12 +66,13 @@ void press(rw::Engine& e, const char* path) {
 }
 
 // The player's way in: level and car stored, the scene loaded, the car
-// confirmed in the garage and the mission started.
+// confirmed in the garage and the mission started; then the autopilot
+// drives the level's racing line (a scene without one: full throttle).
 struct Drive {
     std::unique_ptr<rw::Engine> engine = makeEngine();
     rw::VehicleController* car = nullptr;
-    rw::Vec3 start{};
-    rw::Quat startRot{};
+    Autopilot* pilot = nullptr;
+    double started = 0;
 
     explicit Drive(int level) {
         engine->prefs().setInt("level_number", level);
@@ -80,43 +84,54 @@ struct Drive {
         engine->runFrame(kFrame);
         car = engine->physics().firstRunningVehicle();
         if (!car) throw std::runtime_error("bench: no car drives in GamePlay");
-        start = car->transform().position();
-        startRot = car->transform().rotation();
+        pilot = Autopilot::current(*engine);
+        if (pilot && pilot->line()) pilot->setOn(true);
+        else pilot = nullptr;
+        if (!pilot) car->setInput(1, 0, 0, false);
+        started = engine->clock().time();
     }
-    // Full throttle; back to the start now and then, so the car always
-    // drives (the finish holds it still).
-    void restart() {
-        car->transform().setPose(start, startRot);
-        if (rw::RigidBody* rb = car->body()) {
-            rb->setKinematic(false);
-            rb->setVelocity({});
-            rb->setAngularVelocity({});
-        }
+    // The run is over: the finish holds the car still, or the autopilot
+    // gave up (a fail), or it has taken far too long.
+    bool over() const {
+        const rw::RigidBody* rb = car->body();
+        return (rb && rb->isKinematic()) || (pilot && !pilot->on()) || engine->clock().time() - started > 300;
     }
+    double gameTime() const { return engine->clock().time() - started; }
 };
 
+// Whole laps of a level, each from the mission start to its end; setting
+// up the next lap is not timed.
 void HeadlessDrive(benchmark::State& state) {
-    Drive d(int(state.range(0)));
-    d.car->setInput(1, 0, 0, false);
-    const double t0 = d.engine->clock().time();
-    double lastRestart = t0;
+    const int level = int(state.range(0));
+    auto d = std::make_unique<Drive>(level);
+    double simulated = 0;
+    int laps = 0;
     for (auto _ : state) {
-        d.engine->runFrame(kFrame);
-        d.car->setInput(1, 0, 0, false);
-        if (d.engine->clock().time() - lastRestart > 15) {
-            d.restart();
-            lastRestart = d.engine->clock().time();
+        d->engine->runFrame(kFrame);
+        if (d->over()) {
+            state.PauseTiming();
+            simulated += d->gameTime();
+            ++laps;
+            d = std::make_unique<Drive>(level);
+            state.ResumeTiming();
         }
     }
-    state.counters["x_realtime"] =
-        benchmark::Counter(d.engine->clock().time() - t0, benchmark::Counter::kIsRate);
-    state.counters["objects"] = double(d.engine->physics().worldObjectCount());
-    state.counters["colliders"] = double(d.engine->physics().colliderCount());
+    simulated += d->gameTime();
+    state.counters["x_realtime"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["laps"] = laps;
+    state.counters["autopilot"] = d->pilot ? 1 : 0;
+    state.counters["objects"] = double(d->engine->physics().worldObjectCount());
+    state.counters["colliders"] = double(d->engine->physics().colliderCount());
 }
 
-void Load(benchmark::State& state) {
+// From the menu to the driving scene: the load alone (read, parse, stage,
+// bring to life) and, with `firstFrame`, the frame that follows, which
+// starts every component and builds the physics world.
+void Load(benchmark::State& state, bool firstFrame) {
     auto e = makeEngine();
     e->prefs().setInt("level_number", 0);
+    e->loadSceneNow("GamePlay");  // sounds and meshes made once per engine, as in the game
+    e->runFrame(kFrame);
     for (auto _ : state) {
         state.PauseTiming();
         e->loadSceneNow("GUI");
@@ -124,7 +139,7 @@ void Load(benchmark::State& state) {
         state.ResumeTiming();
         std::string err = e->loadSceneNow("GamePlay");
         if (!err.empty()) throw std::runtime_error(err);
-        e->runFrame(kFrame);
+        if (firstFrame) e->runFrame(kFrame);
     }
     state.counters["objects"] = double(e->scene().objectCount());
 }
@@ -186,8 +201,10 @@ void Memory(benchmark::State& state) {
                               1.0, false, "3,000x real time"});
     }
     if (r.has("GamePlay/Load"))
-        bench::addFigure({"GamePlay load and first frame", r.ns.at("GamePlay/Load") / 1e6, 20, "ms", 1.0, true,
-                          "20 ms"});
+        bench::addFigure({"GamePlay load", r.ns.at("GamePlay/Load") / 1e6, 20, "ms", 1.0, true, "20 ms"});
+    if (r.has("GamePlay/LoadAndFirstFrame"))
+        bench::addFigure({"GamePlay load and first frame", r.ns.at("GamePlay/LoadAndFirstFrame") / 1e6, 20, "ms",
+                          1.0, true, "20 ms"});
     if (r.counters.count("GamePlay/Memory"))
         bench::addFigure({"peak memory, game driving 60 s", r.counters.at("GamePlay/Memory").at("peak_MB"),
                           64, "MB", 1.0, true, "64 MB"});
@@ -195,6 +212,7 @@ void Memory(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(HeadlessDrive)->Name("GamePlay/HeadlessDrive")->Arg(0)->MinTime(2.0);
-BENCHMARK(Load)->Name("GamePlay/Load")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(HeadlessDrive)->Name("GamePlay/HeadlessDrive")->Arg(0)->Arg(7)->Arg(14)->MinTime(2.0);
+BENCHMARK_CAPTURE(Load, alone, false)->Name("GamePlay/Load")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(Load, first_frame, true)->Name("GamePlay/LoadAndFirstFrame")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(Memory)->Name("GamePlay/Memory")->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -152,7 +152,11 @@ void Engine::runFrame(double realDt) {
     routines_->resumeDue();
     scene_->latePass();
     scene_->flushDestroyed();
-    routines_->dropOrphans();
+    // Owners only go with a change of the scene's membership.
+    if (scene_->membership() != orphansChecked_) {
+        routines_->dropOrphans();
+        orphansChecked_ = scene_->membership();
+    }
     if (tap_) tap_->frameEnded();
 
     if (!pendingLoad_.empty()) {

@@ -128,6 +128,7 @@ private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<RoutineScheduler> routines_;
+    uint64_t orphansChecked_ = 0;  // the scene's membership at the last orphan check
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AdNetworks> ads_;
     std::unique_ptr<SoundMixer> audio_;

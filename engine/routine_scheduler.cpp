@@ -1,5 +1,6 @@
 #include "engine/routine_scheduler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,11 +28,17 @@ void RoutineScheduler::adopt(Component& owner, Routine r) {
     Routine::Handle h = r.release();
     bool unscaled = h.promise().unscaled;
     entries_.push_back({h, owner.ref(), now(unscaled) + h.promise().waitSeconds, unscaled});
+    due_[unscaled] = std::min(due_[unscaled], entries_.back().resumeAt);
 }
 
 void RoutineScheduler::resumeDue() {
     // Routines adopted while this pass runs are appended past `count` and
     // wait for the next pass.
+    // A nanosecond of slack: a wait that ends exactly on a frame boundary
+    // must not slip a frame through rounding of the summed frame times.
+    // Routines of owners that are gone wait for dropOrphans, later in the
+    // same frame, when nothing is due.
+    if (now(false) + 1e-9 < due_[0] && now(true) + 1e-9 < due_[1]) return;
     size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         Entry e = entries_[i];
@@ -41,8 +48,6 @@ void RoutineScheduler::resumeDue() {
             entries_[i].handle = {};
             continue;
         }
-        // A nanosecond of slack: a wait that ends exactly on a frame boundary
-        // must not slip a frame through rounding of the summed frame times.
         if (now(e.unscaled) + 1e-9 < e.resumeAt) continue;
         entries_[i].handle = {};
         e.handle.resume();
@@ -55,8 +60,12 @@ void RoutineScheduler::resumeDue() {
     }
     // Compact, keeping the order in which routines began waiting.
     size_t w = 0;
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].handle) entries_[w++] = entries_[i];
+    due_[0] = due_[1] = kNever;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].handle) continue;
+        due_[entries_[i].unscaled] = std::min(due_[entries_[i].unscaled], entries_[i].resumeAt);
+        entries_[w++] = entries_[i];
+    }
     entries_.resize(w);
 }
 

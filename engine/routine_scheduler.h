@@ -39,6 +39,10 @@ private:
     double now(bool unscaled) const;
     const GameClock& clock_;
     std::vector<Entry> entries_;
+    // No entry resumes before these (game and real time): a frame with
+    // nothing due looks at no entry.
+    double due_[2] = {kNever, kNever};
+    static constexpr double kNever = 1e300;
 };
 
 }  // namespace rw

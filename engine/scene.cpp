@@ -17,8 +17,9 @@ namespace {
 // Every registry ever made, by id; an entry turns null when its registry
 // goes, so handles that outlive their engine read empty. Main thread only.
 std::vector<const Registry*>& registries() {
-    static std::vector<const Registry*> all{nullptr};  // id 0 = none
-    return all;
+    // Never freed: an engine that lives in a static may end after it.
+    static auto* all = new std::vector<const Registry*>{nullptr};  // id 0 = none
+    return *all;
 }
 }  // namespace
 
@@ -149,6 +150,7 @@ Component& Scene::addComponent(SceneObject& obj, const ClassInfo& cls) {
 }
 
 void Scene::bringToLife(const std::vector<SceneObject*>& roots) {
+    ++membership_;
     std::vector<SceneObject*> order;
     std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
         o->live_ = true;
@@ -193,6 +195,7 @@ void Scene::destroy(SceneObject& obj) {
 }
 
 void Scene::markDestroyed(SceneObject& obj) {
+    ++membership_;
     obj.destroyed_ = true;
     for (auto& c : obj.components_) refreshRunning(*c);
     for (SceneObject* ch : obj.children_) markDestroyed(*ch);
@@ -248,6 +251,7 @@ void Scene::compactRoots() {
 }
 
 void Scene::freeTree(SceneObject* obj) {
+    ++membership_;
     for (SceneObject* ch : std::vector<SceneObject*>(obj->children_)) freeTree(ch);
     for (auto& c : obj->components_) {
         for (int l = 0; l < kListCount; ++l) removeFrom(List(l), c.get());
@@ -434,9 +438,13 @@ std::vector<Component*> Scene::instancesOf(std::string_view className) const {
 }
 
 Component* Scene::latestOf(std::string_view className) const {
+    auto it = latest_.find(className);
+    if (it != latest_.end() && it->second.membership == membership_) return it->second.comp;
     Component* best = nullptr;
     for (Component* c : instancesOf(className))
         if (!best || c->sequence() > best->sequence()) best = c;
+    if (it == latest_.end()) it = latest_.emplace(std::string(className), Latest{}).first;
+    it->second = {membership_, best};
     return best;
 }
 

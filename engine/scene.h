@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,8 +93,14 @@ public:
     void forEachInOrder(const std::function<void(SceneObject&)>& fn) const;
     // Live components of a class (or a subclass), in scene order.
     std::vector<Component*> instancesOf(std::string_view className) const;
-    // The most recently created live instance of a class.
+    // The most recently created live instance of a class. Remembered per
+    // class until the scene's membership changes (components added or
+    // freed, objects brought to life, destroyed or reparented), so asking
+    // every frame costs no scene walk.
     Component* latestOf(std::string_view className) const;
+    // Changes whenever latestOf's answers may change; routines look at
+    // their owners only then.
+    uint64_t membership() const { return membership_; }
     size_t objectCount() const { return liveObjects_; }
 
     // Objects whose watched transform (Transform::watch) was written since
@@ -136,6 +143,12 @@ private:
     std::vector<AnyCompRef> pendingStart_;  // handles: entries may be freed before they start
     std::vector<SlotId> destroyQueue_;  // slots: an entry may be freed with its parent first
     std::vector<ObjectRef> watchedWrites_;
+    uint64_t membership_ = 1;  // bumped by every change latestOf depends on
+    struct Latest {
+        uint64_t membership = 0;
+        Component* comp = nullptr;
+    };
+    mutable std::map<std::string, Latest, std::less<>> latest_;
     uint64_t nextSeq_ = 1;
     size_t liveObjects_ = 0;
     std::unordered_set<SceneObject*> removedRoots_;

@@ -58,6 +58,7 @@ void SceneObject::setParent(SceneObject* p) {
         if (a == this) return;  // would make a cycle
     Vec3 wp = transform_.position();
     Quat wr = transform_.rotation();
+    ++scene_.membership_;
     auto& from = parent_ ? parent_->children_ : scene_.roots_;
     from.erase(std::remove(from.begin(), from.end(), this), from.end());
     parent_ = p;
@@ -84,6 +85,7 @@ void SceneObject::adopt(std::unique_ptr<Component> c) {
     c->engine_ = &scene_.engine();
     c->seq_ = scene_.nextSeq_++;
     c->slot_ = scene_.registry_.addComponent(c.get());
+    ++scene_.membership_;
     if (!c->info_) c->info_ = scene_.engine().classes().find(c->className());
     Component* raw = c.get();
     components_.push_back(std::move(c));

@@ -53,12 +53,17 @@ struct Replay {
     static constexpr int kFormat = 1;
     // The car's pose is kept every this many physics steps of the run.
     static constexpr int kPoseEvery = 5;
+    // Longer than any run a player drives (three hours of frames); a file
+    // that says more is damaged, not a run to sit through.
+    static constexpr uint64_t kMaxFrames = uint64_t(3) * 3600 * 60;
 
     std::string version;  // the game version that recorded it
     uint64_t seed = 0;
     int32_t level = 0;
     int32_t car = 0;
     std::string scene;
+    bool android = false;  // the platform the game reported
+    bool online = true;    // the internet it reported
     rw::GameClock::State clock;
     std::array<uint64_t, 4> random{};
     std::vector<std::pair<std::string, int32_t>> prefs;

@@ -8,6 +8,8 @@
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/text.h"
+#include "replays/panel_text.h"
 #include "replays/run_recorder.h"
 #include "replays/run_watch.h"
 
@@ -81,6 +83,12 @@ void RunPlayer::physicsStepped() {
 
 void RunPlayer::frameEnded() {
     if (done()) return;
+    if (frame_ == 0 && label_)
+        if (rw::SceneObject* canvas = engine_.scene().findPath("/Canvas"))
+            if (rw::Text* t = addPanelText(engine_, *canvas, "ReplayLabel", {0.3f, 0.02f, 0}, {0.4f, 0.07f, 0}, 28,
+                                           {1.0f, 0.9f, 0.4f}))
+                t->text = "Replay: level " + std::to_string(replay_.level + 1) +
+                          (replay_.finished ? ", " + formatRunTime(replay_.runSeconds) : std::string(", a fail"));
     ++frame_;
     RunStatus st = watch_.status(engine_);
     if (!inRun_ && st.started) {

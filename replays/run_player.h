@@ -29,6 +29,9 @@ public:
 
     // Restores the start state and loads the replay's scene; "" or why not.
     std::string begin();
+    // Says on screen that this is a replay (in the window; headless has
+    // no need of it).
+    void showLabel(bool on) { label_ = on; }
     // The frames of the recording are all played.
     bool done() const { return frame_ >= replay_.frames; }
     // Real seconds of the next frame, as recorded.
@@ -60,6 +63,7 @@ private:
     bool inRun_ = false;
     uint64_t runSteps_ = 0;
     bool ownPress_ = false;
+    bool label_ = false;
     std::string divergence_;
 };
 

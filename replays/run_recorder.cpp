@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform.h"
 #include "engine/player_config.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/preference_store.h"
@@ -25,6 +26,7 @@
 #include "objectives/parking.h"
 #include "progress/progress_keys.h"
 #include "replays/ghost.h"
+#include "replays/panel_text.h"
 #include "replays/run_watch.h"
 
 namespace replays {
@@ -48,24 +50,6 @@ Pose poseOf(const rw::Engine& engine) {
     rw::Vec3 p = car->object().transform().position();
     rw::Quat q = car->object().transform().rotation();
     return {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
-}
-
-// A text child made by code on an authored panel: the level pages' best
-// times and the completion panel's new best.
-rw::Text* addText(rw::Engine& engine, rw::SceneObject& parent, const std::string& name, rw::Vec3 pos,
-                  rw::Vec3 size, float fontSize, rw::Vec3 color) {
-    if (rw::SceneObject* old = parent.childNamed(name)) engine.scene().destroy(*old);
-    const rw::ClassInfo* rect = engine.classes().find(rw::UiRect::kClassName);
-    const rw::ClassInfo* text = engine.classes().find(rw::Text::kClassName);
-    if (!rect || !text) return nullptr;
-    rw::SceneObject& o = engine.scene().createObject(name, &parent);
-    auto& r = static_cast<rw::UiRect&>(engine.scene().addComponent(o, *rect));
-    r.position = pos;
-    r.size = size;
-    auto& t = static_cast<rw::Text&>(engine.scene().addComponent(o, *text));
-    t.fontSize = fontSize;
-    t.color = color;
-    return &t;
 }
 
 std::string stamp() {
@@ -92,6 +76,8 @@ void captureStart(rw::Engine& engine, Replay& r) {
     r.version = RW_VERSION;
     r.seed = engine.options().seed;
     r.scene = engine.sceneName();
+    r.android = engine.platform().isAndroid();
+    r.online = engine.platform().internetReachable();
     r.clock = engine.clock().state();
     r.random = engine.random().state();
     r.prefs.clear();
@@ -276,7 +262,7 @@ void RunRecorder::sayNewBest(double seconds) {
     for (rw::Component* c : engine_.scene().instancesOf(Parking::kClassName)) {
         rw::SceneObject* panel = static_cast<Parking*>(c)->CompletePanel.get();
         if (!panel) continue;
-        if (rw::Text* t = addText(engine_, *panel, "NewBest", {0.1f, 0.22f, 0}, {0.8f, 0.12f, 0}, 30,
+        if (rw::Text* t = addPanelText(engine_, *panel, "NewBest", {0.1f, 0.22f, 0}, {0.8f, 0.12f, 0}, 30,
                                   {1.0f, 0.85f, 0.2f}))
             t->text = "New best " + formatRunTime(seconds);
         return;
@@ -297,9 +283,9 @@ void RunRecorder::showBestTimes() {
         if (!tiles[size_t(i)]) continue;
         std::optional<Replay> b = best(i);
         if (!b || !b->finished) continue;
-        if (rw::Text* t = addText(engine_, *tiles[size_t(i)], "BestTime", {0, 0.6f, 0}, {1, 0.35f, 0}, 20,
+        if (rw::Text* t = addPanelText(engine_, *tiles[size_t(i)], "BestTime", {0, 0.6f, 0}, {1, 0.35f, 0}, 20,
                                   {1.0f, 0.9f, 0.4f}))
-            t->text = formatRunTime(b->runSeconds);
+            t->text = "Best " + formatRunTime(b->runSeconds);
     }
 }
 

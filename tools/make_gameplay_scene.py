@@ -256,7 +256,7 @@ def canvas():
     garage = ui("CarSelectionPanel", 0, 0, 1, 1, children=[
         ui("Title", 0.35, 0.02, 0.3, 0.07, [text("Garage", 40, ACCENT)]),
         # The name plate of the model on the turntable (hud/showroom_label.h).
-        ui("NamePlate", 0.37, 0.33, 0.26, 0.11, [image("dialog", PANEL, 0.85),
+        ui("NamePlate", 0.03, 0.62, 0.24, 0.11, [image("dialog", PANEL, 0.85),
                                                 {"class": "ShowroomLabel", "names": ",".join(c[0] for c in CARS),
                                                  "Name": "/Canvas/CarSelectionPanel/NamePlate/Name:Text",
                                                  "Status": "/Canvas/CarSelectionPanel/NamePlate/Status:Text"}],
@@ -364,8 +364,8 @@ def canvas():
         # Nothing fills the parking bar; the finish zone empties and hides it.
         ui("ParkingBar", 0.35, 0.9, 0.3, 0.04, [image("bar", MUTED), slider(1)], active=False),
         rewards,
-        ui("CongoText", 0.25, 0.08, 0.5, 0.1, [text("+100 coins!", 40, GOOD)], active=False),
-        ui("NoInternetText", 0.25, 0.08, 0.5, 0.1, [text("No internet connection", 32, BAD)], active=False),
+        ui("CongoText", 0.25, 0.82, 0.5, 0.1, [text("+100 coins!", 40, GOOD)], active=False),
+        ui("NoInternetText", 0.25, 0.82, 0.5, 0.1, [text("No internet connection", 32, BAD)], active=False),
         # Dialogs' entrance animation, enabled when a dialog opens.
         ui("Outer", 0, 0, 1, 1, [image("", DARK, 0.0), {"class": "Animator", "enabled": False}]),
     ]}
@@ -435,7 +435,10 @@ def endpoint():
             {"name": "LampPost", "position": [-4, 2.5, -ROAD_WIDTH / 2 + 1],
              "components": [renderable("box", (0.3, 5, 0.3), MUTED)]},
             {"name": "Lamp", "position": [-4, 5.2, -ROAD_WIDTH / 2 + 1], "euler": [20, 0, 0],
-             "components": [{"class": "LightRotate", "speed": 90}, renderable("box", (0.6, 0.4, 1.2), ACCENT)]},
+             "components": [{"class": "LightRotate", "speed": 90}, renderable("box", (0.6, 0.4, 1.2), ACCENT, "lamp")],
+             # Its beam of light, turning with it.
+             "children": [{"name": "Glow", "position": [0, 0, 3.6],
+                           "components": [renderable("box", (0.5, 0.5, 6), [1.0, 0.75, 0.35], "beam")]}]},
             {"name": "Sign", "position": [-10, 0, -ROAD_WIDTH / 2 + 2],
              "components": [{"class": "Twistold", "twist": 30}],
              "children": [

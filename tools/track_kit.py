@@ -1311,8 +1311,70 @@ DEFAULT_THEME = {
 }
 
 
+MAX_MAGNITUDE = 1e5   # no length, speed or angle of a description is larger
+# Theme entries without a default, by an example of their kind.
+OPTIONAL_THEME = {"building": [0, 0, 0], "foliage": [0, 0, 0], "rock": [0, 0, 0], "bridge_color": [0, 0, 0],
+                  "hazard": [0, 0, 0], "foliage_material": "grass", "lamp_spacing": 150.0, "lamps": True,
+                  "prop_spacing": 55.0, "windmills": 0}
+
+
+def check_shape(desc):
+    """Refuses a description that is not shaped as a level: an object with a
+    list of pieces, each an object with a type, every number finite and of a
+    sane size. The pieces check their own values."""
+    if not isinstance(desc, dict):
+        raise LevelError("a level description is a JSON object")
+    theme = desc.get("theme", {})
+    if not isinstance(theme, dict):
+        raise LevelError("theme: expected an object")
+
+    def kind(v):
+        if isinstance(v, bool):
+            return "a true or false"
+        if isinstance(v, (int, float)):
+            return "a number"
+        if isinstance(v, str):
+            return "a text"
+        if isinstance(v, list):
+            return "a list of " + (kind(v[0]) if v else "anything")
+        return "an object" if isinstance(v, dict) else "null"
+
+    for key, value in theme.items():
+        known = DEFAULT_THEME.get(key, OPTIONAL_THEME.get(key))
+        if known is None:
+            continue  # an entry for the scene's own use
+        want = kind(known)
+        got = kind(value)
+        colour = isinstance(known, list) and key != "props"
+        if got != want or (colour and len(value) != 3) or (isinstance(value, list) and len({kind(v) for v in value}) > 1):
+            raise LevelError("theme.%s: expected %s%s" % (key, want, " of 3" if colour else ""))
+    pieces = desc.get("pieces")
+    if not isinstance(pieces, list) or not pieces:
+        raise LevelError("pieces: expected a list of pieces")
+    for k, piece in enumerate(pieces):
+        if not isinstance(piece, dict) or not isinstance(piece.get("type"), str):
+            raise LevelError("piece %d: expected an object with a \"type\" text" % k)
+
+    def numbers(value, where):
+        if isinstance(value, bool):
+            return
+        if isinstance(value, (int, float)):
+            if not math.isfinite(value) or abs(value) > MAX_MAGNITUDE:
+                raise LevelError("%s: %r is not a usable number" % (where, value))
+        elif isinstance(value, dict):
+            for key, v in value.items():
+                numbers(v, "%s.%s" % (where, key))
+        elif isinstance(value, list):
+            for i, v in enumerate(value):
+                numbers(v, "%s[%d]" % (where, i))
+
+    for key, value in desc.items():
+        numbers(value, key)
+
+
 def build(number, desc, end, yaw, fail_refs):
     """Lays out one level from its description; raises LevelError."""
+    check_shape(desc)
     lv = Pieces(number, desc, dict(DEFAULT_THEME, **desc.get("theme", {})))
     lv.path = "/Level%d" % number
     lv.fail_refs = fail_refs
@@ -1327,8 +1389,10 @@ def build(number, desc, end, yaw, fail_refs):
             raise LevelError("piece %d: unknown piece type %r" % (k, kind))
         try:
             method(**args)
-        except TypeError as e:
-            raise LevelError("piece %d (%s): %s" % (k, kind, e))
+        except (TypeError, ValueError, IndexError, KeyError, ZeroDivisionError) as e:
+            # A value of the wrong kind or size for this piece: a refusal
+            # that names the piece, not a traceback.
+            raise LevelError("piece %d (%s): %s: %s" % (k, kind, type(e).__name__, e))
     lv.piece_index = len(desc["pieces"])
     lv.finish_at(end, yaw, desc.get("finish_radius", 80.0))
     lv.zone("DownForce", 10.0)

@@ -164,13 +164,15 @@ void AlOutput::start(uint32_t source, uint32_t buffer, bool loop, bool positiona
     alSourcePlay(source);
 }
 
-void AlOutput::set(uint32_t source, float gain, float pitch, Vec3 p) {
+void AlOutput::set(uint32_t source, float gain, float pitch, Vec3 p, Vec3 v) {
     bind();
     alSourcef(source, AL_GAIN, gain);
     alSourcef(source, AL_PITCH, pitch);
     ALint relative = AL_FALSE;
     alGetSourcei(source, AL_SOURCE_RELATIVE, &relative);
-    if (!relative) alSource3f(source, AL_POSITION, p.x, p.y, -p.z);
+    if (relative) return;
+    alSource3f(source, AL_POSITION, p.x, p.y, -p.z);
+    alSource3f(source, AL_VELOCITY, v.x, v.y, -v.z);
 }
 
 bool AlOutput::playing(uint32_t source) {
@@ -180,10 +182,11 @@ bool AlOutput::playing(uint32_t source) {
     return state == AL_PLAYING || state == AL_INITIAL;
 }
 
-void AlOutput::setListener(float gain, Vec3 p, Vec3 f, Vec3 u) {
+void AlOutput::setListener(float gain, Vec3 p, Vec3 f, Vec3 u, Vec3 v) {
     bind();
     alListenerf(AL_GAIN, gain);
     alListener3f(AL_POSITION, p.x, p.y, -p.z);
+    alListener3f(AL_VELOCITY, v.x, v.y, -v.z);
     const ALfloat orientation[6] = {f.x, f.y, -f.z, u.x, u.y, -u.z};
     alListenerfv(AL_ORIENTATION, orientation);
 }

@@ -34,9 +34,9 @@ public:
     // Starts `source` on `buffer` with its first gain, pitch and place.
     void start(uint32_t source, uint32_t buffer, bool loop, bool positional, float gain, float pitch,
                Vec3 position);
-    void set(uint32_t source, float gain, float pitch, Vec3 position);
+    void set(uint32_t source, float gain, float pitch, Vec3 position, Vec3 velocity = {});
     bool playing(uint32_t source);
-    void setListener(float gain, Vec3 position, Vec3 forward, Vec3 up);
+    void setListener(float gain, Vec3 position, Vec3 forward, Vec3 up, Vec3 velocity = {});
     void render(float* interleavedStereo, int frames);
 
 private:

@@ -17,6 +17,25 @@ constexpr float kFrozenTimeScale = 0.01f;
 // A slowed world sounds lower, but not in proportion: at the stunt view's
 // 0.3 the pitch falls to 0.65, still a car and not a rumble.
 constexpr float kSlowPitchFloor = 0.5f;
+// Velocities for the Doppler shift come from how far a voice (or the
+// listener) moved in a frame of real time; a jump further than this in one
+// frame is a teleport (a reset, a new scene), not a speed.
+constexpr float kTeleport = 15;
+constexpr float kMaxSpeed = 120;  // m/s
+
+Vec3 velocityOf(Vec3 now, Vec3& was, bool& known, double realDt) {
+    Vec3 v{};
+    if (known && realDt > 0) {
+        const Vec3 d = now - was;
+        if (d.length() < kTeleport) {
+            v = d / float(realDt);
+            if (v.length() > kMaxSpeed) v = v * (kMaxSpeed / v.length());
+        }
+    }
+    was = now;
+    known = true;
+    return v;
+}
 
 float clean(float x, float lo, float hi, float fallback) {
     return std::isfinite(x) ? std::clamp(x, lo, hi) : fallback;
@@ -37,6 +56,8 @@ struct SoundMixer::Voice {
     VoiceSettings s;
     uint64_t seq = 0;
     double elapsed = 0;  // seconds of the clip played, without an output
+    Vec3 was{};          // the position at the last update, for its velocity
+    bool moved = false;  // `was` is known
     uint32_t source = 0;
 };
 
@@ -137,6 +158,7 @@ VoiceId SoundMixer::play(const std::string& clip, const VoiceSettings& s) {
     if (v.s.bus != SoundBus::World) v.s.positional = false;
     v.seq = ++startSeq_;
     v.elapsed = 0;
+    v.moved = false;
     v.source = 0;
     if (backend_) {
         Clip& c = *clips_[ci];
@@ -235,10 +257,14 @@ void SoundMixer::update(double realDt, float listenerVolume, float timeScale) {
                 continue;
             }
         }
-        if (v.source) backend_->set(v.source, v.s.gain * busGain(v.s.bus), pitch, v.s.position);
+        if (v.source) {
+            const Vec3 vel = v.s.positional ? velocityOf(v.s.position, v.was, v.moved, realDt) : Vec3{};
+            backend_->set(v.source, v.s.gain * busGain(v.s.bus), pitch, v.s.position, vel);
+        }
     }
     if (!backend_) return;
-    backend_->setListener(volumes_.master, listenerPos_, listenerFwd_, listenerUp_);
+    const Vec3 listenerVel = velocityOf(listenerPos_, listenerWas_, listenerKnown_, realDt);
+    backend_->setListener(volumes_.master, listenerPos_, listenerFwd_, listenerUp_, listenerVel);
     if (backend_->loopback()) {
         renderDebt_ += std::max(0.0, realDt) * double(backend_->rate());
         const int frames = int(renderDebt_);

@@ -15,7 +15,9 @@
 //     scale, so a cue played at the moment the world is muted is heard.
 //   - Music: scaled by the listener volume, not by time.
 // Player volumes: master over everything, effects over World and Interface,
-// music over Music.
+// music over Music. World voices fall off with distance from the listener
+// and shift with their speed towards it (Doppler), both done by the output;
+// speeds come from how far things moved in a frame.
 
 #include <cstdint>
 #include <functional>
@@ -142,6 +144,8 @@ private:
     std::vector<Voice> voices_;
     uint64_t startSeq_ = 0;
     Vec3 listenerPos_{}, listenerFwd_{0, 0, 1}, listenerUp_{0, 1, 0};
+    Vec3 listenerWas_{};
+    bool listenerKnown_ = false;
     PlayerVolumes volumes_;
     float listenerVolume_ = 1;
     float timeScale_ = 1;

@@ -333,9 +333,10 @@ void PhysicsWorld::Impl::buildVehicle(int slot) {
     BodyRec& b = bodies[size_t(slot)];
     dropVehicle(b);
     if (b.wheels.empty() || !b.body) return;
-    b.raycaster = makeWheelRaycaster(world, b.body.get());
+    b.raycaster = makeWheelRaycaster(world, b.body.get(), &steps);
     btRaycastVehicle::btVehicleTuning tuning;
     b.vehicle = std::make_unique<btRaycastVehicle>(tuning, b.body.get(), b.raycaster.get());
+    aimWheelRaycaster(*b.raycaster, *b.vehicle);
     b.vehicle->setCoordinateSystem(0, 1, 2);
     btTransform inv = b.body->getWorldTransform().inverse();
     for (size_t i = 0; i < b.wheels.size(); ++i) {
@@ -402,8 +403,9 @@ void PhysicsWorld::Impl::sync() {
         if (r.live && !r.placed) place(r, int(i));
     }
     // Pieces laid along a line build a deep broadphase tree: balance it
-    // once after a level's worth of them.
-    if (placedStatic >= 64) broadphase.optimize();
+    // once after a level's worth of them, when they have settled in its
+    // static set (a couple of steps on).
+    if (placedStatic >= 64) optimizeIn = 3;
     for (size_t i = 0; i < wheels.size(); ++i) {
         WheelRec& w = wheels[i];
         if (!w.live || w.body >= 0) continue;

@@ -39,6 +39,10 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
     // so); only moving bodies need new bounds every step.
     world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(this);
+    // A moving body's broadphase box reaches two steps of its motion ahead,
+    // so it looks for new neighbours every few steps, not every step (the
+    // car moves most of a metre a step).
+    broadphase.m_prediction = 2;
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -67,9 +71,17 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadp
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
         return false;
+    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    // Two solids that nothing moves (static pieces, kinematic bodies) can
+    // neither push each other nor make a trigger event: a moving obstacle
+    // along the track costs no contact work.
+    if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() && o0->hasContactResponse() &&
+        o1->hasContactResponse())
+        return false;
     // A body's own trigger colliders never meet the body.
-    int a = ownerOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-    int b = ownerOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    int a = ownerOf(o0);
+    int b = ownerOf(o1);
     return a < 0 || a != b;
 }
 
@@ -250,6 +262,7 @@ void PhysicsWorld::step(float dt) {
     m.takeOverPoses();
     m.applyInputs(dt);
     m.world.stepSimulation(dt, 0, dt);
+    if (m.optimizeIn > 0 && --m.optimizeIn == 0) m.broadphase.optimize();
     m.readBack();
     m.compareOverlaps();
 }

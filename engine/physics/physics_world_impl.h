@@ -96,7 +96,11 @@ struct RayResult {
 RayResult castSolidRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
                        const btCollisionObject* self);
 // The rays of a vehicle's wheels: castSolidRay, skipping the car's body.
-std::unique_ptr<btVehicleRaycaster> makeWheelRaycaster(btCollisionWorld& world, const btCollisionObject* car);
+// Once aimed at its vehicle, the raycaster asks the broadphase once per
+// step (`steps` counts them) for what is near any wheel.
+std::unique_ptr<btVehicleRaycaster> makeWheelRaycaster(btCollisionWorld& world, const btCollisionObject* car,
+                                                       const uint64_t* steps);
+void aimWheelRaycaster(btVehicleRaycaster& raycaster, const btRaycastVehicle& vehicle);
 
 // ---- records ----------------------------------------------------------------
 
@@ -207,6 +211,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<phys::StaticBatch> batches;
     std::map<std::tuple<int, int, float, float>, int> batchAt;  // chunk x, z, friction, bounce
     int placedStatic = 0;  // static pieces placed in the running sync
+    int optimizeIn = 0;    // steps until the broadphase is balanced, or 0
     bool ownersDirty = false;
     // Something to place, rebuild or re-own at the next sync.
     bool structureChanged = false;

@@ -6,6 +6,7 @@
 // test. The wheels' rays are the same rays, skipping the car's own body.
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <algorithm>
 #include <vector>
@@ -105,40 +106,19 @@ struct ChildCollector : btDbvt::ICollide {
     void Process(const btDbvtNode* leaf) override { found.push_back(leaf->dataAsInt); }
 };
 
-// Wheel rays: the nearest solid hit that is not the car itself.
-struct WheelRaycaster : btVehicleRaycaster {
-    btCollisionWorld* world;
-    const btCollisionObject* self;
-    WheelRaycaster(btCollisionWorld* w, const btCollisionObject* s) : world(w), self(s) {}
-
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        RayResult r = castSolidRay(*world, from, to, self);
-        if (!r.object) return nullptr;
-        result.m_hitPointInWorld = from.lerp(to, r.fraction);
-        result.m_hitNormalInWorld = r.normal.normalized();
-        result.m_distFraction = r.fraction;
-        return const_cast<btCollisionObject*>(r.object);
-    }
-};
-
-}  // namespace
-
-RayResult castSolidRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                       const btCollisionObject* self) {
-    // The candidate lists are kept between rays: four wheel rays a step
-    // allocate nothing once they have grown.
-    thread_local std::vector<const btCollisionObject*> candidates;
+// The nearest solid hit among `candidates` (sorted by world order), skipping
+// `self`, triggers, and objects whose bounds the ray's box misses.
+RayResult nearestAmong(const std::vector<const btCollisionObject*>& candidates, const btVector3& from,
+                       const btVector3& to, const btCollisionObject* self) {
     thread_local std::vector<int> children;
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
     RayResult best;
-    RayCollector collect(from, to, candidates);
-    world.getBroadphase()->rayTest(from, to, collect);
-    // Bullet's order of candidates depends on its tree; ties go to the
-    // object added first, so the answer does not.
-    std::sort(collect.found.begin(), collect.found.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
-        return x->getWorldArrayIndex() < y->getWorldArrayIndex();
-    });
-    for (const btCollisionObject* o : collect.found) {
+    for (const btCollisionObject* o : candidates) {
         if (o == self || !o->hasContactResponse()) continue;
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (p && !TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) continue;
         const btCollisionShape* shape = o->getCollisionShape();
         auto test = [&](const btCollisionShape* s, const btTransform& frame, int child) {
             btScalar t;
@@ -179,8 +159,89 @@ RayResult castSolidRay(btCollisionWorld& world, const btVector3& from, const btV
     return best;
 }
 
-std::unique_ptr<btVehicleRaycaster> makeWheelRaycaster(btCollisionWorld& world, const btCollisionObject* car) {
-    return std::make_unique<WheelRaycaster>(&world, car);
+// Bullet's order of candidates depends on its tree; ties go to the object
+// added first, so the answer does not.
+void sortByWorldOrder(std::vector<const btCollisionObject*>& v) {
+    std::sort(v.begin(), v.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
+        return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+    });
+}
+
+struct BoxCollector : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*>& found;
+    explicit BoxCollector(std::vector<const btCollisionObject*>& out) : found(out) { found.clear(); }
+    bool process(const btBroadphaseProxy* p) override {
+        found.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return true;
+    }
+};
+
+// Wheel rays: the nearest solid hit that is not the car itself. The
+// vehicle casts its wheels' rays one after another in each step; the first
+// asks the broadphase once for everything near any of them, the others
+// reuse that list (a superset of what each ray crosses, so the same hits).
+struct WheelRaycaster : btVehicleRaycaster {
+    btCollisionWorld* world;
+    const btCollisionObject* self;
+    const btRaycastVehicle* vehicle = nullptr;
+    const uint64_t* steps;
+    uint64_t cachedStep = ~uint64_t(0);
+    std::vector<const btCollisionObject*> near;
+    WheelRaycaster(btCollisionWorld* w, const btCollisionObject* s, const uint64_t* st) : world(w), self(s), steps(st) {}
+
+    void gatherNear() {
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        for (int i = 0; i < vehicle->getNumWheels(); ++i) {
+            // As btRaycastVehicle::rayCast aims each wheel's ray.
+            const btWheelInfo& w = vehicle->getWheelInfo(i);
+            btVector3 a = w.m_raycastInfo.m_hardPointWS;
+            btVector3 b = a + w.m_raycastInfo.m_wheelDirectionWS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+            lo.setMin(a);
+            lo.setMin(b);
+            hi.setMax(a);
+            hi.setMax(b);
+        }
+        BoxCollector collect(near);
+        world->getBroadphase()->aabbTest(lo, hi, collect);
+        sortByWorldOrder(near);
+        cachedStep = *steps;
+    }
+
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        RayResult r;
+        if (vehicle) {
+            if (cachedStep != *steps) gatherNear();
+            r = nearestAmong(near, from, to, self);
+        } else {
+            r = castSolidRay(*world, from, to, self);
+        }
+        if (!r.object) return nullptr;
+        result.m_hitPointInWorld = from.lerp(to, r.fraction);
+        result.m_hitNormalInWorld = r.normal.normalized();
+        result.m_distFraction = r.fraction;
+        return const_cast<btCollisionObject*>(r.object);
+    }
+};
+
+}  // namespace
+
+RayResult castSolidRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                       const btCollisionObject* self) {
+    // Kept between rays: a ray allocates nothing once it has grown.
+    thread_local std::vector<const btCollisionObject*> candidates;
+    RayCollector collect(from, to, candidates);
+    world.getBroadphase()->rayTest(from, to, collect);
+    sortByWorldOrder(candidates);
+    return nearestAmong(candidates, from, to, self);
+}
+
+std::unique_ptr<btVehicleRaycaster> makeWheelRaycaster(btCollisionWorld& world, const btCollisionObject* car,
+                                                       const uint64_t* steps) {
+    return std::make_unique<WheelRaycaster>(&world, car, steps);
+}
+
+void aimWheelRaycaster(btVehicleRaycaster& raycaster, const btRaycastVehicle& vehicle) {
+    static_cast<WheelRaycaster&>(raycaster).vehicle = &vehicle;
 }
 
 }  // namespace rw::phys

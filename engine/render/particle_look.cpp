@@ -68,9 +68,9 @@ void emitParticles(const ParticleSource& s, double t, float density, std::vector
             float side = (i % 2 ? 0.45f : -0.45f);
             float jitter = (hash01(l.id) - 0.5f) * 0.12f;
             Particle p;
-            p.pos = s.pos + s.side * (side + jitter * l.age) + s.back * (l.age * 1.6f * s.strength) +
+            p.pos = s.pos + s.side * (side + jitter * l.age) + s.back * (l.age * 2.1f * s.strength) +
                     Vec3{0, (hash01(l.id + 1) - 0.5f) * 0.12f * l.age, 0};
-            p.size = (0.35f - 0.2f * l.age) * (0.8f + rnd(u, 3) * 0.4f) * (0.5f + 0.5f * s.strength);
+            p.size = (0.5f - 0.3f * l.age) * (0.8f + rnd(u, 3) * 0.4f) * (0.45f + 0.55f * s.strength);
             Vec3 hot{1.0f, 0.95f, 0.8f};
             Vec3 c = l.age < 0.3f ? lerp(hot, s.color, l.age / 0.3f) : lerp(s.color, {0.6f, 0.1f, 0.02f}, (l.age - 0.3f) / 0.7f);
             p.r = c.x, p.g = c.y, p.b = c.z;
@@ -84,11 +84,12 @@ void emitParticles(const ParticleSource& s, double t, float density, std::vector
         for (int i = 0; i < n; ++i) {
             uint32_t u = uint32_t(i);
             Life l = lifeOf(t, 0.6f + rnd(u, 1) * 0.4f, rnd(u, 2), u);
-            float ang = hash01(l.id) * 2 * kPi, up = 3 + hash01(l.id + 1) * 4, out_ = 1.5f + hash01(l.id + 2) * 3;
+            float ang = hash01(l.id) * 2 * kPi, up = 2.5f + hash01(l.id + 1) * 3, out_ = 1 + hash01(l.id + 2) * 2;
             float time = l.age * 0.8f;
             Particle p;
-            p.pos = s.pos + Vec3{std::cos(ang) * out_ * time, up * time - 4.9f * time * time, std::sin(ang) * out_ * time} * std::max(0.5f, s.spread);
-            p.size = 0.08f;
+            p.pos = s.pos + Vec3{std::cos(ang) * out_ * time, up * time - 4.9f * time * time, std::sin(ang) * out_ * time} *
+                                std::clamp(s.spread, 0.5f, 2.0f);
+            p.size = 0.05f;
             Vec3 c = lerp({1, 0.95f, 0.7f}, s.color, l.age);
             p.r = c.x, p.g = c.y, p.b = c.z;
             p.a = 1 - l.age * l.age;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -91,13 +92,22 @@ int depthRank(int layer, Vec3 extents) {
     return std::min(layer, kMaxLayer) * kFootprintSteps + step;
 }
 
+// Anti-aliasing: high quality smooths edges with a post pass (FXAA) over
+// the drawn frame; multisampling (RW_MSAA=2 or 4) looks better still but
+// costs about as much as the rest of the frame under a software GL.
 struct Quality {
     int samples, shadowSize, shadowTaps;
     float shadowRadius, particleDensity;
+    bool fxaa;
 };
 Quality settingsFor(RenderQuality q) {
-    if (q == RenderQuality::Low) return {0, 1024, 1, 40, 0.4f};
-    return {2, 2048, 4, 48, 1.0f};
+    if (q == RenderQuality::Low) return {0, 1024, 1, 40, 0.4f, false};
+    Quality high{0, 2048, 4, 48, 1.0f, true};
+    if (const char* ms = std::getenv("RW_MSAA")) {
+        high.samples = std::clamp(std::atoi(ms), 0, 8);
+        high.fxaa = high.samples <= 1;
+    }
+    return high;
 }
 
 // Uniform locations of the surface program.
@@ -126,6 +136,9 @@ struct SceneRenderer::Impl {
     int shadowSize = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     int msW = 0, msH = 0, msSamples = 0;
+    GLuint aaFbo = 0, aaColor = 0, aaDepth = 0, fxaaProg = 0;
+    GLint fxaaScene = -1, fxaaInvSize = -1;
+    int aaW = 0, aaH = 0;
     RenderQuality quality = RenderQuality::High;
     std::optional<RenderQuality> qualityOverride;
     Stats stats;
@@ -158,11 +171,50 @@ struct SceneRenderer::Impl {
         if (shadowTex) glDeleteTextures(1, &shadowTex);
         if (shadowFbo) gl.DeleteFramebuffers(1, &shadowFbo);
         freeMultisample();
+        freePostTarget();
         if (partVbo) gl.DeleteBuffers(1, &partVbo);
         if (partVao) gl.DeleteVertexArrays(1, &partVao);
         if (emptyVao) gl.DeleteVertexArrays(1, &emptyVao);
-        for (GLuint p : {surface, depthProg, skyProg, particleProg})
+        for (GLuint p : {surface, depthProg, skyProg, particleProg, fxaaProg})
             if (p) gl.DeleteProgram(p);
+    }
+
+    void freePostTarget() {
+        if (aaFbo) gl.DeleteFramebuffers(1, &aaFbo);
+        if (aaColor) glDeleteTextures(1, &aaColor);
+        if (aaDepth) gl.DeleteRenderbuffers(1, &aaDepth);
+        aaFbo = aaColor = aaDepth = 0;
+        aaW = aaH = 0;
+    }
+
+    // The frame drawn into a texture for the FXAA pass; false when it
+    // cannot be had (then the frame goes straight to the window).
+    bool ensurePostTarget(int w, int h) {
+        if (aaFbo && aaW == w && aaH == h) return true;
+        freePostTarget();
+        glGenTextures(1, &aaColor);
+        glBindTexture(GL_TEXTURE_2D, aaColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl.GenRenderbuffers(1, &aaDepth);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, aaDepth);
+        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH_COMPONENT24, w, h);
+        gl.GenFramebuffers(1, &aaFbo);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, aaFbo);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, aaColor, 0);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, aaDepth);
+        bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            freePostTarget();
+            return false;
+        }
+        aaW = w;
+        aaH = h;
+        return true;
     }
 
     void freeMultisample() {
@@ -209,6 +261,7 @@ struct SceneRenderer::Impl {
         if (err.empty()) err = program(shaders::kDepthVertex, shaders::kDepthFragment, depthProg);
         if (err.empty()) err = program(shaders::kSkyVertex, shaders::kSkyFragment, skyProg);
         if (err.empty()) err = program(shaders::kParticleVertex, shaders::kParticleFragment, particleProg);
+        if (err.empty()) err = program(shaders::kFxaaVertex, shaders::kFxaaFragment, fxaaProg);
         if (!err.empty()) return err;
         auto u = [&](GLuint p, const char* name) { return gl.GetUniformLocation(p, name); };
         su = {u(surface, "uViewProj"),   u(surface, "uModel"),      u(surface, "uNormal"),
@@ -231,6 +284,8 @@ struct SceneRenderer::Impl {
         skyToSun = u(skyProg, "uToSun");
         skySunColor = u(skyProg, "uSunColor");
         skySunCloudsTime = u(skyProg, "uSunCloudsTime");
+        fxaaScene = u(fxaaProg, "uScene");
+        fxaaInvSize = u(fxaaProg, "uInvSize");
         partViewProj = u(particleProg, "uViewProj");
         partCamPos = u(particleProg, "uCamPos");
         partHorizon = u(particleProg, "uHorizon");
@@ -707,7 +762,9 @@ void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
 
     // 3. The view.
     bool multisample = ensureMultisample(width, height, q.samples);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, multisample ? msFbo : 0);
+    bool post = !multisample && q.fxaa && ensurePostTarget(width, height);
+    if (!post && !q.fxaa) freePostTarget();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, multisample ? msFbo : (post ? aaFbo : 0));
     glViewport(0, 0, width, height);
     glClearColor(sky.horizon.x, sky.horizon.y, sky.horizon.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -795,6 +852,17 @@ void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
         gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (post) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        gl.UseProgram(fxaaProg);
+        gl.Uniform1i(fxaaScene, 0);
+        gl.Uniform2f(fxaaInvSize, 1.0f / float(width), 1.0f / float(height));
+        gl.ActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, aaColor);
+        gl.BindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     gl.BindVertexArray(0);
     gl.UseProgram(0);
     gl.ActiveTexture(GL_TEXTURE1);

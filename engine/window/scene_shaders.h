@@ -202,4 +202,40 @@ void main() {
 }
 )";
 
+// Edge smoothing over the finished frame (the well-known FXAA "lite"
+// form): where the luminance of the corners differs, blend along the edge.
+inline const char* kFxaaVertex = R"(#version 330 core
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline const char* kFxaaFragment = R"(#version 330 core
+uniform sampler2D uScene;
+uniform vec2 uInvSize;
+out vec4 fragColor;
+void main() {
+    vec2 uv = gl_FragCoord.xy * uInvSize;
+    vec3 luma = vec3(0.299, 0.587, 0.114);
+    vec3 m = texture(uScene, uv).rgb;
+    float lNW = dot(texture(uScene, uv + vec2(-1.0, -1.0) * uInvSize).rgb, luma);
+    float lNE = dot(texture(uScene, uv + vec2(1.0, -1.0) * uInvSize).rgb, luma);
+    float lSW = dot(texture(uScene, uv + vec2(-1.0, 1.0) * uInvSize).rgb, luma);
+    float lSE = dot(texture(uScene, uv + vec2(1.0, 1.0) * uInvSize).rgb, luma);
+    float lM = dot(m, luma);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin < max(0.03, lMax * 0.08)) { fragColor = vec4(m, 1.0); return; }
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+    float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uInvSize;
+    vec3 a = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+    float lB = dot(b, luma);
+    fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+}
+)";
+
 }  // namespace rw::shaders

@@ -142,7 +142,9 @@ WindowEvents::Requests WindowEvents::poll(UiLayer& ui, SettingsScreen& settings)
     Requests out;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        ImGui_ImplSDL2_ProcessEvent(&e);
+        // A key pressed to bind belongs to the binding alone, not also to the
+        // screen's keyboard navigation (Space would press the slot again).
+        if (!(e.type == SDL_KEYDOWN && settings.capturing())) ImGui_ImplSDL2_ProcessEvent(&e);
         bool uiTakesPointer = !settings.isOpen();
         switch (e.type) {
         case SDL_QUIT: out.closed = true; break;

@@ -12,7 +12,7 @@
 // RW_SCREENSHOT, RW_SCREENSHOT_FRAME, RW_WINDOW_EVENTS and RW_FRAME_DT
 // (engine/window/check_hooks.h). RW_QUALITY=low or high overrides the
 // player's "quality" setting (low: no anti-aliasing, a smaller shadow map,
-// fewer particles).
+// fewer particles); RW_MSAA=2 or 4 multisamples in place of the FXAA pass.
 //
 // The pieces: window_session (opening), window_events (SDL's events and
 // the controls), window_present (drawing, swap, pacing), check_hooks.

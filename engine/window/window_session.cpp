@@ -22,6 +22,8 @@ namespace {
 void loadFont() {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini next to the game
+    // The settings screen answers the arrow keys, Space and Enter too.
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     // Rendered large once and scaled down per text, so big titles stay crisp.
     // The game font (fonts-league-spartan), else the plain one every system has.
     const char* candidates[] = {"/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf",

@@ -3,16 +3,18 @@
 // a random moment of each burst. Every next start first reads every key
 // back: a value whose write was acknowledged (its answer was read) must be
 // there, or a value written after it whose answer the kill cut off; never
-// an older one, never a value nobody wrote.
+// an older one, never a value nobody wrote. RW_DURABILITY_CYCLES=N in the
+// environment sets the number of cycles.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -32,11 +34,18 @@ using nlohmann::json;
 // The game, headless, on a pipe in each direction.
 class Writer {
 public:
-    explicit Writer(const std::string& dataDir) {
+    // `fileLimit` > 0: no file of the game may grow past that many bytes,
+    // as if the disk were full there.
+    explicit Writer(const std::string& dataDir, rlim_t fileLimit = 0) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            if (fileLimit > 0) {
+                rlimit lim{fileLimit, fileLimit};
+                setrlimit(RLIMIT_FSIZE, &lim);
+                signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+            }
             dup2(in[0], 0);
             dup2(out[1], 1);
             int devnull = open("/dev/null", O_WRONLY);
@@ -80,6 +89,13 @@ public:
             buf_.append(chunk, size_t(n));
         }
     }
+    // Waits for the exit; its status, or -1 after a signal.
+    int exitCode() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     // SIGKILL, then reaps; true when the kill ended it (not a crash before).
     bool kill9() {
         if (pid_ <= 0) return true;
@@ -106,7 +122,9 @@ TEST(Durability, NoAcknowledgedWriteIsLostToKillNine) {
     std::map<std::string, std::vector<int>> inFlight;     // sent after it, answer not read
     std::mt19937 rng(12);
     int next = 1, acknowledged = 0, killedMidBurst = 0;
-    const int cycles = RW_DURABILITY_CYCLES;
+    // RW_DURABILITY_CYCLES=N in the environment runs a longer session.
+    const char* asked = std::getenv("RW_DURABILITY_CYCLES");
+    const int cycles = asked && std::atoi(asked) > 0 ? std::atoi(asked) : RW_DURABILITY_CYCLES;
     for (int cycle = 0; cycle < cycles; ++cycle) {
         Writer w(data.path);
         ASSERT_TRUE(w.started());
@@ -154,4 +172,37 @@ TEST(Durability, NoAcknowledgedWriteIsLostToKillNine) {
     EXPECT_GT(acknowledged, cycles * 10);
     EXPECT_GT(killedMidBurst, cycles / 2);
     std::printf("durability: %d kill cycles, %d acknowledged writes\n", cycles, acknowledged);
+}
+
+// The disk fills up under the game: the write that does not fit answers
+// ok:false and says it holds for this session only, the game goes on, and
+// the next start finds the last value that was saved.
+TEST(Durability, AFullDiskRefusesTheWriteAndKeepsTheOldValue) {
+    signal(SIGPIPE, SIG_IGN);
+    TempDir data;
+    int lastSaved = 0, refusedAt = 0;
+    {
+        Writer w(data.path, 96 * 1024);
+        ASSERT_TRUE(w.started());
+        for (int v = 1; v <= 400 && !refusedAt; ++v) {
+            w.send("prefs set cashin " + std::to_string(v) + "\n");
+            json a = json::parse(w.answer());
+            if (a["ok"] == true) {
+                lastSaved = v;
+            } else {
+                refusedAt = v;
+                EXPECT_NE(a.value("error", "").find("holds for this session only"), std::string::npos) << a.dump();
+            }
+        }
+        ASSERT_GT(refusedAt, 0) << "the file limit was never reached";
+        w.send("prefs get cashin\nstep 5\nquit\n");
+        EXPECT_EQ(json::parse(w.answer())["value"], refusedAt);  // for the session
+        EXPECT_EQ(json::parse(w.answer())["ok"], true);
+        EXPECT_EQ(json::parse(w.answer())["ok"], true);
+        EXPECT_EQ(w.exitCode(), 0);
+    }
+    Writer again(data.path);
+    again.send("prefs get cashin\nquit\n");
+    EXPECT_EQ(json::parse(again.answer())["value"], lastSaved);
+    EXPECT_EQ(again.exitCode(), 0);
 }

@@ -169,3 +169,28 @@ TEST(Lifecycle, AHandleThatOutlivesItsEngineReadsEmpty) {
     EXPECT_FALSE(kept);
     EXPECT_FALSE(keptComp);
 }
+
+TEST(Lifecycle, TheLatestInstanceFollowsEveryChangeOfTheScene) {
+    TestWorld w;
+    ASSERT_EQ(w.load(kTwoObjects), "");
+    rw::Scene& s = w.scene();
+    // The inactive child's probe is the latest created; asked twice, the
+    // same answer.
+    EXPECT_EQ(&s.latestOf("Probe")->object(), w.at("/B/Hidden"));
+    EXPECT_EQ(&s.latestOf("Probe")->object(), w.at("/B/Hidden"));
+    // A component added at run time is the newest.
+    rw::SceneObject& extra = s.createObject("Extra", w.at("/A"));
+    rw::Component& added = s.addComponent(extra, *probeClasses().find("Probe"));
+    EXPECT_EQ(s.latestOf("Probe"), &added);
+    // Destroyed: gone at once, before the end of the frame frees it.
+    s.destroy(*w.at("/B"));
+    EXPECT_EQ(s.latestOf("Probe"), &added);
+    s.destroy(extra);
+    EXPECT_EQ(&s.latestOf("Probe")->object(), w.at("/A"));
+    w.step();
+    EXPECT_EQ(&s.latestOf("Probe")->object(), w.at("/A"));
+    // A new scene brought to life.
+    ASSERT_EQ(w.load(R"({"objects": [{"name": "C", "components": [{"class": "Probe"}]}]})"), "");
+    EXPECT_EQ(&s.latestOf("Probe")->object(), w.at("/C"));
+    EXPECT_EQ(s.latestOf("Idle"), nullptr);
+}

@@ -167,3 +167,32 @@ TEST(SoundMixer, WithoutADeviceTheGameRunsSilentlyAndSaysSoOnce) {
     }
     EXPECT_EQ(m.voices().size(), 1u) << "the mix is kept either way";
 }
+
+TEST(SoundMixer, AMovingSourceIsHeardHigherComingAndLowerGoingAndATeleportIsNoSpeed) {
+    struct Case {
+        const char* what;
+        float speed;  // m/s along -z, towards the listener at the origin
+        float jump;   // metres moved in one frame once, halfway
+        double hz;
+    };
+    constexpr double c = 343.3;
+    const Case cases[] = {{"coming", 30, 0, 441 * c / (c - 30)},
+                          {"going", -30, 0, 441 * c / (c + 30)},
+                          {"teleported", 0, -40, 441}};
+    for (const Case& k : cases) {
+        Mix x;
+        x.m.setListener({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+        float z = 40;
+        rw::VoiceId v = x.m.play("tone", {.loop = true, .position = {0, 0, z}});
+        x.m.update(kFrame, 1, 1);
+        x.m.takeRendered();
+        for (int i = 0; i < 12; ++i) {
+            z -= k.speed * float(kFrame) + (i == 6 ? k.jump : 0);
+            x.m.setPosition(v, {0, 0, z});
+            x.m.update(kFrame, 1, 1);
+        }
+        std::vector<float> heard = x.m.takeRendered();
+        if (k.jump != 0) heard.erase(heard.begin(), heard.begin() + long(heard.size() / 12 * 6 & ~size_t(1)));
+        EXPECT_NEAR(fundamentalHz(heard, kRate), k.hz, 4) << k.what;
+    }
+}

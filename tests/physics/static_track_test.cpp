@@ -97,3 +97,28 @@ TEST(StaticTrack, PiecesThatGameCodeMovesAreFollowedOnTheirOwn) {
     ASSERT_TRUE(h.engine().physics().raycast({12, 5, 50}, {0, -1, 0}, 20, &hit));
     EXPECT_NEAR(hit.distance, 3, 1e-4f);
 }
+
+TEST(StaticTrack, AMovingObstacleSkipsContactsWithTheTrackButStillMeetsZonesAndTheCar) {
+    // A kinematic slider moved by game code along the track, through a zone,
+    // into a ball at rest: the zone hears it, the ball is pushed.
+    GameHarness h;
+    ASSERT_EQ(h.loadJson(R"({"objects": [
+      {"name": "Floor", "position": [0, -0.5, 0], "components": [{"class": "Collider", "size": [60, 1, 10]}]},
+      {"name": "Zone", "position": [5, 1, 0], "components": [{"class": "Collider", "size": [1, 2, 4], "trigger": true}]},
+      {"name": "Slider", "position": [0, 0.5, 0],
+       "components": [{"class": "RigidBody", "kinematic": true}, {"class": "Collider", "size": [1, 1, 1]}]},
+      {"name": "Ball", "position": [10, 0.5, 0], "components": [{"class": "RigidBody"}, {"class": "Collider", "shape": "sphere"}]}
+    ]})"),
+              "");
+    TriggerJournal::lines().clear();
+    listen(h, "/Zone");
+    rw::Transform& slider = h.path("/Slider")->transform();
+    for (int i = 1; i <= 60; ++i) {
+        slider.setPosition({0.2f * float(i), 0.5f, 0});
+        h.step(1, kStep);
+    }
+    ASSERT_GE(TriggerJournal::lines().size(), 1u);
+    EXPECT_EQ(TriggerJournal::lines()[0], "/Zone enter /Slider");
+    EXPECT_GT(h.path("/Ball")->transform().position().x, 10.5f) << "the slider pushes the ball";
+    EXPECT_NEAR(slider.position().y, 0.5f, 1e-4f);
+}

@@ -47,14 +47,15 @@ const Pilot kAutopilot = nullptr;
 
 // A game with the recorder as its session tap, as the program runs.
 struct RecordedGame {
-    explicit RecordedGame(const std::string& dataDir = "")
-        : h(options(dataDir)), recorder(h.engine(), watch, dataDir) {
+    explicit RecordedGame(const std::string& dataDir = "", bool android = false)
+        : h(options(dataDir, android)), recorder(h.engine(), watch, dataDir) {
         h.engine().setSessionTap(&recorder);
     }
     ~RecordedGame() { h.engine().setSessionTap(nullptr); }
-    static HarnessOptions options(const std::string& dataDir) {
+    static HarnessOptions options(const std::string& dataDir, bool android) {
         HarnessOptions o;
         o.dataDir = dataDir;
+        if (android) o.platform = rw::PlatformKind::Android;
         o.seed = 7;
         return o;
     }
@@ -62,7 +63,7 @@ struct RecordedGame {
     // Starts level `level` with car `car` and drives until the run ends or
     // `limit` frames pass; `pacing` gives each drawn frame's real seconds
     // (the window's game frames then follow from them), none: headless.
-    const Replay* drive(int level, int car, const Pilot& pilot, int limit = 6000,
+    const Replay* drive(int level, int car, const Pilot& pilot, int limit = 20000,
                         const std::function<double(int)>& pacing = nullptr) {
         rw::Engine& e = h.engine();
         e.prefs().setInt("level_number", level);
@@ -85,6 +86,10 @@ struct RecordedGame {
             const int frames = pacing ? pacer.take(pacing(f)) : 1;
             for (int i = 0; i < frames; ++i) e.runFrame(rw::kGameFrame);
         }
+        if (recorder.runsEnded() == before) {
+            replays::TrackedRunWatch w;
+            ADD_FAILURE() << "the run did not end in " << limit << " drawn frames: " << w.figures(e);
+        }
         return recorder.runsEnded() != before ? recorder.lastRun() : nullptr;
     }
 
@@ -97,6 +102,8 @@ struct RecordedGame {
 std::string replay(const Replay& r, std::string& problem) {
     HarnessOptions o;
     o.seed = r.seed;
+    o.platform = r.android ? rw::PlatformKind::Android : rw::PlatformKind::Desktop;
+    o.online = r.online;
     GameHarness fresh(o);
     replays::TrackedRunWatch watch;
     return replays::RunPlayer::playHeadless(fresh.engine(), watch, r, problem);
@@ -120,19 +127,25 @@ TEST(Replay, RecordedRunsReplayToTheSameFiguresAndPoses) {
         int level, car;
         Pilot pilot;
         bool finishes;
+        bool android = false;  // where the placements call the ad networks
     };
     const Case cases[] = {
         {"level 0, car 0, autopilot", 0, 0, kAutopilot, true},
         {"level 0, car 6, autopilot", 0, 6, kAutopilot, true},
-        {"level 0, car 9, autopilot", 0, 9, kAutopilot, true},
+        {"level 0, car 9, autopilot, android", 0, 9, kAutopilot, true, true},
+        {"level 3, car 1, autopilot", 3, 1, kAutopilot, true},
+        {"level 8, car 5, autopilot", 8, 5, kAutopilot, true},
+        {"level 14, car 0, autopilot", 14, 0, kAutopilot, true},
         {"level 0, car 4, by hand", 0, 4, levelZeroLine, true},
         {"level 0, car 2, off the road", 0, 2, offTheRoad, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordedGame game;
+        RecordedGame game("", c.android);
         const Replay* run = game.drive(c.level, c.car, c.pilot);
-        ASSERT_NE(run, nullptr) << "the run did not end";
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->android, c.android);
+        ASSERT_NE(run, nullptr);
         EXPECT_EQ(run->finished, c.finishes);
         const auto figures0 = nlohmann::json::parse(run->run);
         EXPECT_EQ(figures0.value("finished", !c.finishes), c.finishes) << run->run;
@@ -218,6 +231,12 @@ TEST(Replay, DamagedAndForeignReplaysAreRefusedWithAMessage) {
 
     Replay foreign = *run;
     foreign.version = "0.0.1";
+    // Well signed, but not a run any game recorded: it would stall the
+    // replay rather than play it.
+    Replay endless = *run;
+    endless.frames = uint64_t(1) << 40;
+    Replay stalled = *run;
+    stalled.clock.physicsAccum = 1e300;
 
     struct Case {
         const char* what;
@@ -226,6 +245,8 @@ TEST(Replay, DamagedAndForeignReplaysAreRefusedWithAMessage) {
     };
     const Case cases[] = {
         {"another version", replays::encode(foreign), "recorded by version 0.0.1"},
+        {"endless", replays::encode(endless), "damaged: it claims more frames"},
+        {"a clock that never catches up", replays::encode(stalled), "damaged: its clock"},
         {"cut short", good.substr(0, good.size() - 200), "damaged"},
         {"a bit changed", flipped, "damaged"},
         {"another version, its check sum unfixed", otherVersion, "damaged"},
@@ -350,16 +371,27 @@ TEST(Replay, TheBestRunIsKeptShownAsAGhostAndOnTheLevelPages) {
     ASSERT_EQ(replays::readReplay(bestFile, kept), "");
     EXPECT_EQ(kept.runSeconds, bestSeconds) << "a slower run does not replace the best";
 
-    // Nothing half-written is left behind.
-    for (const auto& e : std::filesystem::directory_iterator(replays::RunRecorder::replayDir(dir.path)))
+    // Nothing half-written is left behind, and old runs make room: the
+    // folder keeps the newest runs besides the best.
+    const std::string folder = replays::RunRecorder::replayDir(dir.path);
+    for (int i = 0; i < replays::RunRecorder::kKeptRuns + 5; ++i)
+        std::ofstream(folder + "/run-20000101-0000" + std::to_string(10 + i) + "-000-level-00.rwreplay") << "old";
+    ASSERT_NE(game.drive(0, 0, offTheRoad), nullptr);
+    int runs = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
         EXPECT_EQ(e.path().extension(), ".rwreplay") << e.path();
+        runs += e.path().filename().string().rfind("run-", 0) == 0;
+    }
+    EXPECT_EQ(runs, replays::RunRecorder::kKeptRuns);
+    EXPECT_TRUE(std::filesystem::exists(game.recorder.lastFile())) << "the newest run is kept";
+    EXPECT_TRUE(std::filesystem::exists(bestFile));
 
     // The level page shows the best time.
     game.h.load("GUI");
     game.h.step(2);
     rw::SceneObject* shown = game.h.path("/Canvas/LevelPanal/Level0/BestTime");
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->component<rw::Text>()->text, replays::formatRunTime(bestSeconds));
+    EXPECT_EQ(shown->component<rw::Text>()->text, "Best " + replays::formatRunTime(bestSeconds));
     EXPECT_EQ(game.h.path("/Canvas/LevelPanal/Level1/BestTime"), nullptr);
 
     // With the ghost switched off, none appears.

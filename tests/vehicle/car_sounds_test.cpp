@@ -151,7 +151,7 @@ float loudest(GameHarness& h, const std::string& clip, int frames) {
 
 }  // namespace
 
-TEST(CarSounds, TyresSquealWhenTheCarSlidesAndLandingsThumpByTheirImpact) {
+TEST(CarSounds, TyresSquealWhenTheCarSlidesWindBlowsInTheAirAndLandingsThumpByTheirImpact) {
     struct Slide {
         const char* what;
         rw::Vec3 velocity;
@@ -178,6 +178,9 @@ TEST(CarSounds, TyresSquealWhenTheCarSlidesAndLandingsThumpByTheirImpact) {
     for (int i = 0; i < 2; ++i) {
         Course c;
         c.car().transform().setPosition({0, 0.75f + drops[i].height, 20});
+        if (drops[i].scrape) {
+            EXPECT_GT(loudest(c.h, "wind", 30), 0.2f) << "wind in the air, even standing still";
+        }
         thump[i] = loudest(c.h, "landing_thump", 90);
         c.car().transform().setPosition({0, 0.75f + drops[i].height, 20});
         c.body().setVelocity({});
