@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -27,17 +30,62 @@ uint32_t crcOf(std::string_view s) {
     return uint32_t(crc32(c, reinterpret_cast<const Bytef*>(s.data()), uInt(s.size())));
 }
 
-// Reads a field that must be there and of the right kind; throws a
-// message naming it otherwise.
-template <class T>
-T need(const Json& j, const char* key) {
+// Readers of one value that must be of the right kind and in range; each
+// throws a message otherwise. Numbers are checked before any conversion,
+// so a huge or fractional one in a damaged file is a refusal, not a
+// wrapped or undefined value.
+[[noreturn]] void wrong(const char* what) { throw std::runtime_error(std::string(what) + " is not what it should be"); }
+
+const Json& field(const Json& j, const char* key) {
     auto it = j.find(key);
     if (it == j.end()) throw std::runtime_error(std::string("no \"") + key + "\"");
-    try {
-        return it->get<T>();
-    } catch (const Json::exception&) {
-        throw std::runtime_error(std::string("\"") + key + "\" is not what it should be");
+    return *it;
+}
+
+uint64_t asU64(const Json& v, const char* what) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>();
+    if (v.is_number_integer() && v.get<int64_t>() >= 0) return uint64_t(v.get<int64_t>());
+    wrong(what);
+}
+
+int32_t asI32(const Json& v, const char* what) {
+    if (v.is_number_integer() && !v.is_number_unsigned()) {
+        int64_t x = v.get<int64_t>();
+        if (x >= INT32_MIN && x <= INT32_MAX) return int32_t(x);
+    } else if (v.is_number_unsigned() && v.get<uint64_t>() <= uint64_t(INT32_MAX)) {
+        return int32_t(v.get<uint64_t>());
     }
+    wrong(what);
+}
+
+double asDouble(const Json& v, const char* what) {
+    if (!v.is_number()) wrong(what);
+    double x = v.is_number_float() ? v.get<double>() : v.is_number_unsigned() ? double(v.get<uint64_t>())
+                                                                              : double(v.get<int64_t>());
+    if (!std::isfinite(x)) wrong(what);
+    return x;
+}
+
+float asFloat(const Json& v, const char* what) {
+    double x = asDouble(v, what);
+    if (std::fabs(x) > double(std::numeric_limits<float>::max())) wrong(what);
+    return float(x);
+}
+
+std::string asString(const Json& v, const char* what) {
+    if (!v.is_string()) wrong(what);
+    return v.get<std::string>();
+}
+
+bool asBool(const Json& v, const char* what) {
+    if (!v.is_boolean()) wrong(what);
+    return v.get<bool>();
+}
+
+// A list of exactly `n` entries (any length when n is 0).
+const Json& list(const Json& v, size_t n, const char* what) {
+    if (!v.is_array() || (n && v.size() != n)) wrong(what);
+    return v;
 }
 
 const Json& array(const Json& j, const char* key) {
@@ -122,59 +170,63 @@ std::string decode(std::string_view bytes, Replay& out) {
     Json j = Json::parse(body, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return "damaged: the run data is not readable";
     try {
-        if (need<std::string>(j, "game") != "rampwright") return "not a replay of this game";
+        if (asString(field(j, "game"), "\"game\"") != "rampwright") return "not a replay of this game";
         Replay r;
-        r.version = need<std::string>(j, "version");
+        r.version = asString(field(j, "version"), "\"version\"");
         if (r.version != RW_VERSION)
             return "recorded by version " + r.version + " of the game; this is version " RW_VERSION
                    " and cannot replay it exactly";
-        r.seed = need<uint64_t>(j, "seed");
-        r.level = need<int32_t>(j, "level");
-        r.car = need<int32_t>(j, "car");
-        r.scene = need<std::string>(j, "scene");
-        const std::string platform = need<std::string>(j, "platform");
+        r.seed = asU64(field(j, "seed"), "\"seed\"");
+        r.level = asI32(field(j, "level"), "\"level\"");
+        r.car = asI32(field(j, "car"), "\"car\"");
+        r.scene = asString(field(j, "scene"), "\"scene\"");
+        const std::string platform = asString(field(j, "platform"), "\"platform\"");
         if (platform != "android" && platform != "desktop") throw std::runtime_error("an unknown platform");
         r.android = platform == "android";
-        r.online = need<bool>(j, "online");
+        r.online = asBool(field(j, "online"), "\"online\"");
         const Json& c = array(j, "clock");
         if (c.size() != 6) throw std::runtime_error("\"clock\" is not what it should be");
-        r.clock.time = c[0].get<double>();
-        r.clock.realTime = c[1].get<double>();
-        r.clock.physicsAccum = c[2].get<double>();
-        r.clock.frames = c[3].get<uint64_t>();
-        r.clock.timeScale = c[4].get<float>();
-        r.clock.targetFrameRate = c[5].get<int>();
+        r.clock.time = asDouble(c[0], "the clock");
+        r.clock.realTime = asDouble(c[1], "the clock");
+        r.clock.physicsAccum = asDouble(c[2], "the clock");
+        r.clock.frames = asU64(c[3], "the clock");
+        r.clock.timeScale = asFloat(c[4], "the clock");
+        r.clock.targetFrameRate = asI32(c[5], "the clock");
         // Values a run can start from; anything else would stall the frame.
         if (!(r.clock.time >= 0 && r.clock.realTime >= 0 && r.clock.physicsAccum >= 0 &&
               r.clock.physicsAccum < 1 && r.clock.timeScale >= 0 && r.clock.timeScale <= 100))
             throw std::runtime_error("its clock is out of range");
-        r.random = need<std::array<uint64_t, 4>>(j, "random");
+        const Json& rnd = list(field(j, "random"), 4, "\"random\"");
+        for (size_t i = 0; i < 4; ++i) r.random[i] = asU64(rnd[i], "\"random\"");
         auto pit = j.find("prefs");
         if (pit == j.end() || !pit->is_object()) throw std::runtime_error("no \"prefs\"");
-        for (auto& [k, v] : pit->items()) r.prefs.emplace_back(k, v.get<int32_t>());
-        r.volume = need<float>(j, "volume");
-        r.sky = need<std::string>(j, "sky");
-        r.frames = need<uint64_t>(j, "frames");
+        for (auto& [k, v] : pit->items()) r.prefs.emplace_back(k, asI32(v, "a stored value"));
+        r.volume = asFloat(field(j, "volume"), "\"volume\"");
+        r.sky = asString(field(j, "sky"), "\"sky\"");
+        r.frames = asU64(field(j, "frames"), "\"frames\"");
         if (r.frames > Replay::kMaxFrames) throw std::runtime_error("it claims more frames than any run has");
         for (const Json& t : array(j, "frameTimes")) {
-            FrameTime ft{t.at(0).get<uint64_t>(), t.at(1).get<double>()};
+            const Json& e = list(t, 2, "a frame time");
+            FrameTime ft{asU64(e[0], "a frame time"), asDouble(e[1], "a frame time")};
             if (!(ft.seconds > 0 && ft.seconds <= 1)) throw std::runtime_error("a frame time is out of range");
             r.frameTimes.push_back(ft);
         }
-        for (const Json& p : array(j, "presses")) r.presses.push_back({p.at(0).get<uint64_t>(), p.at(1).get<std::string>()});
+        for (const Json& p : array(j, "presses")) r.presses.push_back({asU64(list(p, 2, "a tap")[0], "a tap"), asString(p[1], "a tap")});
         for (const Json& s : array(j, "inputs")) {
-            if (s.size() != 6) throw std::runtime_error("an input is not what it should be");
-            r.inputs.push_back({s[0].get<uint64_t>(), s[1].get<float>(), s[2].get<float>(), s[3].get<float>(),
-                                s[4].get<int>() != 0, s[5].get<int>() != 0});
+            const char* what = "an input";
+            list(s, 6, what);
+            r.inputs.push_back({asU64(s[0], what), asFloat(s[1], what), asFloat(s[2], what), asFloat(s[3], what),
+                                asI32(s[4], what) != 0, asI32(s[5], what) != 0});
         }
-        r.runStartFrame = need<uint64_t>(j, "runStartFrame");
+        r.runStartFrame = asU64(field(j, "runStartFrame"), "\"runStartFrame\"");
         for (const Json& p : array(j, "poses")) {
-            if (p.size() != 7) throw std::runtime_error("a pose is not what it should be");
-            r.poses.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>(), p[3].get<float>(),
-                               p[4].get<float>(), p[5].get<float>(), p[6].get<float>()});
+            const char* what = "a pose";
+            list(p, 7, what);
+            r.poses.push_back({asFloat(p[0], what), asFloat(p[1], what), asFloat(p[2], what), asFloat(p[3], what),
+                               asFloat(p[4], what), asFloat(p[5], what), asFloat(p[6], what)});
         }
-        r.finished = need<bool>(j, "finished");
-        r.runSeconds = need<double>(j, "runSeconds");
+        r.finished = asBool(field(j, "finished"), "\"finished\"");
+        r.runSeconds = asDouble(field(j, "runSeconds"), "\"runSeconds\"");
         auto rit = j.find("run");
         if (rit == j.end() || !rit->is_object()) throw std::runtime_error("no \"run\" figures");
         r.run = rit->dump();

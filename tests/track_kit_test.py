@@ -18,13 +18,14 @@ GOOD = {"cruise": 120, "theme": {"depth": 12}, "pieces": [
     {"type": "straight", "length": 100},
     {"type": "jump", "kick_length": 16, "kick_angle": 12, "span": 10, "drop": 0, "speed": [70, 125], "aim": 95,
      "air": 1.1, "stunt": True},
-    {"type": "straight", "length": 60},
+    {"type": "boost", "length": 60},
 ]}
 
 
-def with_pieces(pieces, **extra):
+def with_pieces(pieces, nitro=True, **extra):
+    """GOOD with other pieces, ending on a nitro pickup unless told not to."""
     d = copy.deepcopy(GOOD)
-    d["pieces"] = pieces
+    d["pieces"] = pieces + ([{"type": "boost", "length": 60}] if nitro and pieces[-1]["type"] != "boost" else [])
     d.update(extra)
     return d
 
@@ -60,6 +61,8 @@ CASES = [
     ("a slope steeper than the car climbs", with_pieces(GOOD["pieces"] + [{"type": "slope", "length": 40, "rise": 20}]),
      "steeper than 25"),
     ("no stunt zone around a jump", with_pieces([GOOD["pieces"][0], jump(stunt=False)]), "no stunt zone"),
+    ("no nitro pickup", with_pieces(GOOD["pieces"][:2] + [{"type": "straight", "length": 60}], nitro=False),
+     "no nitro pickup"),
     ("a piece the kit does not have", with_pieces(GOOD["pieces"] + [{"type": "loop", "radius": 10}]),
      "unknown piece type"),
     ("a table-top flown past its far slope",

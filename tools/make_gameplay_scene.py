@@ -435,7 +435,10 @@ def endpoint():
             {"name": "LampPost", "position": [-4, 2.5, -ROAD_WIDTH / 2 + 1],
              "components": [renderable("box", (0.3, 5, 0.3), MUTED)]},
             {"name": "Lamp", "position": [-4, 5.2, -ROAD_WIDTH / 2 + 1], "euler": [20, 0, 0],
-             "components": [{"class": "LightRotate", "speed": 90}, renderable("box", (0.6, 0.4, 1.2), ACCENT)]},
+             "components": [{"class": "LightRotate", "speed": 90}, renderable("box", (0.6, 0.4, 1.2), ACCENT, "lamp")],
+             # Its beam of light, turning with it.
+             "children": [{"name": "Glow", "position": [0, 0, 3.6],
+                           "components": [renderable("box", (0.5, 0.5, 6), [1.0, 0.75, 0.35], "beam")]}]},
             {"name": "Sign", "position": [-10, 0, -ROAD_WIDTH / 2 + 2],
              "components": [{"class": "Twistold", "twist": 30}],
              "children": [

@@ -281,7 +281,7 @@ class Level:
         if abs(self.grade) > 1e-6:
             raise LevelError("a curve must start level")
         arc = math.radians(abs(angle)) * radius
-        n = max(2, int(math.ceil(max(abs(angle) / 18.0, arc / 40.0))))
+        n = max(2, int(math.ceil(max(abs(angle) / 22.5, arc / 45.0))))
         side = 1 if angle > 0 else -1
         centre = add(self.pos, right(self.heading), side * radius)
         h0, y0 = self.heading, self.pos[1]
@@ -304,7 +304,7 @@ class Level:
             raise LevelError("a slope must start level")
         if abs(rise) * 1.5 / length > 0.25:
             raise LevelError("slope of %g m over %g m is steeper than 25 %%" % (rise, length))
-        n = max(3, int(math.ceil(length / 60.0)))
+        n = max(3, int(math.ceil(length / 75.0)))
         y0 = self.pos[1]
         start = self.pos
         for i in range(n):
@@ -319,7 +319,7 @@ class Level:
         for i in range(n):
             pitch = angle * (i + 1) / n
             step = length / n
-            d = add(fwd(self.heading), (0, 0, 0))
+            d = fwd(self.heading)
             p = (self.pos[0] + d[0] * step * math.cos(math.radians(pitch)),
                  self.pos[1] + step * math.sin(math.radians(pitch)),
                  self.pos[2] + d[2] * step * math.cos(math.radians(pitch)))
@@ -548,7 +548,7 @@ class Pieces(Level):
             lipw = lip
             views = [add(add(add(lipw, fwd(h), -5), right(h), 10), (0, 1, 0), 2.5),
                      add(add(add(lipw, fwd(h), s_aim * 0.5), right(h), -15), (0, 1, 0), res[aim][2] + 5),
-                     add(add(add(lipw, fwd(h), s_aim + 12), right(h), 9), (0, 1, 0), -drop - ta * (s_aim - span) + 3)]
+                     add(add(add(lipw, fwd(h), s_aim + 4), right(h), 8), (0, 1, 0), -drop - ta * (s_aim - span) + 2.5)]
             self._stunt_start(d0 - 6, views)
             self.zone("End_stunt")
         return jump
@@ -624,7 +624,7 @@ class Pieces(Level):
             s_aim = res[aim][0]
             views = [add(add(add(lip, fwd(h), -5), right(h), 10), (0, 1, 0), 2.5),
                      add(add(add(lip, fwd(h), s_aim * 0.5), right(h), -15), (0, 1, 0), res[aim][2] + 5),
-                     add(add(add(lip, fwd(h), s_aim + 12), right(h), 9), (0, 1, 0), -height + 3)]
+                     add(add(add(lip, fwd(h), s_aim + 4), right(h), 8), (0, 1, 0), -height + 2.5)]
             self._stunt_start(d0 - 6, views)
             self.zone("End_stunt")
         return jump
@@ -1133,9 +1133,9 @@ def scenery(lv):
             hgt = p[1] - ROAD_THICKNESS - g
             objs.append(thing(lv.name("Pillar"), (p[0], g + hgt / 2, p[2]), (0, h, 0),
                               [renderable("box", (ROAD_WIDTH * 0.5, hgt, 3), th["pillar_color"], "concrete")]))
-        d += 120.0
+        d += 160.0
     # Lamp posts by the road, for a sense of speed.
-    if th.get("lamps", True):
+    if th.get("lamps", False):
         d = 35.0
         k = 0
         while d < lv.end_d:
@@ -1151,7 +1151,7 @@ def scenery(lv):
     # Props on the ground beside the road.
     kinds = th.get("props", ["rock"])
     d, k = 40.0, 0
-    while d < lv.end_d and k < 32:
+    while d < lv.end_d and k < 22:
         try:
             p, h = lv.at(d)
         except LevelError:
@@ -1166,7 +1166,7 @@ def scenery(lv):
         if o and not ground.near_road(q[0], q[2], 18) or (o and o["top"] < min(pp[1] for pp in ground.samples) - 3):
             del o["top"]
             objs.append(o)
-        d += th.get("prop_spacing", max(55.0, lv.end_d / 32))
+        d += th.get("prop_spacing", max(60.0, lv.end_d / 22))
         k += 1
     # Windmills with turning blades, far off the road.
     for k in range(th.get("windmills", 0)):
@@ -1188,6 +1188,12 @@ def scenery(lv):
                      "children": [{"name": "Tower", "position": [0, 15, 0],
                                    "components": [renderable("cylinder", (3, 30, 3), [0.85, 0.85, 0.8],
                                                              "concrete")]}, hub]})
+    # Snow falling over the road where the theme has it.
+    if th.get("snow"):
+        for k in range(6):
+            p, h = lv.at(lv.end_d * (k + 0.5) / 6)
+            objs.append(thing(lv.name("Snowfall"), (p[0], p[1] + 18, p[2]), (0, 0, 0),
+                              [{"class": "ParticleEffect", "playing": True, "color": [1.0, 1.0, 1.0], "kind": "snow"}]))
     # Start gantry.
     p, h = lv.at(14)
     gantry = []
@@ -1229,6 +1235,39 @@ def prop(lv, kind, at, r):
 
 # ---- writing the level ------------------------------------------------------------------
 
+RAIL_SAG = 0.3   # a rail may run this far off the road's rise and fall
+
+
+def rail_runs(segments, side):
+    """Consecutive railed chords on one side that one straight rail can
+    follow (same heading, level across, rising or falling within
+    RAIL_SAG of a straight line), as lists of segments."""
+    runs, run = [], []
+
+    def fits(run):
+        a, b = run[0].a, run[-1].b
+        span = math.dist(a, b)
+        for s in run[:-1]:
+            u = math.dist(a, s.b) / span
+            if abs(s.b[1] - (a[1] + (b[1] - a[1]) * u)) > RAIL_SAG:
+                return False
+        return True
+
+    for s in segments:
+        railed = s.kind != "air" and s.rails[0 if side < 0 else 1]
+        if (railed and run and abs(s.bank) < 1e-6 and abs(run[-1].bank) < 1e-6 and s.width == run[-1].width
+                and abs(wrap(s.heading() - run[-1].heading())) < 0.01 and math.dist(s.a, run[-1].b) < 1e-6
+                and fits(run + [s])):
+            run.append(s)
+            continue
+        if run:
+            runs.append(run)
+        run = [s] if railed else []
+    if run:
+        runs.append(run)
+    return runs
+
+
 def emit(lv, racing_line=True):
     out = []
     for s in lv.segments:
@@ -1236,18 +1275,23 @@ def emit(lv, racing_line=True):
             continue
         e = s.euler()
         L = s.length() + 2 * s.ext
-        up, rt = rotate(e, (0, 1, 0)), rotate(e, (1, 0, 0))
+        up = rotate(e, (0, 1, 0))
         mid = s.point(0.5)
         kind = {"kicker": "Kicker", "landing": "Landing", "bridge": "Bridge"}.get(s.kind, "Road")
         out.append(thing(lv.name(kind), add(mid, up, -ROAD_THICKNESS / 2), e,
                          [collider("box", (s.width, ROAD_THICKNESS, L)),
                           renderable("box", (s.width, ROAD_THICKNESS, L), s.color, s.material)]))
-        for side, on in ((-1, s.rails[0]), (1, s.rails[1])):
-            if on:
-                c = add(add(mid, up, RAIL_HEIGHT / 2), rt, side * (s.width / 2 + RAIL_WIDTH / 2))
-                out.append(thing(lv.name("Rail"), c, e, [collider("box", (RAIL_WIDTH, RAIL_HEIGHT, L)),
-                                                          renderable("box", (RAIL_WIDTH, RAIL_HEIGHT, L),
-                                                                     lv.theme["rail"], "rail")]))
+    for side in (-1, 1):
+        for run in rail_runs(lv.segments, side):
+            s = Segment(run[0].a, run[-1].b, run[0].width, run[0].bank, (True, True), None, None, "rail",
+                        run[0].ext)
+            e = s.euler()
+            L = s.length() + 2 * s.ext
+            up, rt = rotate(e, (0, 1, 0)), rotate(e, (1, 0, 0))
+            c = add(add(s.point(0.5), up, RAIL_HEIGHT / 2), rt, side * (s.width / 2 + RAIL_WIDTH / 2))
+            out.append(thing(lv.name("Rail"), c, e, [collider("box", (RAIL_WIDTH, RAIL_HEIGHT, L)),
+                                                      renderable("box", (RAIL_WIDTH, RAIL_HEIGHT, L),
+                                                                 lv.theme["rail"], "rail")]))
     out += lv.objects
     if racing_line:
         points = []
@@ -1379,6 +1423,8 @@ def build(number, desc, end, yaw, fail_refs):
     lv.zone("DownForce", 10.0)
     if not lv.stunts:
         raise LevelError("no stunt zone around a jump")
+    if not lv.pickups_d:
+        raise LevelError("no nitro pickup")
     place_resets(lv)
     speed_profile(lv)
     lv.ground = Ground(lv)

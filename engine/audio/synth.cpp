@@ -8,6 +8,31 @@ namespace rw::synth {
 
 namespace {
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+
+// The correction that rounds off a jump of a saw or square wave within one
+// sample (a polynomial band-limited step), so high notes do not alias.
+float blep(float t, float dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1;
+    }
+    if (t > 1 - dt) {
+        t = (t - 1) / dt;
+        return t * t + t + t + 1;
+    }
+    return 0;
+}
+
+float bandLimited(Wave w, float phase, float dt) {
+    switch (w) {
+        case Wave::Saw: return wave(w, phase) - blep(phase, dt);
+        case Wave::Square: {
+            const float half = phase + 0.5f - std::floor(phase + 0.5f);
+            return wave(w, phase) + blep(phase, dt) - blep(half, dt);
+        }
+        default: return wave(w, phase);
+    }
+}
 }
 
 float wave(Wave w, float phase) {
@@ -36,7 +61,7 @@ void addTone(Samples& out, int rate, const Tone& t) {
         if (t.attack > 0) env = std::min(env, sec / t.attack);
         if (t.release > 0) env = std::min(env, (t.seconds - sec) / t.release);
         if (t.decay) env *= std::exp(-4.0f * u);
-        out[first + i] += t.amp * std::max(0.0f, env) * wave(t.wave, float(phase));
+        out[first + i] += t.amp * std::max(0.0f, env) * bandLimited(t.wave, float(phase), f / float(rate));
         phase += double(f) / double(rate);
         phase -= std::floor(phase);
     }

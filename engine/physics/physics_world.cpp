@@ -39,6 +39,10 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
     // so); only moving bodies need new bounds every step.
     world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(this);
+    // A moving body's broadphase box reaches two steps of its motion ahead,
+    // so it looks for new neighbours every few steps, not every step (the
+    // car moves most of a metre a step).
+    broadphase.m_prediction = 2;
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -68,9 +68,9 @@ void emitParticles(const ParticleSource& s, double t, float density, std::vector
             float side = (i % 2 ? 0.45f : -0.45f);
             float jitter = (hash01(l.id) - 0.5f) * 0.12f;
             Particle p;
-            p.pos = s.pos + s.side * (side + jitter * l.age) + s.back * (l.age * 1.6f * s.strength) +
+            p.pos = s.pos + s.side * (side + jitter * l.age) + s.back * (l.age * 2.1f * s.strength) +
                     Vec3{0, (hash01(l.id + 1) - 0.5f) * 0.12f * l.age, 0};
-            p.size = (0.35f - 0.2f * l.age) * (0.8f + rnd(u, 3) * 0.4f) * (0.5f + 0.5f * s.strength);
+            p.size = (0.5f - 0.3f * l.age) * (0.8f + rnd(u, 3) * 0.4f) * (0.45f + 0.55f * s.strength);
             Vec3 hot{1.0f, 0.95f, 0.8f};
             Vec3 c = l.age < 0.3f ? lerp(hot, s.color, l.age / 0.3f) : lerp(s.color, {0.6f, 0.1f, 0.02f}, (l.age - 0.3f) / 0.7f);
             p.r = c.x, p.g = c.y, p.b = c.z;
