@@ -96,34 +96,29 @@ void AdScreen::update(AdNetworks& ads, double realDt) {
 
 bool AdScreen::close(AdNetworks& ads) {
     if (!full_ || !full_->canClose) return false;
-    const FullScreen f = *full_;
-    full_.reset();
-    key_.clear();
-    if (f.network == 'A') return ads.a().closeFullScreen();
-    if (f.network == 'B') {
-        ShowResultB configured = ads.b().result();
-        ads.b().setResult(ShowResultB::Finished);
-        bool closed = ads.b().closeFullScreen();
-        ads.b().setResult(configured);
-        return closed;
-    }
-    if (f.rewarded) ads.c().deliverEvent(kRewardEventC);
-    return ads.c().closeFullScreen();
+    return end(ads, true);
 }
 
 bool AdScreen::skip(AdNetworks& ads) {
     if (!full_ || !full_->canSkip) return false;
+    return end(ads, false);
+}
+
+bool AdScreen::end(AdNetworks& ads, bool watched) {
     const FullScreen f = *full_;
     full_.reset();
     key_.clear();
     if (f.network == 'A') return ads.a().closeFullScreen();
     if (f.network == 'B') {
+        // The player's choice is this close's result; the configured one
+        // stays for the next ad.
         ShowResultB configured = ads.b().result();
-        ads.b().setResult(ShowResultB::Skipped);
+        ads.b().setResult(watched ? ShowResultB::Finished : ShowResultB::Skipped);
         bool closed = ads.b().closeFullScreen();
         ads.b().setResult(configured);
         return closed;
     }
+    if (watched && f.rewarded) ads.c().deliverEvent(kRewardEventC);
     return ads.c().closeFullScreen();
 }
 

@@ -55,6 +55,9 @@ public:
     static UiBox bannerBox(int position, float offsetY, float height);
 
 private:
+    // Ends the card shown: a video `watched` to the end or skipped.
+    bool end(AdNetworks& ads, bool watched);
+
     std::vector<Banner> banners_;
     std::optional<FullScreen> full_;
     std::string key_;  // which ad the card shows, to restart its clock for a new one
