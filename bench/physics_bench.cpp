@@ -158,7 +158,7 @@ struct RawRaycaster : btVehicleRaycaster {
 };
 
 // What the raw car copies from ours, read from our car's components.
-struct CarSpec {
+struct CarFigures {
     float mass, drag, angularDrag, friction;
     btVector3 com, boxHalf, boxCenter;
     struct Wheel {
@@ -169,7 +169,7 @@ struct CarSpec {
     float maxEngineForce, maxBrakeForce, topSpeed, antiRoll, airUpright, airSpinDamping;
     int gears;
 
-    explicit CarSpec(const Game& g) {
+    explicit CarFigures(const Game& g) {
         const rw::RigidBody& rb = *g.body;
         const rw::Collider& box = *g.car->component<rw::Collider>();
         const rw::VehicleController& vc = *g.controller;
@@ -211,7 +211,7 @@ struct RawWorld {
     RawRaycaster raycaster{&world};
     std::unique_ptr<btRaycastVehicle> vehicle;
     btTransform start;
-    CarSpec spec;
+    CarFigures car_;
     // Trigger overlaps of the last step, compared with this step's.
     std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> overlaps, now;
     long enters = 0, overlapSteps = 0;
@@ -237,7 +237,7 @@ struct RawWorld {
         objects.push_back(std::move(o));
     }
 
-    RawWorld(int pieces, const CarSpec& s) : spec(s) {
+    RawWorld(int pieces, const CarFigures& s) : car_(s) {
         world.setGravity({0, -9.81f, 0});
         // As our layer: static bounds are not refreshed every step.
         world.setForceUpdateAllAabbs(false);
@@ -285,7 +285,7 @@ struct RawWorld {
         btRaycastVehicle::btVehicleTuning tuning;
         vehicle = std::make_unique<btRaycastVehicle>(tuning, car.get(), &raycaster);
         vehicle->setCoordinateSystem(0, 1, 2);
-        for (const CarSpec::Wheel& w : s.wheels) {
+        for (const CarFigures::Wheel& w : s.wheels) {
             btWheelInfo& info = vehicle->addWheel(w.mount, {0, -1, 0}, {-1, 0, 0}, w.rest, w.radius, tuning, w.front);
             info.m_maxSuspensionTravelCm = w.travel * 100;
             info.m_suspensionStiffness = w.stiffness;
@@ -307,19 +307,19 @@ struct RawWorld {
         const btVector3 v = car->getLinearVelocity();
         const btVector3 fwd = t.getBasis().getColumn(2), up = t.getBasis().getColumn(1);
         const float speed = v.length() * 3.6f, along = v.dot(fwd);
-        const int gear = std::clamp(1 + int(speed / (spec.topSpeed / float(spec.gears))), 1, spec.gears);
+        const int gear = std::clamp(1 + int(speed / (car_.topSpeed / float(car_.gears))), 1, car_.gears);
         const float braking = along < -1.0f ? 1.0f : 0.0f;  // rolling back: brake first
         float engine = 0;
-        if (braking == 0 && speed < spec.topSpeed) {
-            float ratio = spec.gears > 1 ? 1.0f - 0.5f * float(gear - 1) / float(spec.gears - 1) : 1.0f;
-            engine = spec.maxEngineForce * ratio;
+        if (braking == 0 && speed < car_.topSpeed) {
+            float ratio = car_.gears > 1 ? 1.0f - 0.5f * float(gear - 1) / float(car_.gears - 1) : 1.0f;
+            engine = car_.maxEngineForce * ratio;
         }
         bool grounded = false;
         btVector3 impulse(0, 0, 0), torque(0, 0, 0);
         for (int i = 0; i < 4; ++i) {
-            float drive = spec.wheels[i].front ? 0 : engine / 2;
+            float drive = car_.wheels[i].front ? 0 : engine / 2;
             vehicle->applyEngineForce(drive, i);
-            float brake = braking * spec.maxBrakeForce;
+            float brake = braking * car_.maxBrakeForce;
             vehicle->setBrake((drive == 0 && brake == 0 ? kRollingResistance : brake) * kStep, i);
             vehicle->setSteeringValue(0, i);
         }
@@ -329,17 +329,17 @@ struct RawWorld {
             const btWheelInfo& r = vehicle->getWheelInfo(2 * axle + 1);
             bool gl = l.m_raycastInfo.m_isInContact, gr = r.m_raycastInfo.m_isInContact;
             grounded = grounded || gl || gr;
-            auto compression = [&](const btWheelInfo& w, bool g, const CarSpec::Wheel& s) {
+            auto compression = [&](const btWheelInfo& w, bool g, const CarFigures::Wheel& s) {
                 if (!g || s.travel <= 0) return 0.0f;
                 return std::clamp((s.rest - w.m_raycastInfo.m_suspensionLength) / s.travel, -1.0f, 1.0f);
             };
-            float f = (compression(l, gl, spec.wheels[2 * axle]) - compression(r, gr, spec.wheels[2 * axle + 1])) *
-                      spec.antiRoll;
+            float f = (compression(l, gl, car_.wheels[2 * axle]) - compression(r, gr, car_.wheels[2 * axle + 1])) *
+                      car_.antiRoll;
             if (f == 0) continue;
             for (int side = 0; side < 2; ++side) {
                 if (!(side ? gr : gl)) continue;
                 btVector3 force = up * (side ? -f : f);
-                btVector3 at = t * spec.wheels[2 * axle + side].mount;
+                btVector3 at = t * car_.wheels[2 * axle + side].mount;
                 impulse += force * kStep;
                 torque += (at - t.getOrigin()).cross(force) * kStep;
             }
@@ -349,7 +349,7 @@ struct RawWorld {
         if (!grounded) {
             btVector3 axis = up.cross({0, 1, 0});
             btVector3 w = car->getAngularVelocity();
-            car->setAngularVelocity(w + (axis * spec.airUpright - w * spec.airSpinDamping) * kStep);
+            car->setAngularVelocity(w + (axis * car_.airUpright - w * car_.airSpinDamping) * kStep);
         }
     }
 
@@ -401,7 +401,7 @@ void OurLayer(benchmark::State& state) {
 
 void RawBullet(benchmark::State& state) {
     Game g(int(state.range(0)));
-    RawWorld w(int(state.range(0)), CarSpec(g));
+    RawWorld w(int(state.range(0)), CarFigures(g));
     g.engine.reset();
     int n = 0;
     for (auto _ : state) {
@@ -419,7 +419,7 @@ void DriveCheck(benchmark::State& state) {
     long ourOverlaps = 0, rawOverlaps = 0;
     for (auto _ : state) {
         Game g(pieces);
-        RawWorld w(pieces, CarSpec(g));
+        RawWorld w(pieces, CarFigures(g));
         ourOverlaps = 0;
         for (int i = 0; i < kResetEvery; ++i) {
             g.step();
