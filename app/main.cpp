@@ -103,6 +103,9 @@ int main(int argc, char** argv) {
     if (!replayFile.empty()) {
         replays::Replay replay;
         std::string err = replays::readReplay(replayFile, replay);
+        if (err.empty() && !replay.driven.empty())
+            err = replayFile + ": the run was changed by driver operations a replay cannot repeat (" +
+                  replay.driven.front() + (replay.driven.size() > 1 ? ", ..." : "") + ")";
         if (err.empty() && opts.replay.empty()) {
             for (const replays::FrameTime& t : replay.frameTimes)
                 if (t.seconds != rw::kGameFrame)

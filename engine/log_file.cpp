@@ -1,5 +1,9 @@
 #include "engine/log_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +11,33 @@
 namespace rw {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Opens `path` afresh for writing, never through a symlink (its target is
+// not the log's to truncate) and never waiting on a FIFO; only a regular
+// file is kept. Null with errno set otherwise.
+std::FILE* openFresh(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "w");
+    if (!f) ::close(fd);
+    return f;
+}
+
+}  // namespace
 
 LogFile::~LogFile() {
     if (file_) std::fclose(file_);
@@ -27,8 +58,11 @@ std::string LogFile::open(const std::string& path, size_t maxBytes) {
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
     if (ec) return "cannot create " + p.parent_path().string() + ": " + ec.message();
     rotate();
-    file_ = std::fopen(path.c_str(), "we");
-    if (!file_) return "cannot write " + path + ": " + std::strerror(errno);
+    file_ = openFresh(path);
+    if (!file_)
+        return "cannot write " + path + ": " +
+               (errno == ELOOP ? std::string("it is a symlink") : errno == EINVAL ? std::string("not a regular file")
+                                                                                 : std::string(std::strerror(errno)));
     start_ = std::chrono::steady_clock::now();
     written_ = 0;
     return "";
@@ -43,7 +77,7 @@ void LogFile::write(std::string_view line) {
     if (written_ > maxBytes_) {
         std::fclose(file_);
         rotate();
-        file_ = std::fopen(path_.c_str(), "we");
+        file_ = openFresh(path_);
         written_ = 0;
     }
 }

@@ -1,19 +1,12 @@
 #include "engine/player_config.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
-namespace rw {
+#include "engine/safe_file.h"
 
-namespace fs = std::filesystem;
+namespace rw {
 
 namespace {
 
@@ -203,62 +196,23 @@ void PlayerConfig::fromText(const std::string& text) {
 bool PlayerConfig::load() {
     settings_ = PlayerSettings{};
     if (path_.empty()) return false;
-    std::ifstream f(path_, std::ios::binary);
-    if (!f) return false;
-    std::stringstream text;
-    text << f.rdbuf();
-    fromText(text.str());
+    FileRead f = readFileLimited(path_, kMaxFileBytes);
+    if (f.missing) return false;
+    if (!f.ok()) {
+        tell("Settings not read (" + f.error + "); using the defaults");
+        return true;
+    }
+    fromText(f.bytes);
     return true;
 }
 
 std::string PlayerConfig::save() const {
     if (path_.empty()) return "";
-    auto fail = [&](const std::string& why) {
-        std::string msg = "Cannot save settings to " + path_ + ": " + why;
-        tell(msg);
-        return msg;
-    };
-    std::error_code ec;
-    fs::path target(path_);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    if (ec) return fail(ec.message());
-    std::string tmp = path_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(std::strerror(errno));
-    std::string text = toText();
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            std::string why = std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return fail(why);
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    bool synced = ::fsync(fd) == 0;
-    std::string why = synced ? "" : std::strerror(errno);
-    if (::close(fd) != 0 && synced) why = std::strerror(errno), synced = false;
-    if (!synced) {
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
-        std::string why = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    // The rename itself reaches the disk once the folder is flushed.
-    if (int dir = ::open(target.has_parent_path() ? target.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY);
-        dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return "";
+    std::string err = writeFileSafely(path_, toText());
+    if (err.empty()) return "";
+    std::string msg = "Cannot save settings to " + path_ + ": " + err;
+    tell(msg);
+    return msg;
 }
 
 }  // namespace rw

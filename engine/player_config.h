@@ -6,9 +6,11 @@
 //
 // Reading never fails: a missing file gives the defaults; a damaged value
 // or an unknown entry keeps its default and is told (one line each).
-// Saving writes a temporary file beside it, flushes it to the disk and
-// renames it over the old one, so a crash leaves the old or the new file,
-// never half of one.
+// A file that is not a regular file or is larger than kMaxFileBytes is not
+// read (told, defaults used). Saving goes through writeFileSafely
+// (engine/safe_file.h): a crash leaves the old or the new file, a
+// symlinked file is updated where it points, and a read-only one is left
+// alone with a message.
 
 #include <functional>
 #include <string>
@@ -38,6 +40,8 @@ class PlayerConfig {
 public:
     using Tell = std::function<void(const std::string&)>;
 
+    static constexpr size_t kMaxFileBytes = 1 << 20;
+
     // `path` "" keeps the settings in memory only (tests, headless runs).
     explicit PlayerConfig(std::string path = "", Tell tell = nullptr);
 
@@ -45,8 +49,8 @@ public:
     const PlayerSettings& settings() const { return settings_; }
     const std::string& path() const { return path_; }
 
-    // Reads the file (a missing one leaves the defaults). True when the
-    // file existed.
+    // Reads the file (a missing or unreadable one leaves the defaults).
+    // True when there is a file (read or not).
     bool load();
     // Writes the file safely. "" or what went wrong (also told).
     std::string save() const;

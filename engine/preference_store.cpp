@@ -182,6 +182,7 @@ public:
 
     std::string lastWriteError() const override { return lastError_; }
     std::string location() const override { return path_; }
+    bool savesToDisk() const override { return set_ != nullptr; }
 
 private:
     bool keepUnsaved(std::string_view key, int32_t value, const std::string& why) {

@@ -36,6 +36,9 @@ public:
     virtual std::string lastWriteError() const = 0;
     // Where the data lives ("" for an in-memory store).
     virtual std::string location() const = 0;
+    // This copy of the game is the one saving to the data directory (not a
+    // read-only or in-memory store): its other files may be written too.
+    virtual bool savesToDisk() const { return false; }
 };
 
 // The data directory: `override` if given, else $XDG_DATA_HOME/rampwright,

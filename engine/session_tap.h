@@ -38,6 +38,10 @@ public:
     // A button is about to run its bindings. False refuses the tap (while
     // a recorded run plays, the player's own taps must not change it).
     virtual bool buttonPressing(Button& /*button*/) { return true; }
+    // The game was changed from outside the player's inputs (an operation
+    // of the headless driver: a call, a field set, a placement), as `what`
+    // says; a recording cannot repeat it.
+    virtual void outsideChange(const std::string& /*what*/) {}
 };
 
 }  // namespace rw

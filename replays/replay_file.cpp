@@ -1,8 +1,8 @@
 #include "replays/replay_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zlib.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,10 +10,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/safe_file.h"
 
 namespace replays {
 
@@ -22,7 +22,11 @@ namespace {
 using Json = nlohmann::ordered_json;
 constexpr std::string_view kMagic = "RWREPLAY";
 // Larger than any run a player drives; a bigger length is a damaged header.
-constexpr uint64_t kMaxBody = uint64_t(512) << 20;
+constexpr uint64_t kMaxBody = Replay::kMaxFileBytes;
+// An object of more members than any in a replay (its prefs are the
+// widest): ordered objects insert in linear time, so this also bounds the
+// parse.
+constexpr size_t kMaxMembers = Replay::kMaxPrefs;
 
 uint32_t crcOf(std::string_view s) {
     uLong c = crc32(0L, Z_NULL, 0);
@@ -97,12 +101,11 @@ const Json& array(const Json& j, const char* key) {
 }  // namespace
 
 double Replay::frameSeconds(uint64_t f) const {
-    double s = frameTimes.empty() ? 1.0 / 60.0 : frameTimes.front().seconds;
-    for (const FrameTime& t : frameTimes) {
-        if (t.frame > f) break;
-        s = t.seconds;
-    }
-    return s;
+    if (frameTimes.empty()) return 1.0 / 60.0;
+    // The last change at or before `f` (they are in frame order).
+    auto after = std::upper_bound(frameTimes.begin(), frameTimes.end(), f,
+                                  [](uint64_t frame, const FrameTime& t) { return frame < t.frame; });
+    return after == frameTimes.begin() ? frameTimes.front().seconds : std::prev(after)->seconds;
 }
 
 std::string encode(const Replay& r) {
@@ -141,14 +144,24 @@ std::string encode(const Replay& r) {
     j["poses"] = poses;
     j["finished"] = r.finished;
     j["runSeconds"] = r.runSeconds;
-    j["run"] = r.run.empty() ? Json::object() : Json::parse(r.run);
+    if (!r.run.empty()) {
+        if (std::string why = rw::checkJsonShape(r.run, Replay::kMaxNesting, kMaxMembers); !why.empty())
+            throw std::runtime_error("the run's figures are " + why);
+        Json run = Json::parse(r.run);
+        if (!run.is_object()) throw std::runtime_error("the run's figures are not an object");
+        j["run"] = std::move(run);
+    } else {
+        j["run"] = Json::object();
+    }
+    if (!r.driven.empty()) j["driven"] = r.driven;
     std::string body = j.dump();
     std::string out = std::string(kMagic) + " " + std::to_string(Replay::kFormat) + " " +
                       std::to_string(crcOf(body)) + " " + std::to_string(body.size()) + "\n";
     return out + body;
 }
 
-std::string decode(std::string_view bytes, Replay& out) {
+std::string decode(std::string_view bytes, Replay& out, bool* otherGame) {
+    if (otherGame) *otherGame = false;
     size_t eol = bytes.find('\n');
     if (eol == std::string_view::npos || eol > 80) return "not a replay (no header line)";
     std::istringstream head{std::string(bytes.substr(0, eol))};
@@ -158,14 +171,20 @@ std::string decode(std::string_view bytes, Replay& out) {
     head >> magic >> format >> crc >> length;
     if (magic != kMagic) return "not a replay";
     if (!head) return "damaged: the header line cannot be read";
-    if (format != Replay::kFormat)
+    if (format != Replay::kFormat) {
+        if (otherGame) *otherGame = true;
         return "written in replay format " + std::to_string(format) + ", this game reads format " +
                std::to_string(Replay::kFormat);
+    }
     std::string_view body = bytes.substr(eol + 1);
     if (length > kMaxBody || body.size() != length)
         return "damaged: " + std::to_string(body.size()) + " bytes of run data where the header says " +
                std::to_string(length);
     if (crcOf(body) != crc) return "damaged: its check sum does not match its contents";
+    // Before parsing: the parser's result is destroyed and written out
+    // again recursively, and a wide ordered object parses in square time.
+    if (std::string why = rw::checkJsonShape(body, Replay::kMaxNesting, kMaxMembers); !why.empty())
+        return "damaged: its run data is " + why;
 
     Json j = Json::parse(body, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return "damaged: the run data is not readable";
@@ -173,9 +192,11 @@ std::string decode(std::string_view bytes, Replay& out) {
         if (asString(field(j, "game"), "\"game\"") != "rampwright") return "not a replay of this game";
         Replay r;
         r.version = asString(field(j, "version"), "\"version\"");
-        if (r.version != RW_VERSION)
+        if (r.version != RW_VERSION) {
+            if (otherGame) *otherGame = true;
             return "recorded by version " + r.version + " of the game; this is version " RW_VERSION
                    " and cannot replay it exactly";
+        }
         r.seed = asU64(field(j, "seed"), "\"seed\"");
         r.level = asI32(field(j, "level"), "\"level\"");
         r.car = asI32(field(j, "car"), "\"car\"");
@@ -200,6 +221,7 @@ std::string decode(std::string_view bytes, Replay& out) {
         for (size_t i = 0; i < 4; ++i) r.random[i] = asU64(rnd[i], "\"random\"");
         auto pit = j.find("prefs");
         if (pit == j.end() || !pit->is_object()) throw std::runtime_error("no \"prefs\"");
+        if (pit->size() > Replay::kMaxPrefs) throw std::runtime_error("it stores more values than the game has");
         for (auto& [k, v] : pit->items()) r.prefs.emplace_back(k, asI32(v, "a stored value"));
         r.volume = asFloat(field(j, "volume"), "\"volume\"");
         r.sky = asString(field(j, "sky"), "\"sky\"");
@@ -209,8 +231,23 @@ std::string decode(std::string_view bytes, Replay& out) {
             const Json& e = list(t, 2, "a frame time");
             FrameTime ft{asU64(e[0], "a frame time"), asDouble(e[1], "a frame time")};
             if (!(ft.seconds > 0 && ft.seconds <= 1)) throw std::runtime_error("a frame time is out of range");
+            if (!r.frameTimes.empty() && ft.frame <= r.frameTimes.back().frame)
+                throw std::runtime_error("its frame times are out of order");
             r.frameTimes.push_back(ft);
         }
+        // What replaying it would cost: its frames' real seconds at the
+        // clock's speed.
+        double seconds = 0;
+        for (size_t i = 0; i < r.frameTimes.size() && r.frameTimes[i].frame < r.frames; ++i) {
+            const uint64_t from = i == 0 ? 0 : r.frameTimes[i].frame;
+            const uint64_t to = i + 1 < r.frameTimes.size() ? std::min(r.frameTimes[i + 1].frame, r.frames) : r.frames;
+            seconds += double(to - from) * r.frameTimes[i].seconds;
+        }
+        if (r.frameTimes.empty()) seconds = double(r.frames) / 60.0;
+        if (seconds * std::max(1.0, double(r.clock.timeScale)) > Replay::kMaxGameSeconds)
+            throw std::runtime_error("it claims a longer run than any player drives");
+        if (array(j, "presses").size() > Replay::kMaxPresses) throw std::runtime_error("it claims more taps than any run has");
+        if (array(j, "inputs").size() > Replay::kMaxInputs) throw std::runtime_error("it claims more input changes than any run has");
         for (const Json& p : array(j, "presses")) r.presses.push_back({asU64(list(p, 2, "a tap")[0], "a tap"), asString(p[1], "a tap")});
         for (const Json& s : array(j, "inputs")) {
             const char* what = "an input";
@@ -230,6 +267,10 @@ std::string decode(std::string_view bytes, Replay& out) {
         auto rit = j.find("run");
         if (rit == j.end() || !rit->is_object()) throw std::runtime_error("no \"run\" figures");
         r.run = rit->dump();
+        if (auto dit = j.find("driven"); dit != j.end()) {
+            if (!dit->is_array() || dit->size() > Replay::kMaxDriven) wrong("\"driven\"");
+            for (const Json& d : *dit) r.driven.push_back(asString(d, "\"driven\""));
+        }
         out = std::move(r);
     } catch (const std::exception& e) {
         return std::string("damaged: ") + e.what();
@@ -237,56 +278,17 @@ std::string decode(std::string_view bytes, Replay& out) {
     return {};
 }
 
-std::string readReplay(const std::string& path, Replay& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return path + ": cannot be read: " + std::strerror(errno);
-    std::ostringstream all;
-    all << in.rdbuf();
-    std::string err = decode(all.str(), out);
+std::string readReplay(const std::string& path, Replay& out, bool* damaged) {
+    if (damaged) *damaged = false;
+    rw::FileRead f = rw::readFileLimited(path, Replay::kMaxFileBytes);
+    if (!f.ok()) {
+        if (damaged) *damaged = !f.missing;
+        return f.error;
+    }
+    bool otherGame = false;
+    std::string err = decode(f.bytes, out, &otherGame);
+    if (damaged) *damaged = !err.empty() && !otherGame;
     return err.empty() ? err : path + ": " + err;
-}
-
-std::string writeFileSafely(const std::string& path, std::string_view bytes) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const std::string tmp = path + ".new";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return tmp + ": " + std::strerror(errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            std::string err = tmp + ": " + std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return err;
-        }
-        done += size_t(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    const int syncErr = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!synced || !closed) {
-        std::string err = tmp + ": " + std::strerror(synced ? errno : syncErr);
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string err = path + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    // The rename itself is on disk once the directory is.
-    std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return {};
 }
 
 }  // namespace replays

@@ -56,6 +56,17 @@ struct Replay {
     // Longer than any run a player drives (three hours of frames); a file
     // that says more is damaged, not a run to sit through.
     static constexpr uint64_t kMaxFrames = uint64_t(3) * 3600 * 60;
+    // The same three hours as game time: the recorded frames' real seconds
+    // at the clock's starting time scale (slow motion only lowers it).
+    static constexpr double kMaxGameSeconds = 3 * 3600;
+    // More stored values, taps or input changes than a run can make.
+    static constexpr size_t kMaxPrefs = 256;
+    static constexpr size_t kMaxPresses = 100'000;
+    static constexpr size_t kMaxInputs = 4 * kMaxFrames;
+    // The whole file, and how deep its run data may nest (the run's
+    // figures are a flat object of lists).
+    static constexpr size_t kMaxFileBytes = size_t(64) << 20;
+    static constexpr size_t kMaxNesting = 16;
 
     std::string version;  // the game version that recorded it
     uint64_t seed = 0;
@@ -81,20 +92,26 @@ struct Replay {
     bool finished = false;
     double runSeconds = 0;  // the run's time at its end
     std::string run;        // the run's figures at its end, one JSON object
+    // Driver operations that changed the game during the recording (the
+    // first kMaxDriven): such a run cannot be replayed.
+    std::vector<std::string> driven;
+    static constexpr size_t kMaxDriven = 16;
 
     // Real seconds of frame `f`.
     double frameSeconds(uint64_t f) const;
 };
 
+// Throws std::runtime_error when `r.run` is not a JSON object within the
+// nesting limit (a replay's own figures always are).
 std::string encode(const Replay& r);
 // "" when `bytes` hold a replay of this game version, else why not.
-std::string decode(std::string_view bytes, Replay& out);
+// `otherGame`, when given, is set when the bytes are a sound replay of
+// another version or format (not damaged, only not for this game).
+std::string decode(std::string_view bytes, Replay& out, bool* otherGame = nullptr);
 
-// Reads a replay file; "" or a message that names the file.
-std::string readReplay(const std::string& path, Replay& out);
-// Writes `bytes` to a new file beside `path`, flushes it to the disk and
-// renames it over `path`, so a crash leaves the old file or the new one,
-// never half of one. "" or a message.
-std::string writeFileSafely(const std::string& path, std::string_view bytes);
+// Reads a replay file (a regular file within kMaxFileBytes); "" or a
+// message that names the file. `damaged`, when given, is set when the file
+// is there but no version of the game could read it.
+std::string readReplay(const std::string& path, Replay& out, bool* damaged = nullptr);
 
 }  // namespace replays

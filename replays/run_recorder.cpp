@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/class_info.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/vehicle_controller.h"
 #include "engine/preference_store.h"
 #include "engine/random.h"
+#include "engine/safe_file.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/widgets/button.h"
@@ -64,6 +66,12 @@ std::string stamp() {
     return buf;
 }
 
+// Unique among the runs of this process and of any other copy.
+std::string uniqueStamp() {
+    static int counter = 0;
+    return stamp() + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
 std::string twoDigits(int n) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", n);
@@ -105,7 +113,13 @@ std::string formatRunTime(double seconds) {
 }
 
 RunRecorder::RunRecorder(rw::Engine& engine, RunWatch& watch, std::string dataDir)
-    : engine_(engine), watch_(watch), dataDir_(std::move(dataDir)) {}
+    : engine_(engine), watch_(watch), dataDir_(std::move(dataDir)) {
+    // Half-written files of a copy that was killed while saving. Only the
+    // copy that saves may clear them: a read-only one writes nothing.
+    if (writes()) rw::removeStaleTemporaries(replayDir(dataDir_));
+}
+
+bool RunRecorder::writes() const { return !dataDir_.empty() && engine_.prefs().savesToDisk(); }
 
 RunRecorder::~RunRecorder() = default;
 
@@ -117,19 +131,31 @@ std::string RunRecorder::bestFile(const std::string& dataDir, int level) {
 
 std::optional<Replay> RunRecorder::best(int level) const {
     if (level < 0 || level >= progress::kLevelCount) return std::nullopt;
-    if (dataDir_.empty()) return memoryBest_[level];
-    std::error_code ec;
+    // A best run of this session that was not saved (read-only copy).
+    if (memoryBest_[level] || dataDir_.empty()) return memoryBest_[level];
     const std::string path = bestFile(dataDir_, level);
-    if (!fs::exists(path, ec)) return std::nullopt;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return std::nullopt;
     Replay r;
-    std::string err = readReplay(path, r);
-    if (!err.empty()) {
-        // A best run of an older version or a damaged one: the next finish
-        // replaces it.
-        engine_.log().write("best run not used: " + err);
+    bool damaged = false;
+    std::string err = readReplay(path, r, &damaged);
+    if (err.empty()) return r;
+    if (!damaged) {
+        // Another version's best run: the next finish replaces it. Told once.
+        if (toldUnusable_.insert(level).second) engine_.log().write("best run not used: " + err);
         return std::nullopt;
     }
-    return r;
+    // Damaged: moved aside (once; it is not read again) like a damaged store.
+    std::string aside = path + ".damaged-" + uniqueStamp();
+    if (!writes()) {
+        if (toldUnusable_.insert(level).second) engine_.log().write("best run not used: " + err);
+        return std::nullopt;
+    }
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        engine_.log().write("best run damaged (" + err + "); moved it to " + aside);
+    else if (toldUnusable_.insert(level).second)
+        engine_.log().write("best run damaged (" + err + ") and could not be moved aside");
+    return std::nullopt;
 }
 
 void RunRecorder::sceneStarting(const std::string& name) {
@@ -159,6 +185,10 @@ bool RunRecorder::buttonPressing(rw::Button& button) {
     // during a frame happens again by itself in a replay.
     if (taking_ && !inFrame_) take_.presses.push_back({frame_, button.object().path()});
     return true;
+}
+
+void RunRecorder::outsideChange(const std::string& what) {
+    if (taking_ && take_.driven.size() < Replay::kMaxDriven) take_.driven.push_back(what);
 }
 
 void RunRecorder::vehicleInput(rw::VehicleController& car, rw::InputPoint) {
@@ -210,11 +240,11 @@ void RunRecorder::runEnded() {
     take_.runSeconds = watch_.seconds(engine_);
     take_.run = watch_.figures(engine_);
     lastFile_.clear();
-    if (!dataDir_.empty()) {
+    if (writes()) {
         const std::string path = (fs::path(replayDir(dataDir_)) /
-                                  ("run-" + stamp() + "-level-" + twoDigits(take_.level) + ".rwreplay"))
+                                  ("run-" + uniqueStamp() + "-level-" + twoDigits(take_.level) + ".rwreplay"))
                                      .string();
-        std::string err = writeFileSafely(path, encode(take_));
+        std::string err = save(path, take_);
         if (err.empty()) {
             lastFile_ = path;
             pruneOldRuns();
@@ -230,13 +260,14 @@ void RunRecorder::runEnded() {
 
 void RunRecorder::keepBest(const Replay& run) {
     lastWasBest_ = false;
-    if (!run.finished || run.level < 0 || run.level >= progress::kLevelCount) return;
+    // A run steered by driver operations cannot be replayed: never the best.
+    if (!run.finished || !run.driven.empty() || run.level < 0 || run.level >= progress::kLevelCount) return;
     std::optional<Replay> old = best(run.level);
     if (old && old->finished && old->runSeconds <= run.runSeconds) return;
-    if (dataDir_.empty()) {
+    if (!writes()) {
         memoryBest_[run.level] = run;
     } else {
-        std::string err = writeFileSafely(bestFile(dataDir_, run.level), encode(run));
+        std::string err = save(bestFile(dataDir_, run.level), run);
         if (!err.empty()) {
             engine_.log().write("best run not saved: " + err);
             return;
@@ -244,6 +275,14 @@ void RunRecorder::keepBest(const Replay& run) {
     }
     lastWasBest_ = true;
     sayNewBest(run.runSeconds);
+}
+
+std::string RunRecorder::save(const std::string& path, const Replay& run) {
+    try {
+        return rw::writeFileSafely(path, encode(run));
+    } catch (const std::exception& e) {
+        return path + ": " + e.what();
+    }
 }
 
 void RunRecorder::pruneOldRuns() {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/session_tap.h"
@@ -59,12 +60,16 @@ public:
     void frameEnded() override;
     void vehicleInput(rw::VehicleController& car, rw::InputPoint point) override;
     bool buttonPressing(rw::Button& button) override;
+    void outsideChange(const std::string& what) override;
 
 private:
     void runStarted();
     void runEnded();
     void keepBest(const Replay& run);
     void pruneOldRuns();
+    // Runs go to disk only from the copy that saves the progress.
+    bool writes() const;
+    static std::string save(const std::string& path, const Replay& run);
     void showBestTimes();
     void sayNewBest(double seconds);
 
@@ -84,6 +89,7 @@ private:
     int runsEnded_ = 0;
     std::string lastFile_;
     std::optional<Replay> memoryBest_[16];
+    mutable std::set<int> toldUnusable_;  // levels whose unusable best run was told
     std::unique_ptr<Ghost> ghost_;
     bool menuPending_ = false;  // the menu's best times are due on its first frame
     bool newBestPending_ = false;

@@ -22,6 +22,7 @@
 #include "engine/preference_store.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "engine/session_tap.h"
 #include "engine/visual/animator.h"
 #include "engine/visual/camera_view.h"
 #include "engine/visual/particle_effect.h"
@@ -382,6 +383,19 @@ void addCoreCommands(Driver::Impl& d) {
 
 // ---- the driver ---------------------------------------------------------------
 
+namespace {
+
+// Operations that change the game other than as a player does (taps,
+// driving input and the clock are a player's, and are recorded as such).
+bool changesGame(const CommandLine& c) {
+    if (c.name == "call" || c.name == "set" || c.name == "place") return true;
+    if (c.name == "prefs") return !c.args.empty() && c.args[0] == "set";
+    if (c.name == "ads") return !(c.args.size() == 1 && (c.args[0] == "calls" || c.args[0] == "state"));
+    return false;
+}
+
+}  // namespace
+
 Driver::Impl::Impl(Engine& e, double dt) : engine(e), frameDt(dt) {
     addCoreCommands(*this);
     addPhysicsCommands(*this);
@@ -426,6 +440,8 @@ std::string Driver::handle(std::string_view raw) {
         auto it = impl_->commands.find(c.name);
         if (it == impl_->commands.end()) throw DriverError("unknown command " + c.name);
         Json body = it->second(*impl_, c);
+        if (changesGame(c))
+            if (SessionTap* tap = impl_->engine.sessionTap()) tap->outsideChange(line);
         answer = Json{{"ok", true}};
         for (auto& [k, v] : body.items()) answer[k] = v;
     } catch (const DriverError& e) {
