@@ -28,7 +28,6 @@
 #include "engine/scene_loader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -36,6 +35,7 @@
 
 #include "engine/class_info.h"
 #include "engine/component.h"
+#include "engine/safe_file.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 
@@ -48,7 +48,7 @@ namespace {
 
 // Deeper files are refused: the walk and the scene's own tree steps recurse
 // once per level, and no authored scene comes near this.
-constexpr size_t kMaxNesting = 128;
+constexpr size_t kMaxNesting = kMaxSceneNesting;
 
 // The outline of a scene file, as read by OutlineReader: what the walk
 // below inspects, and no more. `has` bits record which keys were present.
@@ -696,11 +696,9 @@ StagedScene stageSceneText(Scene& scene, const ClassRegistry& classes, std::stri
 }
 
 StagedScene stageSceneFile(Scene& scene, const ClassRegistry& classes, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {{}, path + ": cannot read the scene file"};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return stageSceneText(scene, classes, ss.str(), path);
+    FileRead f = readFileLimited(path, kMaxSceneFileBytes);
+    if (!f.ok()) return {{}, f.error + "; cannot read the scene file"};
+    return stageSceneText(scene, classes, f.bytes, path);
 }
 
 }  // namespace rw

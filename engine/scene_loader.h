@@ -1,9 +1,11 @@
 #pragma once
-// Authored scenes: JSON files under assets/scenes/. A file is read whole
-// and staged; only when every object, field and reference checks out is it
+// Authored scenes: JSON files under assets/scenes/. A file (a regular file
+// of at most kMaxSceneFileBytes, nested at most kMaxSceneNesting deep) is
+// read whole and staged; only when every object, field and reference checks out is it
 // handed to the scene. A bad file is refused with a message naming the
 // file, the object path and the field, and nothing of it is left behind.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,9 @@ namespace rw {
 class ClassRegistry;
 class Scene;
 class SceneObject;
+
+inline constexpr size_t kMaxSceneFileBytes = size_t(64) << 20;
+inline constexpr size_t kMaxSceneNesting = 128;
 
 struct StagedScene {
     std::vector<SceneObject*> roots;  // not yet live

@@ -21,6 +21,8 @@
 #include "engine/log_file.h"
 #include "engine/player_config.h"
 #include "engine/safe_file.h"
+#include "engine/scene_loader.h"
+#include "tests/engine/test_world.h"
 
 namespace fs = std::filesystem;
 
@@ -120,6 +122,21 @@ TEST(FileRead, OnlyARegularFileWithinTheLimitIsReadAndNothingWaits) {
         EXPECT_NE(r.error.find(c.path.string()), std::string::npos) << r.error;
         EXPECT_EQ(r.missing, c.missing) << c.path;
         EXPECT_TRUE(r.bytes.empty()) << c.path;
+    }
+}
+
+TEST(SceneFile, AFifoOrAHugeFileIsRefusedBeforeItIsRead) {
+    TempDir dir;
+    const fs::path fifo = dir.path / "fifo.json", huge = dir.path / "huge.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    put(huge, "");
+    fs::resize_file(huge, rw::kMaxSceneFileBytes + 1);
+    TestWorld w;
+    for (const fs::path& p : {fifo, huge}) {
+        rw::StagedScene s = rw::stageSceneFile(w.scene(), probeClasses(), p.string());
+        EXPECT_NE(s.error.find(p.string()), std::string::npos) << s.error;
+        EXPECT_NE(s.error.find("cannot read the scene file"), std::string::npos) << s.error;
+        EXPECT_TRUE(s.roots.empty());
     }
 }
 

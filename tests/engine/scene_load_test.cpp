@@ -156,4 +156,8 @@ TEST(SceneLoad, DeepNestingIsRefusedPastTheStatedDepth) {
     TestWorld w;
     ASSERT_EQ(w.load(children(60)), "");
     EXPECT_EQ(w.scene().objectCount(), 61u);
+    // At the stated depth the nesting is not what refuses it; one more is.
+    auto lists = [](size_t n) { return std::string(n, '[') + std::string(n, ']'); };
+    EXPECT_EQ(w.load(lists(rw::kMaxSceneNesting)).find("nested deeper"), std::string::npos);
+    EXPECT_NE(w.load(lists(rw::kMaxSceneNesting + 1)).find("nested deeper than 128"), std::string::npos);
 }
