@@ -1,23 +1,29 @@
 #include "settings/game_settings.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/engine.h"
+#include "engine/safe_file.h"
 
 namespace settings {
 
+namespace {
+
+// A flat object of a few texts; far past these it is not the settings file.
+constexpr size_t kMaxFileBytes = 1 << 20;
+constexpr size_t kMaxNesting = 8;
+constexpr size_t kMaxMembers = 4096;
+
+}  // namespace
+
 std::string readFile(const std::string& path, std::string_view key) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return fromText(ss.str(), key);
+    rw::FileRead f = rw::readFileLimited(path, kMaxFileBytes);
+    return f.ok() ? fromText(f.bytes, key) : std::string();
 }
 
 std::string fromText(std::string_view text, std::string_view key) {
+    if (!rw::checkJsonShape(text, kMaxNesting, kMaxMembers).empty()) return {};
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return {};
     auto it = doc.find(std::string(key));

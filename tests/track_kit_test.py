@@ -6,10 +6,12 @@ good level they are all made from, which it lays out."""
 import copy
 import os
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools"))
 import track_kit  # noqa: E402
+import make_gameplay_scene  # noqa: E402
 
 END = (700.0, 0.0, 0.0)   # straight on from the start, like the first level
 YAW = 180.0
@@ -98,6 +100,41 @@ class Refusals(unittest.TestCase):
         v = 100 / 3.6 * track_kit.math.sin(track_kit.math.radians(12))
         self.assertAlmostEqual(free[1], 2 * v / g, delta=0.01)
         self.assertLess(heavy[1], free[1] - 0.2)
+
+
+
+class LevelFiles(unittest.TestCase):
+    """A damaged level file is a LevelError that names it, never a traceback."""
+
+    def test_damaged_files_are_refused_by_name(self):
+        limit = make_gameplay_scene.MAX_LEVEL_NESTING
+        cases = [
+            ("a syntax error", b'{"pieces": [}', "not JSON"),
+            ("bytes that are not UTF-8", b'{"cruise": "\xff\xfe"}', "not UTF-8"),
+            ("5,000-deep nesting", b"[" * 5000 + b"]" * 5000, "nested deeper than %d" % limit),
+            ("nesting one past the limit", b"[" * (limit + 1) + b"]" * (limit + 1), "nested deeper"),
+            ("too large", b" " * (make_gameplay_scene.MAX_LEVEL_BYTES + 1), "larger than"),
+        ]
+        with tempfile.TemporaryDirectory() as d:
+            for what, data, says in cases:
+                with self.subTest(what):
+                    path = os.path.join(d, "level_07.json")
+                    with open(path, "wb") as f:
+                        f.write(data)
+                    with self.assertRaises(track_kit.LevelError) as e:
+                        make_gameplay_scene.read_level_file(path)
+                    self.assertIn("level_07.json: " + says, str(e.exception))
+            # At the limit it reads; brackets in a string count for nothing.
+            path = os.path.join(d, "level_08.json")
+            with open(path, "wb") as f:
+                f.write(b"[" * limit + b'"[{"' + b"]" * limit)
+            value = make_gameplay_scene.read_level_file(path)
+            for _ in range(limit - 1):
+                value = value[0]
+            self.assertEqual(value, ["[{"])
+            with self.assertRaises(track_kit.LevelError) as e:
+                make_gameplay_scene.read_level_file(os.path.join(d, "none.json"))
+            self.assertIn("none.json: cannot be read", str(e.exception))
 
 
 if __name__ == "__main__":

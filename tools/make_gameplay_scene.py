@@ -109,9 +109,48 @@ def level_file(n):
     return os.path.join(LEVELS_DIR, "level_%02d.json" % n)
 
 
+# A level description is a few kilobytes of shallow JSON; past these it is
+# not one, and is refused before the parser can fail in its own way.
+MAX_LEVEL_BYTES = 1 << 20
+MAX_LEVEL_NESTING = 32
+
+
+def read_level_file(path):
+    """The description in `path`, or a LevelError that names the file."""
+    name = os.path.basename(path)
+    try:
+        with open(path, "rb") as f:
+            raw = f.read(MAX_LEVEL_BYTES + 1)
+    except OSError as e:
+        raise track_kit.LevelError("%s: cannot be read (%s)" % (name, e.strerror))
+    if len(raw) > MAX_LEVEL_BYTES:
+        raise track_kit.LevelError("%s: larger than %d bytes" % (name, MAX_LEVEL_BYTES))
+    try:
+        text = raw.decode("utf-8")
+    except UnicodeDecodeError as e:
+        raise track_kit.LevelError("%s: not UTF-8 text (byte %d)" % (name, e.start))
+    depth = deepest = 0
+    in_string = escaped = False
+    for ch in text:
+        if in_string:
+            escaped, in_string = (False, in_string) if escaped else (ch == "\\", ch != '"')
+        elif ch == '"':
+            in_string = True
+        elif ch in "[{":
+            depth += 1
+            deepest = max(deepest, depth)
+        elif ch in "]}":
+            depth -= 1
+    if deepest > MAX_LEVEL_NESTING:
+        raise track_kit.LevelError("%s: nested deeper than %d" % (name, MAX_LEVEL_NESTING))
+    try:
+        return json.loads(text)
+    except ValueError as e:
+        raise track_kit.LevelError("%s: not JSON (%s)" % (name, e))
+
+
 def load_level(n):
-    with open(level_file(n)) as f:
-        return json.load(f)
+    return read_level_file(level_file(n))
 
 
 def levels():

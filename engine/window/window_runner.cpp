@@ -29,6 +29,7 @@
 #include "engine/render/frame_stats.h"
 #include "engine/user_dirs.h"
 #include "engine/window/check_hooks.h"
+#include "engine/window/input_names.h"
 #include "engine/window/window_events.h"
 #include "engine/window/window_present.h"
 #include "engine/window/window_session.h"
@@ -76,9 +77,19 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     }
 
     PlayerConfig& config = engine.config();
+    for (const std::string& line : repairUnknownInputs(config.settings().controls)) engine.log().write(line);
     WindowSession session;
     if (std::string err = session.open("Rampwright", config.settings()); !err.empty()) return noWindow(err);
     Presenter presenter;
+    // However the session ends, what was changed on an open settings screen
+    // is kept, as its Close button keeps it.
+    struct CloseSettings {
+        Presenter& presenter;
+        Engine& engine;
+        ~CloseSettings() {
+            if (presenter.settings().isOpen()) presenter.settings().close(engine);
+        }
+    } closeSettings{presenter, engine};
     if (std::string err = presenter.init(); !err.empty()) return noWindow(err);
     if (std::string err = session.startUi(); !err.empty()) return noWindow(err);
     std::string icon = (std::filesystem::path(engine.options().assetsDir) / "icons" / "rampwright-64.png").string();

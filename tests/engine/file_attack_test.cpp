@@ -158,8 +158,23 @@ TEST(SafeWrite, ReachesTheDiskThroughAFlushedTemporaryFileAndItsFolder) {
     EXPECT_TRUE(flushes[1].folder);
     EXPECT_EQ(flushes[1].what, dir.path.string());
     EXPECT_EQ(flushes[1].finalHeld, "new");
-    // Nothing is left beside it, and the permissions are the old file's.
+    // Nothing is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator{}), 1);
+}
+
+TEST(SafeWrite, SettingsAreSavedThroughTheSafeWriter) {
+    TempDir dir;
+    const fs::path path = dir.path / "settings.conf";
+    rw::PlayerConfig c(path.string());
+    ASSERT_EQ(c.save(), "");
+    const std::string before = readAll(path);
+    c.settings().vsync = false;
+    std::vector<Flush> flushes = flushesDuring(path, [&] { EXPECT_EQ(c.save(), ""); });
+    ASSERT_EQ(flushes.size(), 2u);
+    EXPECT_NE(flushes[0].what, path.string());
+    EXPECT_EQ(flushes[0].finalHeld, before);
+    EXPECT_TRUE(flushes[1].folder);
+    EXPECT_NE(readAll(path).find("vsync = false"), std::string::npos);
 }
 
 TEST(SafeWrite, NeverWritesThroughAPlantedLinkAndUpdatesASymlinkedFileWhereItPoints) {

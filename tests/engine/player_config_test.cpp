@@ -126,6 +126,38 @@ TEST(PlayerConfig, SetRefusesWhatDoesNotReadAndLeavesTheSettingsAlone) {
     for (const std::string& name : PlayerConfig::entryNames()) EXPECT_NE(c.get(name), "") << name;
 }
 
+TEST(PlayerConfig, WindowsLineEndingsLimitsAndLeftOutEntriesReadAsThePlayerMeantThem) {
+    std::vector<std::string> told;
+    PlayerConfig c("", [&](const std::string& m) { told.push_back(m); });
+    // Saved by a Windows editor: each line ends in CR LF.
+    c.fromText("resolution = 320x240\r\nvsync = false\r\nmaster_volume = 1.0\r\nmusic_volume = 0\r\n"
+               "key.nitro = N\r\n");
+    EXPECT_TRUE(told.empty()) << ::testing::PrintToString(told);
+    EXPECT_EQ(c.settings().width, 320);
+    EXPECT_EQ(c.settings().height, 240);
+    EXPECT_FALSE(c.settings().vsync);
+    EXPECT_EQ(c.settings().masterVolume, 1.0f);
+    EXPECT_EQ(c.settings().musicVolume, 0.0f);
+    EXPECT_EQ(c.get("key.nitro"), "N");
+    // Each limit, at it and just past it.
+    const std::pair<const char*, bool> rows[] = {
+        {"resolution = 320x240", true},    {"resolution = 319x240", false},  {"resolution = 320x239", false},
+        {"resolution = 16384x16384", true}, {"resolution = 16385x720", false}, {"master_volume = 1", true},
+        {"master_volume = 1.0001", false}, {"master_volume = 0", true},       {"master_volume = -0.0001", false},
+    };
+    for (auto [line, reads] : rows) {
+        const size_t eq = std::string_view(line).find(" = ");
+        PlayerConfig one;
+        EXPECT_EQ(one.set(std::string(line).substr(0, eq), std::string(line).substr(eq + 3)) == "", reads) << line;
+    }
+    // A file that leaves an entry out gives it its default, whatever was set before.
+    c.fromText("fullscreen = true\n");
+    EXPECT_TRUE(c.settings().vsync);
+    EXPECT_EQ(c.settings().width, PlayerSettings{}.width);
+    EXPECT_EQ(c.settings().masterVolume, PlayerSettings{}.masterVolume);
+    EXPECT_EQ(c.settings().controls, ActionMap::defaults());
+}
+
 TEST(ActionMap, RemappingMovesAnInputAndLookupFollows) {
     ActionMap m = ActionMap::defaults();
     EXPECT_EQ(m.actionsFor(InputDevice::Key, "Up"), std::vector{InputAction::Accelerate});

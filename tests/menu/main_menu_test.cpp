@@ -257,6 +257,18 @@ TEST(StoreLinksFromData, OddSettingsStayHarmless) {
               (std::vector<std::string>{"market://details?id=a b; $(touch x) `id`", "market://search?q=pub:"}));
 }
 
+// A value of another kind, a damaged or a deep file read as no value.
+TEST(StoreLinksFromData, ValuesThatAreNotTextReadAsNone) {
+    const char* key = "bundleIdentifier";
+    const std::pair<std::string, std::string> rows[] = {
+        {R"({"bundleIdentifier": "dev.x"})", "dev.x"}, {R"({"bundleIdentifier": 5})", ""},
+        {R"({"bundleIdentifier": 1e999})", ""},        {R"({"bundleIdentifier": ["a"]})", ""},
+        {R"({"bundleIdentifier": null})", ""},         {R"(["bundleIdentifier"])", ""},
+        {R"({"bundleIdentifier": "x")", ""},           {std::string(100000, '[') + std::string(100000, ']'), ""},
+    };
+    for (const auto& [text, want] : rows) EXPECT_EQ(settings::fromText(text, key), want) << text.substr(0, 60);
+}
+
 // The privacy link opens secure web addresses only.
 TEST(StoreLinksFromData, ThePrivacyLinkOpensHttpsAddressesOnly) {
     const std::pair<const char*, bool> rows[] = {

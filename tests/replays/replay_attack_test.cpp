@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,7 +21,10 @@
 #include "autopilot/autopilot.h"
 #include "engine/engine.h"
 #include "engine/preference_store.h"
+#include "engine/scene_object.h"
+#include "engine/widgets/text.h"
 #include "replays/replay_file.h"
+#include "replays/run_player.h"
 #include "replays/run_recorder.h"
 #include "replays/tracked_run_watch.h"
 #include "tests/support/driver_process.h"
@@ -255,8 +259,10 @@ TEST(BestRuns, ARunSteeredByDriverOperationsIsKeptButNeverReplayedOrBest) {
 
 namespace {
 
-// Level 0 driven by the autopilot, from the car selection to the run's end.
-bool driveLevelZero(GameHarness& h, replays::RunRecorder& recorder) {
+// Level 0 driven by the autopilot, from the car selection to the run's end,
+// the run's frames of `dt(frame)` real seconds.
+bool driveLevelZero(GameHarness& h, replays::RunRecorder& recorder,
+                    const std::function<double(int)>& dt = [](int) { return 1.0 / 60.0; }) {
     h.engine().prefs().setInt("level_number", 0);
     h.load("GamePlay");
     h.step(3);
@@ -265,7 +271,7 @@ bool driveLevelZero(GameHarness& h, replays::RunRecorder& recorder) {
     if (Autopilot* a = Autopilot::current(h.engine())) a->setOn(true);
     if (!h.press("/Canvas/MissionDialog/StartButton")) return false;
     const int before = recorder.runsEnded();
-    for (int f = 0; f < 20000 && recorder.runsEnded() == before; ++f) h.step();
+    for (int f = 0; f < 20000 && recorder.runsEnded() == before; ++f) h.step(1, dt(f));
     return recorder.runsEnded() != before;
 }
 
@@ -304,4 +310,118 @@ TEST(BestRuns, TheReadOnlyCopyWritesNothingAndTheSavingCopyClearsLeftovers) {
     saving.engine().setSessionTap(nullptr);
     EXPECT_NE(writer.lastFile().find("-" + std::to_string(::getpid()) + "-"), std::string::npos) << writer.lastFile();
     EXPECT_TRUE(fs::exists(replays::RunRecorder::bestFile(dir.path, 0)));
+}
+
+TEST(BestRuns, EveryFrameTimeIsRecordedATieIsNoNewBestAndFiguresMustMatch) {
+    GameHarness h;
+    replays::TrackedRunWatch watch;
+    replays::RunRecorder recorder(h.engine(), watch, "");
+    h.engine().setSessionTap(&recorder);
+    // A window's frames: runs of 1/60 s and of 1/50 s.
+    auto uneven = [](int f) { return f % 40 < 20 ? 1.0 / 60.0 : 1.0 / 50.0; };
+    ASSERT_TRUE(driveLevelZero(h, recorder, uneven));
+    const Replay first = *recorder.lastRun();
+    ASSERT_TRUE(first.finished);
+    EXPECT_TRUE(recorder.lastRunWasBest());
+    ASSERT_GT(first.frameTimes.size(), 4u);
+    for (size_t i = 1; i < first.frameTimes.size(); ++i) {
+        EXPECT_NE(first.frameTimes[i].seconds, first.frameTimes[i - 1].seconds) << i;
+        EXPECT_GT(first.frameTimes[i].frame, first.frameTimes[i - 1].frame) << i;
+    }
+    h.engine().setSessionTap(nullptr);
+    // The same run in a fresh game against a kept best run of exactly its
+    // time is no new best; against one a thousandth slower it is.
+    for (double kept : {first.runSeconds, first.runSeconds + 0.001}) {
+        TempDir dir;
+        fs::create_directories(replays::RunRecorder::replayDir(dir.path));
+        Replay best = plainRun();
+        best.runSeconds = kept;
+        const std::string bestFile = replays::RunRecorder::bestFile(dir.path, 0);
+        put(bestFile, replays::encode(best));
+        HarnessOptions o;
+        o.dataDir = dir.path;
+        GameHarness again(o);
+        replays::TrackedRunWatch w;
+        replays::RunRecorder r(again.engine(), w, dir.path);
+        again.engine().setSessionTap(&r);
+        ASSERT_TRUE(driveLevelZero(again, r, uneven));
+        again.engine().setSessionTap(nullptr);
+        ASSERT_EQ(r.lastRun()->runSeconds, first.runSeconds);
+        const bool tie = kept == first.runSeconds;
+        EXPECT_EQ(r.lastRunWasBest(), !tie) << kept;
+        EXPECT_EQ(again.path("/Canvas/CompletePanel/NewBest") == nullptr, tie) << kept;
+        Replay onDisk;
+        ASSERT_EQ(replays::readReplay(bestFile, onDisk), "");
+        EXPECT_EQ(onDisk.runSeconds, tie ? kept : first.runSeconds);
+    }
+
+    auto replay = [](const Replay& r, std::string& problem, bool label) {
+        HarnessOptions o;
+        o.seed = r.seed;
+        GameHarness fresh(o);
+        replays::TrackedRunWatch w;
+        replays::RunPlayer player(fresh.engine(), w, r);
+        player.showLabel(label);
+        fresh.engine().setSessionTap(&player);
+        problem = player.begin();
+        std::string shown;
+        for (bool firstFrame = true; problem.empty() && !player.done(); firstFrame = false) {
+            fresh.engine().runFrame(player.nextFrameSeconds());
+            if (firstFrame)
+                if (rw::SceneObject* l = fresh.path("/Canvas/ReplayLabel")) shown = l->component<rw::Text>()->text;
+        }
+        fresh.engine().setSessionTap(nullptr);
+        if (problem.empty() && !player.divergence().empty()) problem = player.divergence();
+        if (problem.empty() && w.figures(fresh.engine()) != r.run) problem = "other figures";
+        return shown;
+    };
+    std::string problem;
+    EXPECT_EQ(replay(first, problem, true), "Replay: level 1, " + replays::formatRunTime(first.runSeconds));
+    EXPECT_EQ(problem, "");
+    // Poses that match and figures that do not: the program says so.
+    Replay otherFigures = first;
+    Json run = Json::parse(otherFigures.run);
+    run["changed"] = true;
+    otherFigures.run = run.dump();
+    std::string said;
+    replays::TrackedRunWatch w;
+    HarnessOptions o;
+    o.seed = first.seed;
+    GameHarness fresh(o);
+    replays::RunPlayer::playHeadless(fresh.engine(), w, otherFigures, said);
+    EXPECT_NE(said.find("reached other figures than the recorded run"), std::string::npos) << said;
+}
+
+TEST(BestRuns, EveryLevelTileShowsItsBestTime) {
+    TempDir dir;
+    fs::create_directories(replays::RunRecorder::replayDir(dir.path));
+    for (int level : {0, 9, 10, 14}) {
+        Replay r = plainRun();
+        r.level = level;
+        r.runSeconds = 60 + level;
+        put(replays::RunRecorder::bestFile(dir.path, level), replays::encode(r));
+    }
+    HarnessOptions o;
+    o.dataDir = dir.path;
+    GameHarness h(o);
+    replays::TrackedRunWatch watch;
+    replays::RunRecorder recorder(h.engine(), watch, dir.path);
+    h.engine().setSessionTap(&recorder);
+    h.load("GUI");
+    h.step(2);
+    h.engine().setSessionTap(nullptr);
+    const std::pair<const char*, const char*> tiles[] = {
+        {"/Canvas/LevelPanal/Level0", "Best 1:00.00"},   {"/Canvas/LevelPanel2/Level9", "Best 1:09.00"},
+        {"/Canvas/levelPanel3/Level10", "Best 1:10.00"}, {"/Canvas/levelPanel3/Level14", "Best 1:14.00"},
+        {"/Canvas/levelPanel3/Level11", nullptr},
+    };
+    for (auto [tile, shows] : tiles) {
+        rw::SceneObject* t = h.path(std::string(tile) + "/BestTime");
+        if (!shows) {
+            EXPECT_EQ(t, nullptr) << tile;
+            continue;
+        }
+        ASSERT_NE(t, nullptr) << tile;
+        EXPECT_EQ(t->component<rw::Text>()->text, shows) << tile;
+    }
 }
