@@ -69,6 +69,10 @@ TEST_F(HudInTheDrive, ShowsOnlyWhileARunGoesWithTheStoredBalanceAlways) {
     h.engine().clock().setTimeScale(0.3f);
     h.step(1);
     EXPECT_TRUE(h.path("/Canvas/Hud/Panel/SlowMotion")->activeSelf());
+    // Paused in slow motion: the clock stands, and so does no slow motion.
+    h.engine().clock().setTimeScale(0);
+    h.step(1);
+    EXPECT_FALSE(h.path("/Canvas/Hud/Panel/SlowMotion")->activeSelf());
     h.engine().clock().setTimeScale(1);
     h.step(1);
     EXPECT_FALSE(h.path("/Canvas/Hud/Panel/SlowMotion")->activeSelf());

@@ -23,6 +23,9 @@
 #include "engine/preference_store.h"
 #include "engine/scene_object.h"
 #include "engine/widgets/text.h"
+#include "engine/scene.h"
+#include "engine/transform.h"
+#include "replays/ghost.h"
 #include "replays/replay_file.h"
 #include "replays/run_player.h"
 #include "replays/run_recorder.h"
@@ -423,5 +426,25 @@ TEST(BestRuns, EveryLevelTileShowsItsBestTime) {
         }
         ASSERT_NE(t, nullptr) << tile;
         EXPECT_EQ(t->component<rw::Text>()->text, shows) << tile;
+    }
+}
+
+TEST(Ghost, GlidesBetweenTheKeptPosesAndStopsAtTheLast) {
+    GameHarness h;
+    h.load("GamePlay");
+    rw::SceneObject& model = h.engine().scene().createObject("Model");
+    std::vector<replays::Pose> poses = {{0, 0, 0}, {10, 0, 0}, {20, 5, 0}};
+    replays::Ghost ghost(h.engine(), model, poses);
+    const uint64_t every = Replay::kPoseEvery;
+    const std::pair<uint64_t, rw::Vec3> want[] = {
+        {0, {0, 0, 0}},          {2, {20.0f / float(every), 0, 0}}, {every, {10, 0, 0}},
+        {every + 1, {10 + 10.0f / float(every), 1.0f * 5 / float(every), 0}}, {2 * every, {20, 5, 0}},
+        {100 * every, {20, 5, 0}},
+    };
+    for (const auto& [steps, at] : want) {
+        ghost.follow(steps);
+        rw::Vec3 p = ghost.object()->transform().position();
+        EXPECT_NEAR(p.x, at.x, 1e-4) << steps;
+        EXPECT_NEAR(p.y, at.y, 1e-4) << steps;
     }
 }
