@@ -67,6 +67,16 @@ CASES = [
      "no nitro pickup"),
     ("a piece the kit does not have", with_pieces(GOOD["pieces"] + [{"type": "loop", "radius": 10}]),
      "unknown piece type"),
+    ("a curve just tighter than the kit allows",
+     with_pieces(GOOD["pieces"] + [{"type": "curve", "radius": 19.9, "angle": 30}]), "below 20 m"),
+    ("a slope just steeper than the car climbs",
+     with_pieces(GOOD["pieces"] + [{"type": "slope", "length": 60, "rise": 10.01}]), "steeper than 25"),
+    ("no pieces at all", dict(GOOD, pieces=[]), "expected a list of pieces"),
+    ("a length past the largest usable number",
+     with_pieces(GOOD["pieces"] + [{"type": "straight", "length": track_kit.MAX_MAGNITUDE * 1.01}]),
+     "not a usable number"),
+    ("a length of 1e300", with_pieces(GOOD["pieces"] + [{"type": "straight", "length": 1e300}]),
+     "not a usable number"),
     ("a table-top flown past its far slope",
      with_pieces([GOOD["pieces"][0], {"type": "table", "kick_length": 16, "kick_angle": 12, "top": 5,
                                       "speed": [60, 160], "aim": 150, "stunt": True}]), "off the far slope"),
@@ -87,6 +97,11 @@ class Refusals(unittest.TestCase):
                 with self.assertRaises(track_kit.LevelError) as e:
                     track_kit.build(0, desc, END, YAW, {})
                 self.assertIn(reason, str(e.exception))
+
+    def test_a_curve_and_a_slope_at_their_limits_are_laid_out(self):
+        for piece in ({"type": "curve", "radius": 20, "angle": 30}, {"type": "slope", "length": 60, "rise": 10}):
+            with self.subTest(piece["type"]):
+                track_kit.build(0, with_pieces(GOOD["pieces"] + [piece]), END, YAW, {})
 
     def test_the_ballistics_use_the_games_airborne_gravity(self):
         # With the airborne handling on, a long flight falls at three times
