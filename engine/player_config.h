@@ -31,7 +31,7 @@ struct PlayerSettings {
     bool showGhost = true;
     bool rumble = true;
     bool pauseOnFocusLoss = true;
-    ActionMap controls = ActionMap::defaults();
+    ActionMap controls;  // the game's actions' bindings
 
     bool operator==(const PlayerSettings&) const = default;
 };
@@ -43,7 +43,9 @@ public:
     static constexpr size_t kMaxFileBytes = 1 << 20;
 
     // `path` "" keeps the settings in memory only (tests, headless runs).
-    explicit PlayerConfig(std::string path = "", Tell tell = nullptr);
+    // `actions`, the game's, outlive the config; their bindings are entries
+    // "key.NAME" and "pad.NAME".
+    explicit PlayerConfig(std::string path = "", Tell tell = nullptr, const ActionSet* actions = nullptr);
 
     PlayerSettings& settings() { return settings_; }
     const PlayerSettings& settings() const { return settings_; }
@@ -58,7 +60,9 @@ public:
     // The entries by name, as text, for the driver and tools: every name in
     // file order; one entry's value ("" for an unknown name); setting one
     // from text ("" or why it was refused; the settings are unchanged then).
-    static std::vector<std::string> entryNames();
+    std::vector<std::string> entryNames() const;
+    // The settings of a file that says nothing.
+    PlayerSettings defaults() const;
     std::string get(const std::string& name) const;
     std::string set(const std::string& name, const std::string& value);
 
@@ -72,6 +76,7 @@ private:
 
     std::string path_;
     Tell tell_;
+    const ActionSet* actions_ = nullptr;
     PlayerSettings settings_;
 };
 

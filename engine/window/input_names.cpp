@@ -17,9 +17,10 @@ bool knownPadName(std::string_view name) {
 
 std::vector<std::string> repairUnknownInputs(ActionMap& map) {
     std::vector<std::string> told;
-    const ActionMap defaults = ActionMap::defaults();
-    for (InputAction a : allActions())
+    const ActionMap defaults = map.defaults();
+    for (const ActionDefinition& action : map.actions())
         for (InputDevice d : {InputDevice::Key, InputDevice::Pad}) {
+            const std::string& a = action.name;
             ActionMap::Slots slots = map.bindings(a, d), kept{};
             std::vector<std::string> unknown;
             size_t n = 0;
@@ -32,7 +33,7 @@ std::vector<std::string> repairUnknownInputs(ActionMap& map) {
             const bool none = n == 0;
             if (none) kept = defaults.bindings(a, d);
             map.setSlots(a, d, kept);
-            const std::string setting = std::string(d == InputDevice::Key ? "key." : "pad.") + std::string(actionName(a));
+            const std::string setting = std::string(d == InputDevice::Key ? "key." : "pad.") + a;
             for (const std::string& u : unknown)
                 told.push_back("Settings: " + setting + " names no " + (d == InputDevice::Key ? "key" : "gamepad input") +
                                " \"" + u + "\"; " + (none ? "using its default " : "keeping ") +

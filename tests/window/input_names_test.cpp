@@ -10,13 +10,23 @@
 namespace {
 
 using rw::ActionMap;
-using rw::InputAction;
 using rw::InputDevice;
 
+const rw::ActionSet& actions() {
+    static const rw::ActionSet set = [] {
+        rw::ActionSet s;
+        s.define({"brake", "Brake / reverse", {"Down", "S"}, {"lefttrigger", "dpdown"}, {}});
+        s.define({"nitro", "Nitro", {"Left Shift", ""}, {"a", ""}, {}});
+        s.define({"camera", "Camera", {"C", ""}, {"y", ""}, {"camera"}});
+        return s;
+    }();
+    return set;
+}
+
 TEST(InputNames, UnknownNamesAreToldAndTheActionKeepsAnInput) {
-    rw::PlayerConfig c;
+    rw::PlayerConfig c("", nullptr, &actions());
     c.fromText("key.nitro = NoSuchKey\n"
-               "key.camera = C, Nowhere\n"
+               "key.camera = Nowhere, X\n"
                "key.brake = Down, Left Ctrl\n"
                "pad.nitro = a, leftx-\n"
                "pad.camera = nosuchbutton\n"
@@ -24,21 +34,16 @@ TEST(InputNames, UnknownNamesAreToldAndTheActionKeepsAnInput) {
     ActionMap& map = c.settings().controls;
     std::vector<std::string> told = rw::repairUnknownInputs(map);
     ASSERT_EQ(told.size(), 3u) << ::testing::PrintToString(told);
-    const ActionMap defaults = ActionMap::defaults();
-    EXPECT_EQ(told[0], "Settings: key.nitro names no key \"NoSuchKey\"; using its default " +
-                           defaults.formatSlots(InputAction::Nitro, InputDevice::Key));
-    EXPECT_EQ(map.bindings(InputAction::Nitro, InputDevice::Key), defaults.bindings(InputAction::Nitro, InputDevice::Key));
-    EXPECT_EQ(told[1], "Settings: key.camera names no key \"Nowhere\"; keeping C");
-    EXPECT_EQ(map.formatSlots(InputAction::Camera, InputDevice::Key), "C");
-    EXPECT_NE(told[2].find("pad.camera names no gamepad input \"nosuchbutton\"; using its default"), std::string::npos);
+    EXPECT_EQ(told[0], "Settings: key.nitro names no key \"NoSuchKey\"; using its default Left Shift");
+    EXPECT_EQ(map.formatSlots("nitro", InputDevice::Key), "Left Shift");
+    EXPECT_EQ(told[1], "Settings: key.camera names no key \"Nowhere\"; keeping X");
+    EXPECT_EQ(map.formatSlots("camera", InputDevice::Key), "X");
+    EXPECT_EQ(told[2], "Settings: pad.camera names no gamepad input \"nosuchbutton\"; using its default y");
     // Known names, keys with spaces and both kinds of axis, are left as they are.
-    EXPECT_EQ(map.formatSlots(InputAction::Brake, InputDevice::Key), "Down, Left Ctrl");
-    EXPECT_EQ(map.formatSlots(InputAction::Nitro, InputDevice::Pad), "a, leftx-");
-    EXPECT_EQ(map.formatSlots(InputAction::Brake, InputDevice::Pad), "righty+, lefttrigger");
+    EXPECT_EQ(map.formatSlots("brake", InputDevice::Key), "Down, Left Ctrl");
+    EXPECT_EQ(map.formatSlots("nitro", InputDevice::Pad), "a, leftx-");
+    EXPECT_EQ(map.formatSlots("brake", InputDevice::Pad), "righty+, lefttrigger");
     EXPECT_TRUE(rw::repairUnknownInputs(map).empty());
-    // Every default name is one SDL knows.
-    ActionMap fresh = ActionMap::defaults();
-    EXPECT_TRUE(rw::repairUnknownInputs(fresh).empty());
 }
 
 }  // namespace
