@@ -17,9 +17,13 @@
 // resolved, against the staged objects and the objects that survived the
 // last load. Any error frees what was staged.
 //
-// The text is read with the JSON library's event (SAX) parser into a small
-// outline (RawObject/RawComponent) instead of a full document; only
-// component field values are kept as json values, for the second pass. The
+// The text is turned into a small outline (RawObject/RawComponent) by
+// parser events instead of a full document; only component field values
+// are kept as json values, for the second pass. The events come from
+// simdjson's validating parse, several times faster than the JSON
+// library's own; a text simdjson refuses (it is stricter about huge
+// integers and a byte-order mark) goes through the JSON library's event
+// parser instead, so what is accepted and every message stay the same. The
 // outline is walked as the document was: an object's keys in alphabetical
 // order, the last of duplicate keys counting, so the same error is reported
 // first; malformed JSON anywhere is reported before any other error. A file
@@ -31,6 +35,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <simdjson.h>
 #include <sstream>
 #include <variant>
 
@@ -395,6 +400,46 @@ private:
     bool tooDeep_ = false;
 };
 
+// Replays a document simdjson has parsed as the JSON library's parser
+// events, in document order (duplicate keys included). Returns false where
+// the reader stops (nesting too deep).
+bool feedEvents(simdjson::dom::element e, OutlineReader& r) {
+    using T = simdjson::dom::element_type;
+    switch (e.type()) {
+        case T::OBJECT: {
+            if (!r.start_object(0)) return false;
+            for (simdjson::dom::key_value_pair kv : simdjson::dom::object(e)) {
+                std::string key(kv.key);
+                r.key(key);
+                if (!feedEvents(kv.value, r)) return false;
+            }
+            return r.end_object();
+        }
+        case T::ARRAY:
+            if (!r.start_array(0)) return false;
+            for (simdjson::dom::element v : simdjson::dom::array(e))
+                if (!feedEvents(v, r)) return false;
+            return r.end_array();
+        case T::INT64: {
+            // The JSON library reads a number without a sign as unsigned.
+            int64_t v = int64_t(e);
+            return v >= 0 ? r.number_unsigned(uint64_t(v)) : r.number_integer(v);
+        }
+        case T::UINT64: return r.number_unsigned(uint64_t(e));
+        case T::DOUBLE: {
+            std::string unused;
+            return r.number_float(double(e), unused);
+        }
+        case T::STRING: {
+            std::string v{std::string_view(e)};
+            return r.string(v);
+        }
+        case T::BOOL: return r.boolean(bool(e));
+        case T::NULL_VALUE: return r.null();
+    }
+    return true;
+}
+
 struct PendingField {
     Component* comp;
     const FieldInfo* field;
@@ -414,7 +459,14 @@ public:
     StagedScene run(std::string_view text) {
         StagedScene out;
         OutlineReader reader(doc_);
-        if (!json::sax_parse(text.data(), text.data() + text.size(), &reader)) {
+        // Deeper than the reader takes is left to the fallback, which says so.
+        simdjson::dom::parser fast;
+        simdjson::dom::element root;
+        const bool parsed = fast.allocate(text.size(), kMaxNesting + 1) == simdjson::SUCCESS &&
+                            fast.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS;
+        const bool read = parsed ? feedEvents(root, reader)
+                                 : json::sax_parse(text.data(), text.data() + text.size(), &reader);
+        if (!read) {
             if (reader.tooDeep()) {
                 out.error = source_ + ": nested deeper than " + std::to_string(kMaxNesting) +
                             " levels of JSON; refused";
