@@ -471,7 +471,7 @@ const std::vector<int64_t> kSizes = {300, 1000, 3000, 10000};
     }
     if (r.has(name("OurLayer", 10000)) && r.has(name("OurLayer", 300)))
         bench::addFigure({"physics step, 10000 pieces vs 300", r.ns.at(name("OurLayer", 10000)) / 1000,
-                          r.ns.at(name("OurLayer", 300)) / 1000, "us", 1.5, true, "ours at 300 pieces"});
+                          r.ns.at(name("OurLayer", 300)) / 1000, "us", 1.3, true, "ours at 300 pieces"});
 });
 
 }  // namespace
