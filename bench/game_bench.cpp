@@ -144,12 +144,13 @@ void HeadlessDrive(benchmark::State& state) {
     auto d = std::make_unique<Drive>(level);
     PhysicsTimer physics;
     d->engine->setSessionTap(&physics);
-    double simulated = 0, frames = 0, driven = 0;
+    double simulated = 0, frames = 0, driven = 0, frameCount = 0;
     int laps = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         timedFrame(*d->engine);
         frames += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++frameCount;
         if (d->over()) {
             state.PauseTiming();
             simulated += d->gameTime();
@@ -167,8 +168,11 @@ void HeadlessDrive(benchmark::State& state) {
     state.counters["autopilot"] = d->pilot ? 1 : 0;
     state.counters["objects"] = double(d->engine->physics().worldObjectCount());
     state.counters["colliders"] = double(d->engine->physics().colliderCount());
-    // Per game second, so ours (60 frames) and the anchor (50 steps) cover
-    // the same simulated time.
+    // A frame (1/60 s) against a physics step (0.02 s) of the same run; and
+    // both per game second, which also weighs the 60 frames against the 50
+    // steps of each simulated second.
+    state.counters["frame_us"] = frameCount > 0 ? frames * 1e6 / frameCount : 0;
+    state.counters["step_us"] = physics.steps > 0 ? physics.seconds * 1e6 / double(physics.steps) : 0;
     state.counters["frame_us_per_s"] = simulated > 0 ? frames * 1e6 / simulated : 0;
     state.counters["physics_us_per_s"] = simulated > 0 ? physics.seconds * 1e6 / simulated : 0;
     state.counters["steps_per_s"] = simulated > 0 ? double(physics.steps) / simulated : 0;
@@ -275,10 +279,13 @@ void Memory(benchmark::State& state) {
             bench::fail("headless driving, level " + level + ": the car did not drive the level (" +
                         std::to_string(counters.at("metres_per_s")) + " m/s, " +
                         std::to_string(counters.at("steps_per_s")) + " physics steps per game second)");
-        bench::addFigure({"headless frame vs physics, level " + level, counters.at("frame_us_per_s"),
+        // Per game second: slow motion runs many frames with few steps, so
+        // a frame against a step would flatter the frame.
+        bench::addFigure({"headless frames vs their physics, level " + level, counters.at("frame_us_per_s"),
                           counters.at("physics_us_per_s"), "us", 1.3, true,
-                          "its physics steps (per game s; " + std::to_string(int(counters.at("x_realtime"))) +
-                              "x real time)"});
+                          "its physics steps, per game s (" + std::to_string(int(counters.at("x_realtime"))) +
+                              "x real time; a frame " + std::to_string(counters.at("frame_us")).substr(0, 5) +
+                              " us, a step " + std::to_string(counters.at("step_us")).substr(0, 5) + " us)"});
     }
     if (r.has("GamePlay/Load") && r.has("GamePlay/BareParse")) {
         const double parse = r.ns.at("GamePlay/BareParse") / 1e6;

@@ -65,7 +65,7 @@ constexpr int kTagBatch = 3;  // static pieces merged into one compound
 
 // Static pieces are merged per square of this many metres (and per
 // material): a level's track is a few compounds, not thousands of objects.
-constexpr float kChunkSize = 1024;
+constexpr float kChunkSize = 512;
 
 // Changes whenever this object's or an ancestor's transform is written, or
 // the parent chain changes.
