@@ -59,9 +59,23 @@ Quat Quat::axisAngle(Vec3 axis, float degrees) {
     return {a.x * s, a.y * s, a.z * s, std::cos(h)};
 }
 
+namespace {
+// A turn about a unit axis; a zero turn is left out of a product, which
+// it would not change.
+Quat unitTurn(Vec3 a, float degrees) {
+    float h = degrees * kDeg * 0.5f;
+    float s = std::sin(h);
+    return {a.x * s, a.y * s, a.z * s, std::cos(h)};
+}
+}  // namespace
+
 Quat Quat::euler(Vec3 d) {
-    return axisAngle(Vec3::up(), d.y) * axisAngle(Vec3::right(), d.x) *
-           axisAngle(Vec3::forward(), d.z);
+    // Most turns are about one axis (a wheel, a blade, a heading).
+    Quat q;
+    if (d.y != 0) q = unitTurn(Vec3::up(), d.y);
+    if (d.x != 0) q = d.y != 0 ? q * unitTurn(Vec3::right(), d.x) : unitTurn(Vec3::right(), d.x);
+    if (d.z != 0) q = d.y != 0 || d.x != 0 ? q * unitTurn(Vec3::forward(), d.z) : unitTurn(Vec3::forward(), d.z);
+    return q;
 }
 
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
