@@ -18,11 +18,6 @@ float wrapDegrees(float d) {
 
 float clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
 
-Vec3 Vec3::normalized() const {
-    float l = length();
-    return l > 1e-12f ? *this / l : Vec3{};
-}
-
 Vec3 lerp(Vec3 a, Vec3 b, float t) {
     t = clamp01(t);
     return a + (b - a) * t;
@@ -31,25 +26,6 @@ Vec3 lerp(Vec3 a, Vec3 b, float t) {
 float lerp(float a, float b, float t) {
     t = clamp01(t);
     return a + (b - a) * t;
-}
-
-Quat Quat::operator*(Quat o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y,
-            w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w,
-            w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-    Vec3 q{x, y, z};
-    Vec3 t = cross(q, v) * 2.0f;
-    return v + t * w + cross(q, t);
-}
-
-Quat Quat::normalized() const {
-    float l = std::sqrt(x * x + y * y + z * z + w * w);
-    if (l < 1e-12f) return {};
-    return {x / l, y / l, z / l, w / l};
 }
 
 Quat Quat::axisAngle(Vec3 axis, float degrees) {
