@@ -21,6 +21,7 @@ const std::array<ActionInfo, kInputActionCount>& actionTable() {
         {InputAction::Nitro, "nitro", "Nitro", {"Left Shift", ""}, {"a", ""}},
         {InputAction::Camera, "camera", "Camera", {"C", ""}, {"y", ""}},
         {InputAction::Pause, "pause", "Pause", {"Escape", "P"}, {"start", ""}},
+        {InputAction::Respawn, "respawn", "Back on the road", {"R", ""}, {"back", ""}},
     }};
     return table;
 }

@@ -15,13 +15,13 @@
 
 namespace rw {
 
-enum class InputAction { Accelerate, Brake, SteerLeft, SteerRight, Handbrake, Nitro, Camera, Pause };
-constexpr size_t kInputActionCount = 8;
+enum class InputAction { Accelerate, Brake, SteerLeft, SteerRight, Handbrake, Nitro, Camera, Pause, Respawn };
+constexpr size_t kInputActionCount = 9;
 constexpr size_t kBindingSlots = 2;
 enum class InputDevice { Key, Pad };
 
 // "accelerate", "brake", "steer_left", "steer_right", "handbrake", "nitro",
-// "camera", "pause": the names in the config file.
+// "camera", "pause", "respawn": the names in the config file.
 std::string_view actionName(InputAction a);
 // What the settings screen calls it ("Brake / reverse").
 std::string_view actionLabel(InputAction a);

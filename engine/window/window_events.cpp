@@ -57,6 +57,8 @@ void WindowEvents::pressed(const std::vector<InputAction>& actions) {
             if (!pressShortcut(engine_, "pause")) pressShortcut(engine_, "back");
         } else if (a == InputAction::Camera) {
             pressShortcut(engine_, "camera");
+        } else if (a == InputAction::Respawn) {
+            pressShortcut(engine_, "respawn");
         }
     }
 }

@@ -3,7 +3,7 @@
 // gamepads coming and going), read through the player's action map
 // (engine/action_map.h) with SDL's game controller database; the held
 // actions feed the car being driven, the pressed ones press the scene's
-// buttons of that shortcut ("pause", else "back"; "camera"), and the
+// buttons of that shortcut ("pause", else "back"; "camera"; "respawn"), and the
 // window's own keys ask for fullscreen (F11, Alt+Enter) and a screenshot
 // (F12). Pads rumble on landings and crashes when the setting allows.
 

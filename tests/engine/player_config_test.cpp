@@ -130,6 +130,8 @@ TEST(ActionMap, RemappingMovesAnInputAndLookupFollows) {
     ActionMap m = ActionMap::defaults();
     EXPECT_EQ(m.actionsFor(InputDevice::Key, "Up"), std::vector{InputAction::Accelerate});
     EXPECT_EQ(m.actionsFor(InputDevice::Pad, "start"), std::vector{InputAction::Pause});
+    EXPECT_EQ(m.actionsFor(InputDevice::Key, "R"), std::vector{InputAction::Respawn});
+    EXPECT_EQ(m.actionsFor(InputDevice::Pad, "back"), std::vector{InputAction::Respawn});
     EXPECT_TRUE(m.actionsFor(InputDevice::Key, "").empty());
 
     // A key taken by another action leaves it: one press, one action.
