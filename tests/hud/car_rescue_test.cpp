@@ -40,7 +40,9 @@ protected:
     }
     // Drives down level 0's first straight past its first reset point, and stops.
     void pastTheFirstResetPoint() {
-        if (!run().started()) ASSERT_NO_FATAL_FAILURE(startMission());
+        if (!run().started()) {
+            ASSERT_NO_FATAL_FAILURE(startMission());
+        }
         car().setInput(1, 0, 0, false);
         for (int i = 0; i < 600 && !reset().carposs.get(); ++i) h.step(1);
         ASSERT_NE(reset().carposs.get(), nullptr);
