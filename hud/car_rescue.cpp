@@ -19,8 +19,8 @@ constexpr float kHeldTimeScale = 0.01f;
 rw::CompRef<CarRescue> CarRescue::inst;
 
 void CarRescue::declare(rw::ClassBuilder<CarRescue>& c) {
-    c.field("reset", &CarRescue::reset).field("Offer", &CarRescue::Offer).field("FailPanel", &CarRescue::FailPanel);
-    c.op("Respawn", &CarRescue::Respawn);
+    c.field("reset", &CarRescue::reset).field("Offer", &CarRescue::offer).field("FailPanel", &CarRescue::failPanel);
+    c.op("Respawn", &CarRescue::respawnOp);
     c.classRef("inst", &CarRescue::inst);
 }
 
@@ -39,12 +39,12 @@ std::string CarRescue::refusal() const {
     if (run->finished()) return "the run is finished";
     // What the player sees, not the run's last physics step: the fail text
     // or the fail panel up.
-    for (rw::SceneObject* shown : {run->FailText.get(), FailPanel.get()})
+    for (rw::SceneObject* shown : {run->failText.get(), failPanel.get()})
         if (shown && shown->activeSelf()) return "a fail is under way";
-    rw::SceneObject* pause = PlayGame::inst ? PlayGame::inst->PausePanel.get() : nullptr;
+    rw::SceneObject* pause = PlayGame::inst ? PlayGame::inst->pausePanel.get() : nullptr;
     if ((pause && pause->activeSelf()) || engine().clock().timeScale() < kHeldTimeScale) return "the run is paused";
     Resetcarrone* ctl = reset.get();
-    if (!ctl || !ctl->carr.get() || !ctl->carposs.get()) return "no reset point passed yet";
+    if (!ctl || !ctl->carToReset.get() || !ctl->resetPoint.get()) return "no reset point passed yet";
     return "";
 }
 
@@ -52,9 +52,9 @@ std::string CarRescue::respawn() {
     std::string why = refusal();
     if (!why.empty()) return why;
     Resetcarrone* ctl = reset.get();
-    ctl->ResettCar();
+    ctl->resetCar();
     // Back on the road upright and still: a tumbling car would roll over again.
-    if (auto* rb = ctl->carr.get()->component<rw::RigidBody>()) rb->setAngularVelocity({0, 0, 0});
+    if (auto* rb = ctl->carToReset.get()->component<rw::RigidBody>()) rb->setAngularVelocity({0, 0, 0});
     if (RunTracker* run = RunTracker::current(engine())) run->countRespawn();
     log("Respawned");
     withdraw();
@@ -66,7 +66,7 @@ void CarRescue::withdraw() {
     stillFor_ = 0;
     upsetFor_ = 0;
     watching_ = false;
-    rw::setActive(Offer, false);
+    rw::setActive(offer, false);
 }
 
 void CarRescue::physicsStep() {
@@ -94,7 +94,7 @@ void CarRescue::physicsStep() {
     if (!offered()) {
         if (!inTrouble) return;
         offeredFor_ = 0;
-        rw::setActive(Offer, true);
+        rw::setActive(offer, true);
         log("Rescue offered");
         return;
     }

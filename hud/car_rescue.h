@@ -1,7 +1,7 @@
 #pragma once
 // The player's way back onto the road. `Respawn` (the R key, a gamepad's
 // Back, the on-screen button, the driver's `respawn`) puts the car at the
-// last reset point passed, through the reset controller's ResettCar, and
+// last reset point passed, through the reset controller's reset, and
 // stills its spin; the run counts it as a reset. It is refused, with nothing
 // changed, before the mission starts, while the run is paused (or the
 // controls panel holds it), while a fail or the finish is under way, and
@@ -28,8 +28,8 @@ class CarRescue : public rw::Component {
     RW_COMPONENT(CarRescue)
 public:
     rw::CompRef<Resetcarrone> reset;  // the reset controller
-    rw::ObjectRef Offer;              // the on-screen offer
-    rw::ObjectRef FailPanel;
+    rw::ObjectRef offer;              // the on-screen offer
+    rw::ObjectRef failPanel;
 
     static constexpr float kStuckMetres = 1;
     static constexpr float kStuckSeconds = 4;
@@ -46,7 +46,7 @@ public:
     std::string refusal() const;
     // Respawns the car; answers the refusal ("" when it was done).
     std::string respawn();
-    void Respawn() { respawn(); }
+    void respawnOp() { respawn(); }  // the button's operation
 
     bool offered() const;
 

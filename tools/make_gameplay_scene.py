@@ -553,6 +553,8 @@ def scene(laid_out):
         {"name": "Run", "components": [
             {"class": "RunTracker", "FailText": "/Canvas/FailText", "finish": "/Endpoint:Parking"},
             {"class": "Autopilot"},
+            # A bot that drives as a person at the keyboard, for the level checks.
+            {"class": "KeyboardPilot"},
             # The player's respawn, and the rescue of a stuck or upturned car.
             {"class": "CarRescue", "reset": "/ResetController:Resetcarrone", "Offer": "/Canvas/RescueOffer",
              "FailPanel": "/Canvas/FailPanel"}]},

@@ -38,24 +38,27 @@ protected:
         ASSERT_TRUE(h.press("/Canvas/MissionDialog/StartButton"));
         h.step(2);
     }
-    // Drives down level 0's first straight past its first reset point, and stops.
+    // Drives down level 0's first straight past its first reset point, then
+    // stands the car still 10 m on from it, short of the first kicker.
     void pastTheFirstResetPoint() {
         if (!run().started()) {
             ASSERT_NO_FATAL_FAILURE(startMission());
         }
         car().setInput(1, 0, 0, false);
-        for (int i = 0; i < 600 && !reset().carposs.get(); ++i) h.step(1);
-        ASSERT_NE(reset().carposs.get(), nullptr);
-        h.advance(0.5);
+        for (int i = 0; i < 600 && !reset().resetPoint.get(); ++i) h.step(1);
+        ASSERT_NE(reset().resetPoint.get(), nullptr);
         car().setInput(0, 0, 1, false);
-        h.advance(5);
+        const rw::Transform& point = reset().resetPoint.get()->transform();
+        car().object().transform().setPose(point.position() + point.forward() * 10, point.rotation());
+        car().object().component<rw::RigidBody>()->setVelocity({0, 0, 0});
+        h.advance(1);
     }
     CarRescue& rescue() { return *CarRescue::current(h.engine()); }
     Resetcarrone& reset() { return *h.at<Resetcarrone>("/ResetController"); }
     RunTracker& run() { return *RunTracker::current(h.engine()); }
     rw::VehicleController& car() { return *run().car(); }
     rw::Vec3 carAt() { return car().object().transform().position(); }
-    rw::Vec3 pointAt() { return reset().carposs.get()->transform().position(); }
+    rw::Vec3 pointAt() { return reset().resetPoint.get()->transform().position(); }
     bool offered() { return h.path("/Canvas/RescueOffer")->activeSelf(); }
     // Game seconds in physics steps of the scene's own frames.
     void seconds(double s) { h.advance(s); }
@@ -76,8 +79,8 @@ TEST_F(Rescue, TheRespawnIsRefusedWithNothingChangedWhereItMustBe) {
         const char* why;
         std::function<void()> make, undo;
     } held[] = {
-        {"the run is paused", [&] { PlayGame::inst->OnPause(); }, [&] { PlayGame::inst->OnResume(); }},
-        {"the run is paused", [&] { PlayGame::inst->ShowCarCpanel(); }, [&] { PlayGame::inst->HideCarCpanel(); }},
+        {"the run is paused", [&] { PlayGame::inst->pauseRun(); }, [&] { PlayGame::inst->resumeRun(); }},
+        {"the run is paused", [&] { PlayGame::inst->showControls(); }, [&] { PlayGame::inst->hideControls(); }},
         {"a fail is under way", [&] { h.path("/Canvas/FailText")->setActive(true); },
          [&] { h.path("/Canvas/FailText")->setActive(false); }},
         {"a fail is under way", [&] { h.path("/Canvas/FailPanel")->setActive(true); },
