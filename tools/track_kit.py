@@ -632,7 +632,6 @@ class Pieces(Level):
         self.landing_lamps(d_land + 0.5, width)
         self.ease_down(alpha, 24.0, width=width)
         sp["d1"] = self.dist
-        self.funnel(width)
         held = self.landing_check(label, (lo, hi), pitch, down, surface, span, landing + 24.0, width)
         self.set_downforce(True)
         self.cap_between(d0 - 40, d_land, aim)
@@ -650,6 +649,8 @@ class Pieces(Level):
                      add(add(add(lipw, fwd(h), s_aim + 4), right(h), 8), (0, 1, 0), -drop - ta * (s_aim - span) + 2.5)]
             self._stunt_start(d0 - 6, views)
             self.zone("End_stunt")
+        # Past the landing (and the stunt zone's end): back to the road's width.
+        self.funnel(width)
         return jump
 
     def _descent(self, speed, pitch, down, t):
@@ -716,7 +717,6 @@ class Pieces(Level):
         self.pos = (self.pos[0], base, self.pos[2])
         self.segments[-1].b = self.pos
         sp["d1"] = self.dist
-        self.funnel(width)
         # A slow car rolls onto the top, a fast one flies to the road beyond:
         # both are road, so the landing runs from the lip to the funnel's end.
         held = self.landing_check(label, (lo, hi), pitch, False, surface, -CAR_HALF_LENGTH,
@@ -736,6 +736,7 @@ class Pieces(Level):
                      add(add(add(lip, fwd(h), s_aim + 4), right(h), 8), (0, 1, 0), -height + 2.5)]
             self._stunt_start(d0 - 6, views)
             self.zone("End_stunt")
+        self.funnel(width)
         return jump
 
     def nitro_run(self, length, speed=185):
