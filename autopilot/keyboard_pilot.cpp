@@ -10,8 +10,8 @@
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
-#include "engine/window_math.h"
 #include "gameplay/play_game.h"
+#include "vehicle/drive_actions.h"
 
 rw::CompRef<KeyboardPilot> KeyboardPilot::inst;
 
@@ -158,7 +158,7 @@ void KeyboardPilot::pilotStep(rw::VehicleController& car) {
     fixed_ = true;
     redraw(fix_.along);
 
-    rw::DriveControls keys;
+    DriveControls keys;
     const float kmh = s.speed * kKmh;
     const float target = targetSpeed(*l, fix_.along);
     keys.accelerate = kmh < target - 1.5f;
@@ -189,6 +189,6 @@ void KeyboardPilot::pilotStep(rw::VehicleController& car) {
         if (keys.left && keys.right) keys.left = keys.right = false;
     }
     const float forwardSpeed = rw::dot(rb->velocity(), t.forward());
-    const rw::DriveInput in = rw::mapDriveInput(keys, forwardSpeed);
+    const DriveInput in = mapDriveInput(keys, forwardSpeed);
     car.setInput(in.throttle, in.steer, in.brake, in.nitro, in.handbrake);
 }
