@@ -12,6 +12,7 @@
 #include "app/start_level.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/components.h"
+#include "hud/components.h"
 #include "engine/class_info.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
@@ -176,7 +177,9 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        int code = rw::runDriver(engine, opts.frameDt, in, stdout, autopilotDriverCommands());
+        rw::DriverCommands game = autopilotDriverCommands();
+        for (rw::DriverCommand& c : hudDriverCommands()) game.push_back(std::move(c));
+        int code = rw::runDriver(engine, opts.frameDt, in, stdout, std::move(game));
         if (in != stdin) std::fclose(in);
         if (!opts.recordAudio.empty()) {
             std::string wavErr = rw::writeWav(opts.recordAudio, engine.audio().takeRendered(), 2,

@@ -1,6 +1,7 @@
 #include "autopilot/components.h"
 
 #include "autopilot/autopilot.h"
+#include "autopilot/keyboard_pilot.h"
 #include "autopilot/racing_line.h"
 #include "autopilot/racing_point.h"
 #include "autopilot/run_tracker.h"
@@ -11,4 +12,5 @@ void registerAutopilotComponents(rw::ClassRegistry& classes) {
     classes.add<RacingPoint>();
     classes.add<RunTracker>();
     classes.add<Autopilot>();
+    classes.add<KeyboardPilot>();
 }

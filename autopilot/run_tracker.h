@@ -8,7 +8,8 @@
 // The run is told nothing by the rest of the game; it reads what a player
 // sees. A fail is the fail text coming up (a fail zone or spikes, once per
 // failure, however many hazards are touched); a reset is that text going
-// again, which only the continue to a reset point does. A nitro pickup
+// again, which only the continue to a reset point does, or a respawn,
+// which says so (countRespawn). A nitro pickup
 // counts every push it gives the car. The car is in the air while none of
 // its four wheels touches the ground; each airborne stretch of at least
 // kJumpSeconds is a jump: its air time, the level distance from take-off to
@@ -67,6 +68,9 @@ public:
     bool finished() const { return finished_; }
     // The fail text is up: the car has failed and not been reset yet.
     bool failing() const { return failShown_; }
+    // A respawn (the player's way back to the last reset point, with no
+    // fail to undo) is one more reset.
+    void countRespawn() { ++resets_; }
     // The car being driven, or nullptr.
     rw::VehicleController* car() const;
 

@@ -103,6 +103,45 @@ class Refusals(unittest.TestCase):
             with self.subTest(piece["type"]):
                 track_kit.build(0, with_pieces(GOOD["pieces"] + [piece]), END, YAW, {})
 
+    def test_landings_catch_a_take_off_as_crooked_as_the_level_allows(self):
+        long_jump = with_pieces([{"type": "straight", "length": 160},
+                                 jump(span=20, speed=[110, 150], aim=130, air=1.0)])
+        for level, asked in ((0, 8.0), (5, 6.0), (10, 4.0)):
+            with self.subTest(level=level):
+                self.assertEqual(track_kit.take_off_tolerance(level), asked)
+                lv = track_kit.build(level, long_jump, END, YAW, {})
+                for j in lv.jumps:
+                    self.assertGreaterEqual(j["tolerance"], asked)
+                    self.assertLess(j["tolerance"], asked + 1.5)  # no wider than it needs
+                    # Just past the tolerance the fastest car comes down beside the landing.
+                    past = j["hi_land"] * track_kit.math.sin(track_kit.math.radians(j["tolerance"] + 0.3))
+                    self.assertGreater(past + track_kit.CAR_HALF_WIDTH, j["width"] / 2 - 0.05)
+        # Landings of the road's width only: the check refuses the level.
+        saved = track_kit.landing_width
+        track_kit.landing_width = lambda reach, tolerance: track_kit.ROAD_WIDTH
+        try:
+            with self.assertRaises(track_kit.LevelError) as e:
+                track_kit.build(0, long_jump, END, YAW, {})
+            self.assertIn("off the road's heading misses the landing", str(e.exception))
+            track_kit.build(10, GOOD, END, YAW, {})  # 4 degrees: the road's width holds
+        finally:
+            track_kit.landing_width = saved
+
+    def test_long_empty_road_gets_landmarks_and_a_level_left_empty_is_refused(self):
+        far = (1400.0, 0.0, 0.0)
+        lv = track_kit.build(0, GOOD, far, YAW, {})
+        self.assertGreater(track_kit.empty_share(lv, landmarks=False), 0.5)
+        self.assertLessEqual(track_kit.empty_share(lv), track_kit.MAX_EMPTY)
+        self.assertTrue(lv.landmarks)
+        saved = track_kit.landmarks
+        track_kit.landmarks = lambda lv: None
+        try:
+            with self.assertRaises(track_kit.LevelError) as e:
+                track_kit.build(0, GOOD, far, YAW, {})
+            self.assertIn("empty railed road", str(e.exception))
+        finally:
+            track_kit.landmarks = saved
+
     def test_the_ballistics_use_the_games_airborne_gravity(self):
         # With the airborne handling on, a long flight falls at three times
         # gravity after 0.3 s: it lands sooner than one with it off.

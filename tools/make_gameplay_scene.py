@@ -320,12 +320,15 @@ def canvas():
         ui("Title", 0.1, 0.05, 0.8, 0.12, [text("Controls", 40, ACCENT)]),
         ui("Keys", 0.1, 0.22, 0.8, 0.45, [text("Up / W: throttle   Down / S: brake and reverse\n"
                                               "Left, Right / A, D: steer   Space: handbrake\n"
-                                              "Shift: nitro", 24)]),
+                                              "Shift: nitro   R: back on the road", 24)]),
         button("CloseButton", 0.35, 0.75, 0.3, 0.15, "HideCarCpanel", "Close", color=MUTED),
     ])
     drive = ui("RcPanel", 0, 0, 1, 1, active=False, children=[
         shortcut(button("PauseButton", 0.9, 0.12, 0.08, 0.1, "OnPause", "II", color=MUTED), "pause"),
         shortcut(button("CameraButton", 0.9, 0.25, 0.08, 0.1, "cameraReverse", "Cam", color=MUTED), "camera"),
+        # Back at the last reset point passed (hud/car_rescue.h).
+        shortcut(button("RespawnButton", 0.9, 0.38, 0.08, 0.1, "Respawn", "Reset", color=MUTED,
+                        target="/Run:CarRescue"), "respawn"),
         ui("Hint", 0.02, 0.9, 0.5, 0.06, [text("Drive with the keyboard or a gamepad", 20)]),
     ])
     pause = ui("PausePanel", 0.3, 0.2, 0.4, 0.6, [image("dialog", PANEL)], active=False, children=[
@@ -400,6 +403,10 @@ def canvas():
         # Above the fail panel, clear of its buttons.
         ui("FailText", 0.3, 0.085, 0.4, 0.1, [text("Crashed!", 48, BAD)], active=False),
         hud(),
+        # The rescue's offer to a stuck or upturned car.
+        ui("RescueOffer", 0.28, 0.3, 0.44, 0.08, [image("dialog", PANEL, 0.85)], active=False, children=[
+            ui("Label", 0, 0, 1, 1, [text("Press R to get back on the road", 30, ACCENT)]),
+        ]),
         # Nothing fills the parking bar; the finish zone empties and hides it.
         ui("ParkingBar", 0.35, 0.9, 0.3, 0.04, [image("bar", MUTED), slider(1)], active=False),
         rewards,
@@ -584,7 +591,12 @@ def scene(laid_out):
         # What the run measured, and the autopilot that can drive it.
         {"name": "Run", "components": [
             {"class": "RunTracker", "FailText": "/Canvas/FailText", "finish": "/Endpoint:Parking"},
-            {"class": "Autopilot"}]},
+            {"class": "Autopilot"},
+            # A bot that drives as a person at the keyboard, for the level checks.
+            {"class": "KeyboardPilot"},
+            # The player's respawn, and the rescue of a stuck or upturned car.
+            {"class": "CarRescue", "reset": "/ResetController:Resetcarrone", "Offer": "/Canvas/RescueOffer",
+             "FailPanel": "/Canvas/FailPanel"}]},
         # Puts the car back at the last reset point passed (the fail panel's
         # rewarded continue).
         {"name": "ResetController", "tag": "ResetCarr",

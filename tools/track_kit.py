@@ -10,11 +10,17 @@ checks and refuses the level (LevelError) when
   * a jump cannot be cleared between its stated minimum and maximum take-off
     speed (computed with the game's own airborne gravity, read from the
     car's airborne handling and the physics world),
+  * a take-off up to take_off_tolerance(level) degrees off the road's
+    heading, at a speed of the jump's window, does not come down on the
+    landing (its width and length; landings are laid wide enough for it),
   * an open edge (no rail) has no fail zone below it with a reset point
     before it,
   * two reset points are more than MAX_RESET_GAP of road apart,
   * a set piece has no room before it for a reset point with run-up,
-  * the racing line cannot pass a set piece inside its speed window.
+  * the racing line cannot pass a set piece inside its speed window,
+  * more than MAX_EMPTY of the road is empty: straight railed road far from
+    any set piece with no landmark beside it (the kit lays landmarks along
+    such road, so this holds unless it cannot).
 
 Conventions of the engine: y up, z forward, x right; a heading is degrees
 clockwise from +z seen from above (90 = +x); euler angles are applied z,
@@ -34,6 +40,13 @@ RAIL_WIDTH = 0.5
 RAIL_HEIGHT = 1.0
 CAR_HEIGHT = 0.75         # a reset pose sits this far above the road
 CAR_HALF_LENGTH = 2.3
+CAR_HALF_WIDTH = 1.0
+LANDING_MARGIN = 0.5      # metres of landing beyond the widest touchdown
+EMPTY_REACH = 60.0        # metres of road before and after a set piece that belong to it
+MAX_EMPTY = 0.2           # share of a level's road that may be empty
+LANDMARK_SPACING = 90.0   # metres between landmarks along empty road
+LANDMARK_REACH = 45.0     # metres of road either side of a landmark that it furnishes
+FUNNEL = 30.0             # metres over which a wide landing narrows to the road
 MAX_RESET_GAP = 400.0     # metres of road between two reset points
 LINE_SPACING = 25.0       # racing line: at most this far between waypoints
 RUN_OUT = 80.0            # road beyond the end point, then a wall
@@ -135,6 +148,19 @@ def r3(v):
 
 def wrap(a):
     return (a + 180.0) % 360.0 - 180.0
+
+
+def take_off_tolerance(number):
+    """Degrees off the road's heading that a take-off of level `number` may
+    be and still land on road: most forgiving early."""
+    return 8.0 if number <= 4 else 6.0 if number <= 9 else 4.0
+
+
+def landing_width(reach, tolerance):
+    """The landing width that catches a car flying `reach` metres at
+    `tolerance` degrees off the road's heading, never below the road's."""
+    half = reach * math.sin(math.radians(tolerance)) + CAR_HALF_WIDTH + LANDING_MARGIN
+    return max(ROAD_WIDTH, round(2 * half + 0.25, 1))
 
 
 def run_up_speed(dist):
@@ -239,6 +265,7 @@ class Level:
         self.pickups_d = []
         self.fail_refs = {}
         self.split_span = (0.0, 0.0)
+        self.landmarks = []            # road distances of the landmarks
 
     # ---- naming ----
     def name(self, kind):
@@ -325,7 +352,7 @@ class Level:
                  self.pos[2] + d[2] * step * math.cos(math.radians(pitch)))
             self._chord(p, self.heading, pitch, kind="kicker", material=material, color=self.theme["kicker"])
 
-    def ease_down(self, angle, length, material="asphalt", rails=(True, True), cap=None):
+    def ease_down(self, angle, length, material="asphalt", rails=(True, True), cap=None, width=ROAD_WIDTH):
         """From a descent at `angle` degrees back to level over `length`."""
         n = 4
         for i in range(n):
@@ -335,8 +362,53 @@ class Level:
             d = fwd(self.heading)
             p = (self.pos[0] + d[0] * step, self.pos[1] + step * math.tan(math.radians(mid_pitch)),
                  self.pos[2] + d[2] * step)
-            self._chord(p, self.heading, pitch, kind="landing", material=material, rails=rails, cap=cap)
+            self._chord(p, self.heading, pitch, kind="landing", material=material, rails=rails, cap=cap,
+                        width=width)
         self.grade = 0.0
+
+    def funnel(self, width):
+        """A level straight of FUNNEL metres from a landing `width` wide back
+        to the road's width, its rails angled in (laid by emit)."""
+        if width <= ROAD_WIDTH + 1e-6:
+            return
+        s = self._chord(add((self.pos[0], self.pos[1], self.pos[2]), fwd(self.heading), FUNNEL), self.heading, 0.0,
+                        width=width, kind="funnel")
+        s.narrow_to = ROAD_WIDTH
+
+    def landing_check(self, label, speeds, pitch, down, surface, span, land_len, width):
+        """The largest take-off angle off the road's heading (degrees, in
+        steps of 0.1) at which every speed of the window comes down on the
+        landing: past the gap and the car's half length, before the
+        landing's end, inside its width. Flown with the game's gravity."""
+        lo, hi = speeds
+        samples = [lo + (hi - lo) * k / 4 for k in range(5)]
+
+        def lands(theta):
+            c, sn = math.cos(math.radians(theta)), math.sin(math.radians(theta))
+            for v in samples:
+                f = flight(self, v, pitch, down, lambda s: surface(s * c))
+                if f is None:
+                    return False
+                along, side = f[0] * c, f[0] * sn
+                if along < span + CAR_HALF_LENGTH or along > span + land_len - CAR_HALF_LENGTH:
+                    return False
+                if side + CAR_HALF_WIDTH > width / 2:
+                    return False
+            return True
+
+        # A guess from the straight flights (the landing falls away, so a
+        # crooked one comes down a little sooner), then the exact flights
+        # from there down in steps of 0.1 degrees.
+        guess = 30.0
+        for v in samples:
+            f = flight(self, v, pitch, down, surface)
+            if f is None:
+                return 0.0
+            guess = min(guess, math.degrees(math.asin(max(0.0, min(1.0, (width / 2 - CAR_HALF_WIDTH) / f[0])))))
+        theta = math.floor(guess * 10 + 1) / 10
+        while theta > 0 and not lands(theta):
+            theta = round(theta - 0.1, 1)
+        return max(0.0, theta)
 
     # ---- what acts on the car ----
     def trigger(self, kind, at, size, heading, tag=None, components=None, children=None, centre=None,
@@ -467,6 +539,26 @@ class Pieces(Level):
                             for k, v in enumerate(views)]
         self.stunts += 1
 
+    def chevrons(self, d_foot, count=3, spacing=9.0):
+        """Arrows painted on the road before a kicker, pointing at it."""
+        for k in range(count):
+            d = d_foot - 6.0 - k * spacing
+            if d < 1:
+                break
+            p, h = self.at(d)
+            for side in (-1, 1):
+                q = add(p, right(h), side * 1.6)
+                self.objects.append(thing(self.name("Chevron"), (q[0], q[1] + 0.03, q[2]), (0, h - side * 35, 0),
+                                          [renderable("box", (0.7, 0.02, 4.2), self.theme["kicker"])]))
+
+    def landing_lamps(self, d, width):
+        """A lit post either side of where a landing starts: seen from the lip."""
+        p, h = self.at(d)
+        for side in (-1, 1):
+            q = add(p, right(h), side * (width / 2 + RAIL_WIDTH + 0.6))
+            self.objects.append(thing(self.name("LandingLamp"), (q[0], q[1] + 2.0, q[2]), (0, h, 0),
+                                      [renderable("box", (0.5, 4.0, 0.5), self.theme["kicker"], "lamp")]))
+
     def jump(self, kick_length, kick_angle, span, drop, speed, aim=None, air=0.0, stunt=False, nitro=False,
              heavy=False, pit=None, label="jump"):
         """A kicker, a gap over a fail pit and a landing sized so that every
@@ -483,6 +575,7 @@ class Pieces(Level):
         self.set_downforce(heavy, d0 - 15)
         h = self.heading
         if kick_length > 0:
+            self.chevrons(d0)
             self.kicker(kick_length, kick_angle)
         lip, pitch = self.pos, self.grade
         down = self.downforce
@@ -508,6 +601,8 @@ class Pieces(Level):
         if res[aim][1] < air:
             raise LevelError("%s: %.2f s in the air at %g km/h, %.2f s wanted" % (label, res[aim][1], aim, air))
         landing = res[hi][0] - span + 12.0
+        tolerance = take_off_tolerance(self.number)
+        width = landing_width(res[hi][0], tolerance)
         # The gap: no road, a fail pit below it.
         if span > 0.5:
             gap_end = add(lip, fwd(h), span)
@@ -515,7 +610,7 @@ class Pieces(Level):
             self._chord(gap_end, h, -alpha, kind="air", rails=(False, False))
             mid = add(lip, fwd(h), span / 2)
             top = lip[1] - max(drop, 0) - 3.5
-            self.fail_box((mid[0], top - 3, mid[2]), (ROAD_WIDTH + 12, 6, span + 2), h,
+            self.fail_box((mid[0], top - 3, mid[2]), (max(ROAD_WIDTH, width) + 12, 6, span + 2), h,
                           floor_color=self.theme.get("pit_color"), material=pit or self.theme.get("pit", "water"),
                           refs=self.fail_refs, walls=True)
             if stunt:
@@ -533,15 +628,18 @@ class Pieces(Level):
         d_land = self.dist
         end = add(self.pos, fwd(h), landing)
         end = (end[0], self.pos[1] - ta * landing, end[2])
-        self._chord(end, h, -alpha, kind="landing", material="kerb", color=self.theme["kicker"])
-        self.ease_down(alpha, 24.0)
+        self._chord(end, h, -alpha, kind="landing", material="kerb", color=self.theme["kicker"], width=width)
+        self.landing_lamps(d_land + 0.5, width)
+        self.ease_down(alpha, 24.0, width=width)
+        sp["d1"] = self.dist
+        held = self.landing_check(label, (lo, hi), pitch, down, surface, span, landing + 24.0, width)
         self.set_downforce(True)
         self.cap_between(d0 - 40, d_land, aim)
-        sp["d1"] = self.dist
         sp["lip_d"] = d0 + (kick_length if kick_length > 0 else 0)
         jump = {"label": label, "speed": (lo, hi), "aim": aim, "air": res[aim][1], "range": res[aim][0],
                 "peak": res[aim][2], "lo_land": res[lo][0], "hi_land": res[hi][0], "span": span,
-                "landing": landing, "alpha": alpha, "heavy": heavy}
+                "landing": landing, "alpha": alpha, "heavy": heavy, "width": width, "tolerance": held,
+                "lip": lip, "heading": h}
         self.jumps.append(jump)
         if stunt:
             s_aim = res[aim][0]
@@ -551,6 +649,8 @@ class Pieces(Level):
                      add(add(add(lipw, fwd(h), s_aim + 4), right(h), 8), (0, 1, 0), -drop - ta * (s_aim - span) + 2.5)]
             self._stunt_start(d0 - 6, views)
             self.zone("End_stunt")
+        # Past the landing (and the stunt zone's end): back to the road's width.
+        self.funnel(width)
         return jump
 
     def _descent(self, speed, pitch, down, t):
@@ -576,6 +676,7 @@ class Pieces(Level):
         self.set_downforce(False, d0 - 15)
         h = self.heading
         base = self.pos[1]
+        self.chevrons(d0)
         self.kicker(kick_length, kick_angle)
         lip, pitch = self.pos, self.grade
         height = lip[1] - base
@@ -598,27 +699,35 @@ class Pieces(Level):
                              % (label, aim, res[aim][0], top, top + down_len))
         if res[aim][1] < air:
             raise LevelError("%s: %.2f s in the air at %g km/h, %.2f s wanted" % (label, res[aim][1], aim, air))
-        # The top: level, railed, on a block down to the road's level.
+        # The top: level, railed, on a block down to the road's level; top,
+        # far slope and run-out as wide as a crooked take-off needs.
+        width = landing_width(max(f[0] for f in res.values() if f), take_off_tolerance(self.number))
         self.grade = 0.0
-        self.straight(top, kind="table")
+        self.straight(top, kind="table", width=width)
         mid = add(lip, fwd(h), top / 2)
         self.objects.append(thing(self.name("TableBlock"), (mid[0], base + (height - 1) / 2 - 0.5, mid[2]), (0, h, 0),
-                                  [renderable("box", (ROAD_WIDTH, max(0.5, height - 1), top), self.theme["pillar_color"],
+                                  [renderable("box", (width, max(0.5, height - 1), top), self.theme["pillar_color"],
                                               "concrete")]))
         end = add(self.pos, fwd(h), down_len * 0.8)
         end = (end[0], self.pos[1] - ta * down_len * 0.8, end[2])
-        self._chord(end, h, -alpha, kind="landing", material="kerb", color=self.theme["kicker"])
+        self._chord(end, h, -alpha, kind="landing", material="kerb", color=self.theme["kicker"], width=width)
         left = self.pos[1] - base
-        self.ease_down(alpha, 2 * left / ta)
+        ease = 2 * left / ta
+        self.ease_down(alpha, ease, width=width)
         self.pos = (self.pos[0], base, self.pos[2])
         self.segments[-1].b = self.pos
+        sp["d1"] = self.dist
+        # A slow car rolls onto the top, a fast one flies to the road beyond:
+        # both are road, so the landing runs from the lip to the funnel's end.
+        held = self.landing_check(label, (lo, hi), pitch, False, surface, -CAR_HALF_LENGTH,
+                                  top + down_len * 0.8 + ease + FUNNEL + 2 * CAR_HALF_LENGTH, width)
         self.set_downforce(True)
         self.cap_between(d0 - 40, d0 + kick_length, aim)
-        sp["d1"] = self.dist
         sp["lip_d"] = d0 + kick_length
         jump = {"label": label, "speed": (lo, hi), "aim": aim, "air": res[aim][1], "range": res[aim][0],
                 "peak": res[aim][2], "lo_land": res[lo][0], "hi_land": res[hi][0], "span": top,
-                "landing": down_len, "alpha": alpha, "heavy": False}
+                "landing": down_len, "alpha": alpha, "heavy": False, "width": width, "tolerance": held,
+                "lip": lip, "heading": h}
         self.jumps.append(jump)
         if stunt:
             s_aim = res[aim][0]
@@ -627,6 +736,7 @@ class Pieces(Level):
                      add(add(add(lip, fwd(h), s_aim + 4), right(h), 8), (0, 1, 0), -height + 2.5)]
             self._stunt_start(d0 - 6, views)
             self.zone("End_stunt")
+        self.funnel(width)
         return jump
 
     def nitro_run(self, length, speed=185):
@@ -867,7 +977,7 @@ def dubins(p, h, q, H, radius):
 
 def _plain(s):
     """Road a reset point may sit on: straight, full width, railed, gentle."""
-    return (s.kind in ("road", "slope", "curve") and abs(s.pitch()) < 10 and abs(s.bank) < 4.5
+    return (s.kind in ("road", "slope", "curve", "funnel") and abs(s.pitch()) < 10 and abs(s.bank) < 4.5
             and s.width >= ROAD_WIDTH and all(s.rails) and s.length() > 6)
 
 
@@ -1051,6 +1161,21 @@ def check_crossings(lv):
                             continue
                     if math.hypot(p[0] - q[0], p[2] - q[2]) < ROAD_WIDTH + 4 and abs(p[1] - q[1]) < 10:
                         raise LevelError("the road runs into itself at %s" % r3(p))
+
+
+def check_landings(lv):
+    """Every jump forgives a take-off as crooked as its level allows."""
+    need = take_off_tolerance(lv.number)
+    for j in lv.jumps:
+        if j["tolerance"] < need:
+            raise LevelError("%s: a take-off %.1f degrees off the road's heading misses the landing; "
+                             "level %d asks for %.0f" % (j["label"], j["tolerance"], lv.number, need))
+
+
+def check_empty(lv):
+    share = empty_share(lv)
+    if share > MAX_EMPTY + 1e-9:
+        raise LevelError("%.0f %% of the road is empty railed road (at most %.0f %%)" % (100 * share, 100 * MAX_EMPTY))
 
 
 def check_resets(lv):
@@ -1254,7 +1379,7 @@ def rail_runs(segments, side):
         return True
 
     for s in segments:
-        railed = s.kind != "air" and s.rails[0 if side < 0 else 1]
+        railed = s.kind not in ("air", "funnel") and s.rails[0 if side < 0 else 1]
         if (railed and run and abs(s.bank) < 1e-6 and abs(run[-1].bank) < 1e-6 and s.width == run[-1].width
                 and abs(wrap(s.heading() - run[-1].heading())) < 0.01 and math.dist(s.a, run[-1].b) < 1e-6
                 and fits(run + [s])):
@@ -1292,6 +1417,19 @@ def emit(lv, racing_line=True):
             out.append(thing(lv.name("Rail"), c, e, [collider("box", (RAIL_WIDTH, RAIL_HEIGHT, L)),
                                                       renderable("box", (RAIL_WIDTH, RAIL_HEIGHT, L),
                                                                  lv.theme["rail"], "rail")]))
+    for s in lv.segments:
+        if s.kind != "funnel":
+            continue
+        # Rails angled in from the landing's width to the road's.
+        for side in (-1, 1):
+            q0 = add(s.a, right(s.heading()), side * (s.width / 2 + RAIL_WIDTH / 2))
+            q1 = add(s.b, right(s.heading()), side * (s.narrow_to / 2 + RAIL_WIDTH / 2))
+            L = math.dist(q0, q1)
+            yaw = math.degrees(math.atan2(q1[0] - q0[0], q1[2] - q0[2]))
+            c = add(add(q0, (q1[0] - q0[0], q1[1] - q0[1], q1[2] - q0[2]), 0.5), (0, 1, 0), RAIL_HEIGHT / 2)
+            out.append(thing(lv.name("Rail"), c, (0, yaw, 0), [collider("box", (RAIL_WIDTH, RAIL_HEIGHT, L + 0.4)),
+                                                               renderable("box", (RAIL_WIDTH, RAIL_HEIGHT, L + 0.4),
+                                                                          lv.theme["rail"], "rail")]))
     out += lv.objects
     if racing_line:
         points = []
@@ -1425,6 +1563,7 @@ def build(number, desc, end, yaw, fail_refs):
         raise LevelError("no stunt zone around a jump")
     if not lv.pickups_d:
         raise LevelError("no nitro pickup")
+    check_landings(lv)
     place_resets(lv)
     speed_profile(lv)
     lv.ground = Ground(lv)
@@ -1433,11 +1572,83 @@ def build(number, desc, end, yaw, fail_refs):
     check_resets(lv)
     check_crossings(lv)
     scenery(lv)
+    landmarks(lv)
+    check_empty(lv)
     return lv
+
+
+def empty_stretches(lv, landmarks=True):
+    """The stretches (d0, d1) of straight railed road to the end pose that
+    lie farther than EMPTY_REACH from every set piece and, with
+    `landmarks`, farther than LANDMARK_REACH from every landmark: road with
+    nothing on it or beside it to see."""
+    spans = [(sp["d0"] - EMPTY_REACH, sp["d1"] + EMPTY_REACH) for sp in lv.set_pieces]
+    if landmarks:
+        spans += [(d - LANDMARK_REACH, d + LANDMARK_REACH) for d in lv.landmarks]
+    out = []
+    for s in lv.segments:
+        if s.kind not in ("road", "slope") or s.d0 < -1e8 or s.d0 >= lv.end_d or not all(s.rails):
+            continue
+        at, b = s.d0, min(s.d1, lv.end_d)
+        for x, y in sorted((x, y) for x, y in spans if y > at and x < b):
+            if x > at:
+                out.append((at, x))
+            at = max(at, y)
+        if at < b:
+            out.append((at, b))
+    # Chords of one straight follow each other: join them.
+    joined = []
+    for a, b in out:
+        if joined and abs(joined[-1][1] - a) < 1e-6:
+            joined[-1] = (joined[-1][0], b)
+        else:
+            joined.append((a, b))
+    return joined
+
+
+def empty_share(lv, landmarks=True):
+    """The share of the level's road to its end pose that is empty (above)."""
+    return sum(b - a for a, b in empty_stretches(lv, landmarks)) / lv.end_d
+
+
+def landmarks(lv):
+    """Something to see along road that holds nothing else: by turns a
+    gantry over the road in the level's colours and a pair of lit pylons,
+    LANDMARK_SPACING apart along every empty stretch."""
+    th = lv.theme
+    k = 0
+    for a, b in empty_stretches(lv, landmarks=False):
+        n = int((b - a) // LANDMARK_SPACING)
+        if n == 0 and b - a > LANDMARK_REACH:
+            n = 1
+        for i in range(n):
+            d = a + (b - a) * (i + 0.5) / n
+            p, h = lv.at(d)
+            seg = next(s for s in lv.segments if s.d0 - 1e-6 <= d <= s.d1 + 1e-6 and s.kind != "air")
+            half = seg.width / 2 + RAIL_WIDTH + 0.8
+            if k % 2 == 0:
+                kids = [{"name": "PostL", "position": [-half, 4, 0],
+                         "components": [renderable("box", (0.8, 8, 0.8), th["pillar_color"], "metal")]},
+                        {"name": "PostR", "position": [half, 4, 0],
+                         "components": [renderable("box", (0.8, 8, 0.8), th["pillar_color"], "metal")]},
+                        {"name": "Banner", "position": [0, 7.4, 0],
+                         "components": [renderable("box", (2 * half + 0.8, 1.4, 0.3), th["accent"], "lamp")]}]
+                name = "Gantry"
+            else:
+                kids = [{"name": "Pylon%d" % j, "position": [side * (half + 1.5), 6, 0],
+                         "components": [renderable("box", (0.6, 12, 0.6), th["kicker"], "lamp")]}
+                        for j, side in enumerate((-1, 1))]
+                name = "Pylons"
+            lv.objects.append(thing(lv.name(name), p, (0, h, 0), [], kids))
+            lv.landmarks.append(d)
+            k += 1
 
 
 def report(lv):
     air = ", ".join("%s %.2fs" % (j["label"], j["air"]) for j in lv.jumps)
-    return ("level %2d: %5.0f m of road, %d set pieces (%s), estimate %3.0f s; air: %s"
+    held = min((j["tolerance"] for j in lv.jumps), default=0.0)
+    return ("level %2d: %5.0f m of road, %d set pieces (%s), estimate %3.0f s; air: %s; take-off tolerance "
+            "%.1f deg (%.0f asked); empty road %.0f %% (%.0f %% before landmarks)"
             % (lv.number, lv.end_d, len(lv.set_pieces), ", ".join(sp["label"] for sp in lv.set_pieces),
-               lv.estimate, air))
+               lv.estimate, air, held, take_off_tolerance(lv.number), 100 * empty_share(lv),
+               100 * empty_share(lv, landmarks=False)))

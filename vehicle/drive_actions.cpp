@@ -23,6 +23,8 @@ void defineGameActions(rw::ActionSet& set) {
     define(kCamera, "Camera", {"C", ""}, {"y", ""}, {"camera"});
     // On the menu, where nothing pauses, the same keys go back a page.
     define(kPause, "Pause", {"Escape", "P"}, {"start", ""}, {"pause", "back"});
+    // Back at the last reset point passed (hud/car_rescue.h).
+    define(kRespawn, "Back on the road", {"R", ""}, {"back", ""}, {"respawn"});
 }
 
 }  // namespace actions

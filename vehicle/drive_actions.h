@@ -22,6 +22,7 @@ inline constexpr std::string_view kHandbrake = "handbrake";
 inline constexpr std::string_view kNitro = "nitro";
 inline constexpr std::string_view kCamera = "camera";
 inline constexpr std::string_view kPause = "pause";
+inline constexpr std::string_view kRespawn = "respawn";
 
 // Every action of the game, in the order the settings screen lists them.
 void defineGameActions(rw::ActionSet& set);

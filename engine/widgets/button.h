@@ -4,7 +4,8 @@
 //
 // `shortcut` names a player action that presses the button as a tap would
 // (the window's keys and gamepad, the driver's `shortcut`): "pause" for a
-// run's pause button, "back" for what closes a panel or resumes. The scene
+// run's pause button, "back" for what closes a panel or resumes, "camera",
+// "respawn" for what puts the car back on the road. The scene
 // says which button that is, so the engine needs no game knowledge.
 
 #include <cstdint>

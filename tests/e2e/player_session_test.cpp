@@ -166,7 +166,7 @@ TEST(PlayerSession, FinishingLevelZeroPaysTheTallyAndOpensLevelOneInTheMenu) {
 
     // Three reset points and the nitro pickup on the way, no failure.
     const json& lines = s["log"]["lines"];
-    EXPECT_EQ(count(lines, "Carponsettt"), 3u) << lines.dump();
+    EXPECT_EQ(count(lines, "Carponsettt"), 2u) << lines.dump();
     EXPECT_EQ(count(lines, "Nos"), 1u) << lines.dump();
     EXPECT_EQ(count(lines, "Failll"), 0u) << lines.dump();
     EXPECT_LT(indexOf(lines, "HBB gameplay"), indexOf(lines, "Carponsettt"));
@@ -194,7 +194,7 @@ TEST(PlayerSession, TheFailPanelsVideoButtonContinuesFromTheLastResetPointOrPays
          {"drive 1 0 0", "until value!=null 10 field #ResetCarr:Resetcarrone.carposs", "place /Car0 111 -4 0 90"}, true},
         // Stopped on the spikes by the rail after the first reset point.
         {"spikes after a reset point",
-         {"drive 1 0 0", "until value!=null 10 field #ResetCarr:Resetcarrone.carposs", "drive 0 0 1", "place /Car0 237.6 -8.49 4.6 90"}, true},
+         {"drive 1 0 0", "until value!=null 10 field #ResetCarr:Resetcarrone.carposs", "drive 0 0 1", "place /Car0 267.6 -8.49 4.6 90"}, true},
         // Off the road before any reset point, down to the boundary.
         {"boundary before any reset point", {"place /Car0 20 -240 0 90"}, false},
     };
@@ -341,7 +341,7 @@ TEST(SceneWiring, EveryAuthoredReferenceOfTheObjectivesAndTheStuntCarIsSet) {
             if (o->component<Resetcarrone>() && o->component<rw::Collider>() &&
                 o->component<rw::Collider>()->trigger)
                 ++points;
-        EXPECT_GE(points, n == 0 ? 3 : 1) << "level " << n;
+        EXPECT_GE(points, n == 0 ? 2 : 1) << "level " << n;
     }
 }
 
@@ -397,7 +397,7 @@ TEST(SceneWiring, EveryCarAtFullThrottleFliesTheJumpInSlowMotionAndTakesThePicku
         EXPECT_TRUE(seen.zoomed);
         EXPECT_FALSE(seen.failed);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "Nos"), 1);
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Carponsettt"), 3);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Carponsettt"), 2);
     }
 }
 

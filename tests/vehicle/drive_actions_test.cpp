@@ -65,11 +65,14 @@ TEST(DriveActions, HeldControlsMapToDrivingInput) {
 TEST(DriveActions, TheGameDefinesItsActionsOnceAndTheSettingsFileFollows) {
     rw::ActionSet set;
     actions::defineGameActions(set);
-    const std::vector<std::string> names = {"accelerate", "brake", "steer_left", "steer_right",
-                                            "handbrake",  "nitro", "camera",     "pause"};
+    const std::vector<std::string> names = {"accelerate", "brake",  "steer_left", "steer_right", "handbrake",
+                                            "nitro",      "camera", "pause",      "respawn"};
     ASSERT_EQ(set.all().size(), names.size());
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(set.all()[i].name, names[i]);
     EXPECT_EQ(set.find("pause")->shortcuts, (std::vector<std::string>{"pause", "back"}));
+    EXPECT_EQ(set.find("respawn")->shortcuts, (std::vector<std::string>{"respawn"}));
+    EXPECT_EQ(set.find("respawn")->keys[0], "R");
+    EXPECT_EQ(set.find("respawn")->pad[0], "back");
     EXPECT_EQ(set.find("horn"), nullptr);
 
     // A new action is one definition: it gets its entries and default keys.
