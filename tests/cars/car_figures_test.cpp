@@ -49,20 +49,25 @@ std::string flatRoadScene(const json& scene, int k, double length) {
     return out.dump();
 }
 
+constexpr double kRoad = 4000;  // metres
+
 struct FlatRun {
     double zeroTo100 = -1;  // seconds
-    double top = 0;         // km/h, the highest speed held
+    double top = 0;         // km/h, the highest speed reached on the road
+    double built = 0;       // km/h, the top speed the car is built for
 };
 
 FlatRun fullThrottle(const json& scene, int k) {
     GameHarness h;
-    const std::string text = flatRoadScene(scene, k, 3000);
+    const std::string text = flatRoadScene(scene, k, kRoad);
     FlatRun r;
     EXPECT_FALSE(text.empty());
     EXPECT_EQ(h.loadJson(text), "");
+    rw::SceneObject* obj = h.path("/Car" + std::to_string(k));
     auto* car = h.at<StuntCarController>("/Car" + std::to_string(k));
-    if (!car) return r;
-    for (double t = 0; t < 60; t += kStep) {
+    if (!obj || !car) return r;
+    r.built = car->topSpeed;
+    for (double t = 0; t < 80 && obj->transform().position().z < kRoad - 100; t += kStep) {
         car->setInput(1, 0, 0, false);
         h.step(1, kStep);
         const double v = car->speed();
@@ -76,9 +81,21 @@ TEST(CarFigures, DearerCarsAccelerateHarderAndRunFaster) {
     const json scene = gameplayScene();
     FlatRun runs[10];
     for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE("car " + std::to_string(k));
         runs[k] = fullThrottle(scene, k);
-        std::printf("car %d: 0-100 %.2f s, top %.1f km/h\n", k, runs[k].zeroTo100, runs[k].top);
+        std::printf("car %d: 0-100 km/h %.2f s, top speed %.1f km/h\n", k, runs[k].zeroTo100, runs[k].top);
+        EXPECT_GT(runs[k].zeroTo100, 0);
+        // Each reaches the top speed it is built for, and no more.
+        EXPECT_NEAR(runs[k].top, runs[k].built, 3);
     }
+    // 0 to 100 km/h falls with the price: car 0, car 5, car 9; car 9 in at
+    // most 70 % of car 0's time.
+    EXPECT_LT(runs[5].zeroTo100, runs[0].zeroTo100);
+    EXPECT_LT(runs[9].zeroTo100, runs[5].zeroTo100);
+    EXPECT_LE(runs[9].zeroTo100, 0.7 * runs[0].zeroTo100);
+    // Car 9 is the fastest at the top, clearly above car 0.
+    for (int k = 0; k < 9; ++k) EXPECT_GT(runs[9].top, runs[k].top) << "car " << k;
+    EXPECT_GE(runs[9].top, runs[0].top * 1.2);
 }
 
 }  // namespace
