@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "app/options.h"
@@ -12,6 +13,7 @@
 #include "app/start_level.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/components.h"
+#include "hud/components.h"
 #include "engine/class_info.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
@@ -173,7 +175,9 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        int code = rw::runDriver(engine, opts.frameDt, in, stdout, autopilotDriverCommands());
+        rw::DriverCommands commands = autopilotDriverCommands();
+        for (rw::DriverCommand& c : hudDriverCommands()) commands.push_back(std::move(c));
+        int code = rw::runDriver(engine, opts.frameDt, in, stdout, std::move(commands));
         if (in != stdin) std::fclose(in);
         if (!opts.recordAudio.empty()) {
             std::string wavErr = rw::writeWav(opts.recordAudio, engine.audio().takeRendered(), 2,

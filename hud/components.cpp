@@ -1,10 +1,12 @@
 #include "hud/components.h"
 
 #include "engine/class_info.h"
+#include "hud/car_stats.h"
 #include "hud/drive_hud.h"
 #include "hud/showroom_label.h"
 
 void registerHudComponents(rw::ClassRegistry& classes) {
     classes.add<DriveHud>();
     classes.add<ShowroomLabel>();
+    classes.add<CarStats>();
 }

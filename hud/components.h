@@ -1,8 +1,12 @@
 #pragma once
-// The component classes of this folder, for the program to register.
+// The component classes of this folder, for the program to register, and
+// its driver commands.
+
+#include "engine/driver/driver.h"
 
 namespace rw {
 class ClassRegistry;
 }
 
 void registerHudComponents(rw::ClassRegistry& classes);
+rw::DriverCommands hudDriverCommands();

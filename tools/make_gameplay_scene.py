@@ -259,6 +259,23 @@ def hud():
     ])
 
 
+STATS = "/Canvas/CarSelectionPanel/Stats"
+
+
+def stats_panel():
+    """The stats of the model on the turntable (hud/car_stats.h): a bar per
+    figure, between the next button and the turntable's pedal."""
+    rows = [("Speed", "Top speed"), ("Acceleration", "Acceleration"), ("Grip", "Grip"), ("AirControl", "Air control")]
+    refs = {"class": "CarStats", "TopSpeed": STATS + "/TopSpeed:Text"}
+    children = [ui("TopSpeed", 0.05, 0.02, 0.9, 0.18, [text("", 26, ACCENT)])]
+    for k, (name, caption) in enumerate(rows):
+        y = 0.22 + k * 0.19
+        refs[name] = STATS + "/" + name + "Bar:Slider"
+        children.append(ui(name + "Label", 0.04, y, 0.46, 0.17, [text(caption, 19)]))
+        children.append(ui(name + "Bar", 0.5, y + 0.035, 0.46, 0.1, [image("bar", GOOD), slider(1)]))
+    return ui("Stats", 0.7, 0.585, 0.28, 0.2, [image("dialog", PANEL, 0.85), refs], children=children)
+
+
 def canvas():
     garage = ui("CarSelectionPanel", 0, 0, 1, 1, children=[
         ui("Title", 0.35, 0.02, 0.3, 0.07, [text("Garage", 40, ACCENT)]),
@@ -269,6 +286,7 @@ def canvas():
                                                  "Status": "/Canvas/CarSelectionPanel/NamePlate/Status:Text"}],
            children=[ui("Name", 0, 0.05, 1, 0.55, [text("", 34)]),
                      ui("Status", 0, 0.6, 1, 0.35, [text("", 22, GOOD)])]),
+        stats_panel(),
         button("PreviousButton", 0.04, 0.42, 0.1, 0.14, "PreviousModleBtn", "<"),
         button("NextButton", 0.86, 0.42, 0.1, 0.14, "NextModleBtn", ">"),
         # Authored for model 0, which is always owned: confirm shown, buy and lock hidden.
