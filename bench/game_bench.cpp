@@ -9,6 +9,12 @@
 //   GamePlay/LoadAndFirstFrame  its first frame (which starts every
 //                             component and builds the physics world)
 //                             (anchor: 20 ms)
+//   GamePlay/CarTable         the table of the car tests: the autopilot
+//                             drives every level in every car of the
+//                             garage, each run from the mission start to
+//                             its end, in whole engine frames of 1/60 s;
+//                             its CPU time against the same game seconds
+//                             at 3,000x real time (anchor)
 //   GamePlay/Memory           the peak resident memory of the game binary
 //                             driving level 0 headless for 60 s (anchor:
 //                             64 MB)
@@ -37,6 +43,7 @@
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/widgets/button.h"
+#include "progress/progress_keys.h"
 
 namespace {
 
@@ -74,8 +81,10 @@ struct Drive {
     Autopilot* pilot = nullptr;
     double started = 0;
 
-    explicit Drive(int level) {
+    explicit Drive(int level, int model = 0) {
         engine->prefs().setInt("level_number", level);
+        engine->prefs().setInt("MNum", model);
+        if (model > 0) engine->prefs().setInt(progress::carKey(model), 1);
         std::string err = engine->loadSceneNow("GamePlay");
         if (!err.empty()) throw std::runtime_error(err);
         engine->runFrame(kFrame);
@@ -185,6 +194,24 @@ double peakMegabytes(const std::vector<std::string>& commands) {
     return mb;
 }
 
+// Every level in every car, one run each: the work of `make car-table`
+// without the processes around it.
+void CarTable(benchmark::State& state) {
+    double simulated = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        for (int level = 0; level < progress::kLevelCount; ++level)
+            for (int model = 0; model < progress::kCarCount; ++model) {
+                Drive d(level, model);
+                while (!d.over()) d.engine->runFrame(kFrame);
+                simulated += d.gameTime();
+                ++runs;
+            }
+    }
+    state.counters["game_s"] = simulated;
+    state.counters["runs"] = runs;
+}
+
 void Memory(benchmark::State& state) {
     double mb = 0;
     for (auto _ : state)
@@ -199,6 +226,12 @@ void Memory(benchmark::State& state) {
         if (name.rfind("GamePlay/HeadlessDrive/", 0) == 0)
             bench::addFigure({"headless driving, level " + name.substr(23), counters.at("x_realtime"), 3000, "x",
                               1.0, false, "3,000x real time"});
+    }
+    if (r.has("GamePlay/CarTable")) {
+        const double cpu = r.ns.at("GamePlay/CarTable") / 1e9;
+        const double game = r.counters.at("GamePlay/CarTable").at("game_s");
+        bench::addFigure({"car table, every level in every car", cpu, game / 3000, "s", 1.0, true,
+                          "its game time at 3,000x real time"});
     }
     if (r.has("GamePlay/Load"))
         bench::addFigure({"GamePlay load", r.ns.at("GamePlay/Load") / 1e6, 20, "ms", 1.0, true, "20 ms"});
@@ -215,4 +248,5 @@ void Memory(benchmark::State& state) {
 BENCHMARK(HeadlessDrive)->Name("GamePlay/HeadlessDrive")->Arg(0)->Arg(7)->Arg(14)->MinTime(2.0);
 BENCHMARK_CAPTURE(Load, alone, false)->Name("GamePlay/Load")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(Load, first_frame, true)->Name("GamePlay/LoadAndFirstFrame")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(CarTable)->Name("GamePlay/CarTable")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Memory)->Name("GamePlay/Memory")->Iterations(1)->Unit(benchmark::kMillisecond);

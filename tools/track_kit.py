@@ -547,7 +547,8 @@ class Pieces(Level):
         sp["lip_d"] = d0 + (kick_length if kick_length > 0 else 0)
         jump = {"label": label, "speed": (lo, hi), "aim": aim, "air": res[aim][1], "range": res[aim][0],
                 "peak": res[aim][2], "lo_land": res[lo][0], "hi_land": res[hi][0], "span": span,
-                "landing": landing, "alpha": alpha, "heavy": heavy}
+                "landing": landing, "alpha": alpha, "heavy": heavy, "lip_d": sp["lip_d"], "pitch": pitch,
+                "down": down, "surface": surface, "landed": span + landing + 24.0}
         self.jumps.append(jump)
         if stunt:
             s_aim = res[aim][0]
@@ -624,7 +625,8 @@ class Pieces(Level):
         sp["lip_d"] = d0 + kick_length
         jump = {"label": label, "speed": (lo, hi), "aim": aim, "air": res[aim][1], "range": res[aim][0],
                 "peak": res[aim][2], "lo_land": res[lo][0], "hi_land": res[hi][0], "span": top,
-                "landing": down_len, "alpha": alpha, "heavy": False}
+                "landing": down_len, "alpha": alpha, "heavy": False, "lip_d": sp["lip_d"], "pitch": pitch,
+                "down": False, "surface": surface, "landed": None}
         self.jumps.append(jump)
         if stunt:
             s_aim = res[aim][0]
@@ -1437,6 +1439,7 @@ def build(number, desc, end, yaw, fail_refs):
         raise LevelError("no nitro pickup")
     place_resets(lv)
     speed_profile(lv)
+    lv.overshoots = car_speeds.check_windows(lv, car_speeds.cars(), flight, PICKUP_BOOST, CAR_HALF_LENGTH)
     lv.ground = Ground(lv)
     lv.ground.emit(lv)
     check_edges(lv)
@@ -1448,6 +1451,9 @@ def build(number, desc, end, yaw, fail_refs):
 
 def report(lv):
     air = ", ".join("%s %.2fs" % (j["label"], j["air"]) for j in lv.jumps)
-    return ("level %2d: %5.0f m of road, %d set pieces (%s), estimate %3.0f s; air: %s"
+    text = ("level %2d: %5.0f m of road, %d set pieces (%s), estimate %3.0f s; air: %s"
             % (lv.number, lv.end_d, len(lv.set_pieces), ", ".join(sp["label"] for sp in lv.set_pieces),
                lv.estimate, air))
+    for line in getattr(lv, "overshoots", []):
+        text += "\n          overshoot: " + line
+    return text
