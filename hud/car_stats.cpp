@@ -18,7 +18,7 @@ void CarStats::declare(rw::ClassBuilder<CarStats>& c) {
 
 std::vector<CarFigures> CarStats::garageFigures(const PlayGame& game) {
     std::vector<CarFigures> out;
-    for (const rw::ObjectRef& ref : game.CarModle) {
+    for (const rw::ObjectRef& ref : game.carModels) {
         const rw::SceneObject* car = ref.get();
         out.push_back(car ? carFigures(*car) : CarFigures{});
     }
