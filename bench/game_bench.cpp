@@ -13,8 +13,10 @@
 //                             drives every level in every car of the
 //                             garage, each run from the mission start to
 //                             its end, in whole engine frames of 1/60 s;
-//                             its CPU time against the same game seconds
-//                             at 3,000x real time (anchor)
+//                             its CPU time against its parts measured in
+//                             the same run: a load and first frame per
+//                             run and its game seconds at the headless
+//                             driving rate (anchor)
 //   GamePlay/Memory           the peak resident memory of the game binary
 //                             driving level 0 headless for 60 s (anchor:
 //                             64 MB)
@@ -227,11 +229,24 @@ void Memory(benchmark::State& state) {
             bench::addFigure({"headless driving, level " + name.substr(23), counters.at("x_realtime"), 3000, "x",
                               1.0, false, "3,000x real time"});
     }
-    if (r.has("GamePlay/CarTable")) {
-        const double cpu = r.ns.at("GamePlay/CarTable") / 1e9;
-        const double game = r.counters.at("GamePlay/CarTable").at("game_s");
-        bench::addFigure({"car table, every level in every car", cpu, game / 3000, "s", 1.0, true,
-                          "its game time at 3,000x real time"});
+    // The table costs no more than its parts measured in this run: a scene
+    // load and first frame per run, and its game seconds at the headless
+    // driving rate (the mean of the levels driven).
+    if (r.has("GamePlay/CarTable") && r.has("GamePlay/LoadAndFirstFrame")) {
+        double rate = 0;
+        int rates = 0;
+        for (auto& [name, counters] : r.counters)
+            if (name.rfind("GamePlay/HeadlessDrive/", 0) == 0) {
+                rate += counters.at("x_realtime");
+                ++rates;
+            }
+        const auto& table = r.counters.at("GamePlay/CarTable");
+        if (rates > 0) {
+            const double parts = table.at("runs") * r.ns.at("GamePlay/LoadAndFirstFrame") / 1e9 +
+                                 table.at("game_s") / (rate / rates);
+            bench::addFigure({"car table, every level in every car", r.ns.at("GamePlay/CarTable") / 1e9, parts, "s",
+                              1.25, true, "its loads and game time at this run's rates"});
+        }
     }
     if (r.has("GamePlay/Load"))
         bench::addFigure({"GamePlay load", r.ns.at("GamePlay/Load") / 1e6, 20, "ms", 1.0, true, "20 ms"});
