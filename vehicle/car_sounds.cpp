@@ -10,6 +10,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
+#include "engine/visual/renderable.h"
 
 namespace {
 constexpr float kRevsFollow = 8;        // how fast the revs follow their target, per second
@@ -22,7 +23,51 @@ constexpr float kAirborneAfter = 0.15f; // seconds off the ground that count as 
 constexpr float kThumpFull = 9;         // m/s downward for the loudest thump
 constexpr float kScrapeFrom = 7;        // m/s downward that scrapes the floor
 constexpr float kAudible = 0.01f;
+// Contacts, by the change of speed (m/s) a touch gave the car.
+constexpr float kTouch = 0.25f;      // below: not heard
+constexpr float kKnockUpTo = 1.5f;   // a knock up to here, a hit above
+constexpr float kCrashFull = 6;      // the loudest, brightest hit
+constexpr float kRehit = 0.12f;      // s before another hit sounds, unless harder
+constexpr float kFloorNormal = 0.7f; // a touch from below: the floor on the ground
+constexpr float kFloorHit = 2.5f;    // the floor must land this hard to sound
+constexpr float kSlideFrom = 1.0f;   // m/s of sliding before a scrape
+constexpr float kSlideFull = 16;
+constexpr float kSlideHold = 0.1f;   // s a scrape lasts past its last report
 }  // namespace
+
+HitSurface hitSurfaceOf(const std::string& material) {
+    for (const char* m : {"rail", "metal", "lamp", "beam"})
+        if (material == m) return HitSurface::Metal;
+    for (const char* m : {"grass", "sand", "snow", "water", "lava", "tyre"})
+        if (material == m) return HitSurface::Soft;
+    return HitSurface::Hard;
+}
+
+HitSound hitSound(float dv, HitSurface surface) {
+    HitSound h;
+    if (!(dv >= kTouch)) return h;
+    if (dv < kKnockUpTo || surface == HitSurface::Soft) {
+        const float u = rw::clamp01((dv - kTouch) / (kKnockUpTo - kTouch));
+        h.clip = "impact_knock";
+        h.gain = (surface == HitSurface::Soft ? 0.5f : 1.0f) * (0.4f + 0.6f * u);
+        h.pitch = 1.15f - 0.25f * u;
+        return h;
+    }
+    const float strength = rw::clamp01((dv - kKnockUpTo) / (kCrashFull - kKnockUpTo));
+    h.gain = 1.0f + 1.0f * strength;
+    h.pitch = 1.05f - 0.15f * strength;
+    if (surface == HitSurface::Metal) {
+        h.clip = "impact_metal";
+        h.bright = strength > 0.4f ? "impact_crash" : nullptr;
+        h.brightGain = 1.2f * (strength - 0.4f) / 0.6f;
+    } else {
+        h.clip = "impact_crash";
+        h.gain *= 0.6f + 0.4f * strength;
+        h.bright = "impact_metal";
+        h.brightGain = 1.0f * strength * strength;
+    }
+    return h;
+}
 
 float engineRevs(float speed, int32_t gear, int32_t gears, float topSpeed, float reverseSpeed, float throttle,
                  bool airborne) {
@@ -68,6 +113,62 @@ void CarSounds::prepare(rw::VehicleController& car) {
     vehicle_sounds::landingThump(m);
     vehicle_sounds::scrape(m);
     vehicle_sounds::nitroBurst(m);
+    vehicle_sounds::impactKnock(m);
+    vehicle_sounds::impactMetal(m);
+    vehicle_sounds::impactCrash(m);
+    vehicle_sounds::railScrape(m);
+    vehicle_sounds::bodyScrape(m);
+}
+
+void CarSounds::contacts(rw::VehicleController& car, float dt) {
+    rw::SoundMixer& m = car.engine().audio();
+    rw::RigidBody* body = car.body();
+    sinceHit_ += dt;
+    const bool newStep = body && body->contactStep() != contactStep_;
+    if (newStep) {
+        contactStep_ = body->contactStep();
+        float hardest = 0, rail = 0, drag = 0;
+        HitSurface surface = HitSurface::Hard;
+        rw::Vec3 where = car.transform().position();
+        for (const rw::BodyContact& c : body->contacts()) {
+            rw::SceneObject* other = c.other.get();
+            const auto* look = other ? other->component<rw::Renderable>() : nullptr;
+            const HitSurface s = hitSurfaceOf(look ? look->material.name : std::string());
+            const bool floor = c.normal.y > kFloorNormal;
+            const float dv = c.impulse / std::max(1.0f, body->mass());
+            if (c.fresh && (!floor || dv > kFloorHit) && dv > hardest) {
+                hardest = dv;
+                surface = s;
+                where = c.point;
+            }
+            if (s == HitSurface::Metal)
+                rail = std::max(rail, c.slideSpeed);
+            else if (s == HitSurface::Hard)
+                drag = std::max(drag, c.slideSpeed);
+        }
+        if (rail > kSlideFrom) railSlide_ = rail, railHold_ = kSlideHold;
+        if (drag > kSlideFrom) bodySlide_ = drag, bodyHold_ = kSlideHold;
+        if (hardest > 0 && (sinceHit_ > kRehit || hardest > lastHit_ * 1.5f)) {
+            const HitSound h = hitSound(hardest, surface);
+            if (h.clip) {
+                m.play(h.clip, {.gain = h.gain, .pitch = h.pitch, .position = where, .outlastsMute = true});
+                if (h.bright && h.brightGain > kAudible)
+                    m.play(h.bright, {.gain = h.brightGain, .pitch = h.pitch * 1.1f, .position = where,
+                                      .outlastsMute = true});
+                sinceHit_ = 0;
+                lastHit_ = hardest;
+            }
+        }
+    }
+    railHold_ -= dt;
+    bodyHold_ -= dt;
+    if (railHold_ <= 0) railSlide_ = 0;
+    if (bodyHold_ <= 0) bodySlide_ = 0;
+    auto slideGain = [](float v) { return 0.45f * rw::clamp01((v - kSlideFrom) / (kSlideFull - kSlideFrom)); };
+    keepLoop(m, railScrape_, vehicle_sounds::railScrape(m), car, slideGain(railSlide_),
+             0.85f + 0.4f * rw::clamp01(railSlide_ / 30));
+    keepLoop(m, bodyScrape_, vehicle_sounds::bodyScrape(m), car, slideGain(bodySlide_),
+             0.8f + 0.4f * rw::clamp01(bodySlide_ / 30));
 }
 
 void CarSounds::update(rw::VehicleController& car) {
@@ -90,7 +191,7 @@ void CarSounds::update(rw::VehicleController& car) {
                                     car.throttle, airborne);
     revs_ += (target - revs_) * std::min(1.0f, dt * kRevsFollow);
     const float load = std::fabs(car.throttle);
-    keepLoop(m, engine_, vehicle_sounds::engineNote(m, voice_).c_str(), car, 0.45f + 0.35f * load + 0.2f * revs_,
+    keepLoop(m, engine_, vehicle_sounds::engineNote(m, voice_).c_str(), car, 0.18f + 0.3f * load + 0.25f * revs_,
              enginePitch(revs_));
 
     // Tyres: sideways sliding on the ground, or a locked rear under the
@@ -114,12 +215,14 @@ void CarSounds::update(rw::VehicleController& car) {
         const float impact = rw::clamp01(fallSpeed_ / kThumpFull);
         if (impact > 0.1f) {
             m.play(vehicle_sounds::landingThump(m), {.gain = 0.3f + 0.7f * impact, .pitch = 1.1f - 0.2f * impact,
-                                                     .position = at});
+                                                     .position = at, .outlastsMute = true});
             if (fallSpeed_ > kScrapeFrom)
-                m.play(vehicle_sounds::scrape(m), {.gain = impact, .position = at});
+                m.play(vehicle_sounds::scrape(m), {.gain = impact, .position = at, .outlastsMute = true});
         }
         fallSpeed_ = 0;
     }
+
+    contacts(car, dt);
 
     // Nitro, the moment it comes on.
     if (car.nitro && !nitroWas_) m.play(vehicle_sounds::nitroBurst(m), {.position = at, .owner = car.ref()});

@@ -3,10 +3,16 @@
 // does: the engine note from revs, throttle and gear; tyre squeal from
 // sideways slip and the handbrake; wind rising with speed and in the air; a
 // landing thump (and a scrape on a hard landing) scaled by the impact; a
-// nitro burst when the nitro comes on. The car's controller owns one; the
-// loops belong to the controller, so they fall silent with it.
+// nitro burst when the nitro comes on; and what its body touches, from the
+// physics' contact reports: a knock, a clang or a crash by the impulse of a
+// new touch (louder and brighter the harder), a scrape while it slides
+// along a rail, a wall or the ground. Crashes and landings outlast the
+// mute of a failed run, so the crash that ends it is heard. The car's
+// controller owns one; the loops belong to the controller, so they fall
+// silent with it.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/audio/sound_mixer.h"
 #include "vehicle/vehicle_sounds.h"
@@ -23,6 +29,20 @@ float engineRevs(float speed, int32_t gear, int32_t gears, float topSpeed, float
 // The note's pitch over its idle pitch.
 float enginePitch(float revs);
 
+// What a car's body hits, by the material it is drawn with.
+enum class HitSurface { Metal, Hard, Soft };
+HitSurface hitSurfaceOf(const std::string& material);
+// How a hit sounds from the change of speed it caused (m/s): nothing below
+// a touch, a knock, or a hit of `strength` 0..1 (loudness and brightness).
+struct HitSound {
+    const char* clip = nullptr;  // nullptr: nothing heard
+    float gain = 0;
+    float pitch = 1;
+    const char* bright = nullptr;  // a brighter layer over it, or nullptr
+    float brightGain = 0;
+};
+HitSound hitSound(float deltaV, HitSurface surface);
+
 class CarSounds {
 public:
     // Makes the car's clips (at the scene's start, not mid-drive).
@@ -33,6 +53,7 @@ public:
 private:
     void keepLoop(rw::SoundMixer& m, rw::VoiceId& v, const char* clip, const rw::VehicleController& car,
                   float gain, float pitch);
+    void contacts(rw::VehicleController& car, float dt);
 
     bool voiceKnown_ = false;
     CarVoice voice_;
@@ -41,4 +62,10 @@ private:
     float airTime_ = 0;
     float fallSpeed_ = 0;  // the fastest downward speed of this flight
     bool nitroWas_ = false;
+    uint64_t contactStep_ = 0;  // the physics step whose contacts were heard
+    float sinceHit_ = 1;        // seconds since the last hit sounded
+    float lastHit_ = 0;         // its change of speed
+    rw::VoiceId railScrape_, bodyScrape_;
+    float railSlide_ = 0, bodySlide_ = 0;  // m/s, held briefly between steps
+    float railHold_ = 0, bodyHold_ = 0;
 };

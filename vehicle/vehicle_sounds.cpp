@@ -1,5 +1,6 @@
 #include "vehicle/vehicle_sounds.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -161,6 +162,134 @@ const char* nitroBurst(rw::SoundMixer& m) {
                                       .attack = 0.05f, .release = 0.5f});
         rw::synth::fade(s, kRate, 0.03f, 0.6f);
         rw::synth::normalize(s, 0.9f);
+        return s;
+    });
+}
+
+namespace {
+// Adds a ringing partial: a sine at `hz` decaying with `tau`, from `at`.
+void ring(Samples& s, float hz, float amp, float tau, float at = 0) {
+    const size_t first = size_t(at * float(kRate));
+    for (size_t i = first; i < s.size(); ++i) {
+        const float t = float(i - first) / float(kRate);
+        s[i] += amp * std::exp(-t / tau) * std::sin(kTwoPi * hz * t);
+    }
+}
+
+// Drives the sound into a soft clip: denser, louder for its peak, with a
+// crunch of added harmonics.
+void saturate(Samples& s, float drive) {
+    rw::synth::normalize(s, 1);
+    for (float& v : s) v = std::tanh(drive * v);
+}
+
+// Noise whose loudness jumps at random every few milliseconds: grit.
+Samples grit(float seconds, uint32_t seed, float grainMs) {
+    Samples s = rw::synth::noise(seconds, kRate, seed);
+    uint32_t x = seed * 747796405u + 1;
+    const size_t grain = size_t(grainMs * 0.001f * float(kRate));
+    float level = 1;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (i % grain == 0) {
+            x = x * 1664525u + 1013904223u;
+            level = 0.25f + 0.75f * float(x >> 8) / float(1u << 24);
+        }
+        s[i] *= level;
+    }
+    return s;
+}
+}  // namespace
+
+const char* impactKnock(rw::SoundMixer& m) {
+    return ensure(m, "impact_knock", [] {
+        // A dull thock: a short burst of low noise over a falling body note.
+        Samples s = rw::synth::noise(0.25f, kRate, 51);
+        rw::synth::lowPass2(s, kRate, 1400);
+        rw::synth::decay(s, kRate, 0.018f);
+        ring(s, 190, 0.5f, 0.04f);
+        ring(s, 420, 0.25f, 0.025f);
+        saturate(s, 2);
+        rw::synth::fade(s, kRate, 0.001f, 0.05f);
+        rw::synth::normalize(s, 0.8f);
+        return s;
+    });
+}
+
+const char* impactMetal(rw::SoundMixer& m) {
+    return ensure(m, "impact_metal", [] {
+        // A clang: a crack of bright noise, then the inharmonic partials of
+        // a struck steel beam ringing out, over a thud of the car's body.
+        Samples s = rw::synth::noise(1.0f, kRate, 53);
+        rw::synth::highPass2(s, kRate, 900);
+        rw::synth::decay(s, kRate, 0.03f);
+        const float partials[][3] = {{347, 0.35f, 0.35f}, {893, 0.3f, 0.28f}, {1512, 0.25f, 0.22f},
+                                     {2270, 0.2f, 0.16f}, {3140, 0.14f, 0.1f}, {4210, 0.08f, 0.07f}};
+        for (const auto& p : partials) ring(s, p[0], p[1], p[2]);
+        ring(s, 95, 0.6f, 0.06f);
+        saturate(s, 3);
+        rw::synth::fade(s, kRate, 0.0005f, 0.2f);
+        rw::synth::normalize(s, 0.9f);
+        return s;
+    });
+}
+
+const char* impactCrash(rw::SoundMixer& m) {
+    return ensure(m, "impact_crash", [] {
+        // A hard crash: a broadband smash, a low boom of the body, panels
+        // ringing and a rattle of bits settling after it.
+        Samples s = rw::synth::noise(1.3f, kRate, 57);
+        rw::synth::lowPass2(s, kRate, 7000);
+        rw::synth::decay(s, kRate, 0.09f);
+        rw::synth::addTone(s, kRate, {.seconds = 0.6f, .freq = 85, .freqEnd = 40, .amp = 0.9f, .attack = 0.001f,
+                                      .release = 0.2f, .decay = true});
+        for (const auto& p : {std::array<float, 3>{611, 0.2f, 0.2f}, {1377, 0.16f, 0.15f}, {2489, 0.12f, 0.1f}})
+            ring(s, p[0], p[1], p[2]);
+        Samples rattle = grit(0.7f, 59, 9);
+        rw::synth::bandPass(rattle, kRate, 2600, 0.8f);
+        for (size_t i = 0; i < rattle.size(); ++i) {
+            const float t = float(i) / float(kRate);
+            rattle[i] *= std::exp(-t / 0.25f) * (std::fmod(t * 23, 1.0f) < 0.25f ? 1.0f : 0.15f);
+        }
+        rw::synth::mixInto(s, rattle, kRate, 0.08f, 0.9f);
+        saturate(s, 3);
+        rw::synth::fade(s, kRate, 0.0005f, 0.3f);
+        rw::synth::normalize(s, 0.95f);
+        return s;
+    });
+}
+
+const char* railScrape(rw::SoundMixer& m) {
+    return ensure(m, "rail_scrape", [] {
+        // Steel grinding along steel: gritty bright noise and a squealing
+        // edge that wanders.
+        Samples s = grit(1.6f, 61, 4);
+        rw::synth::bandPass(s, kRate, 2800, 0.7f);
+        Samples edge = rw::synth::noise(1.6f, kRate, 62);
+        rw::synth::bandPass(edge, kRate, 3600, 12);
+        rw::synth::mixInto(s, edge, kRate, 0, 1.5f);
+        double phase = 0;
+        for (size_t i = 0; i < s.size(); ++i) {
+            const float t = float(i) / float(kRate);
+            phase += double(1850 + 90 * std::sin(kTwoPi * 1.3f * t)) / kRate;
+            s[i] += 0.08f * std::sin(kTwoPi * float(phase - std::floor(phase)));
+        }
+        rw::synth::makeLoop(s, kRate, 0.15f);
+        rw::synth::normalize(s, 0.7f);
+        return s;
+    });
+}
+
+const char* bodyScrape(rw::SoundMixer& m) {
+    return ensure(m, "body_scrape", [] {
+        // Paint and plastic dragged over tarmac or concrete: a coarse,
+        // mid-range rasp.
+        Samples s = grit(1.4f, 67, 7);
+        rw::synth::bandPass(s, kRate, 1100, 0.6f);
+        Samples low = rw::synth::noise(1.4f, kRate, 68);
+        rw::synth::lowPass2(low, kRate, 300);
+        rw::synth::mixInto(s, low, kRate, 0, 0.8f);
+        rw::synth::makeLoop(s, kRate, 0.15f);
+        rw::synth::normalize(s, 0.7f);
         return s;
     });
 }

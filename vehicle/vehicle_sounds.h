@@ -32,5 +32,13 @@ const char* wind(rw::SoundMixer& m);        // loop
 const char* landingThump(rw::SoundMixer& m);
 const char* scrape(rw::SoundMixer& m);
 const char* nitroBurst(rw::SoundMixer& m);
+// Collisions: a small knock; a clang of metal (a rail, a post); the crunch
+// of a hard crash; and two loops for sliding contact, metal along a rail
+// and the body along the ground or a wall.
+const char* impactKnock(rw::SoundMixer& m);
+const char* impactMetal(rw::SoundMixer& m);
+const char* impactCrash(rw::SoundMixer& m);
+const char* railScrape(rw::SoundMixer& m);  // loop
+const char* bodyScrape(rw::SoundMixer& m);  // loop
 const char* beamHum(rw::SoundMixer& m);     // loop
 }  // namespace vehicle_sounds

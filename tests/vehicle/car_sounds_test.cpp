@@ -189,3 +189,92 @@ TEST(CarSounds, TyresSquealWhenTheCarSlidesWindBlowsInTheAirAndLandingsThumpByTh
     EXPECT_GT(thump[0], 0.2f) << "a small drop is heard";
     EXPECT_GT(thump[1], thump[0] * 1.5f) << "a bigger drop is louder: " << thump[0] << " " << thump[1];
 }
+
+namespace {
+
+// The course with a steel rail along its right side (inner face at x 4.75)
+// and, when asked, a concrete wall across the track just past the fail zone.
+std::string courseWithRail(bool wall = false) {
+    std::string text = courseText();
+    const std::string head = "{\"objects\": [";
+    text.insert(text.find(head) + head.size(), R"(
+  {"name": "Rail", "position": [5, 0.5, 60], "components": [{"class": "Collider", "size": [0.5, 1, 120]},
+    {"class": "Renderable", "size": [0.5, 1, 120], "material": "rail"}]},)" +
+                                                   std::string(wall ? R"(
+  {"name": "Wall", "position": [0, 1.5, 103], "components": [{"class": "Collider", "size": [24, 3, 1]},
+    {"class": "Renderable", "size": [24, 3, 1], "material": "concrete"}]},)" : ""));
+    return text;
+}
+
+// The loudest 10 ms of a mix.
+double peak10ms(const std::vector<float>& s, int rate) {
+    const size_t w = size_t(rate / 100) * 2;
+    double best = 0;
+    for (size_t at = 0; at + w <= s.size(); at += w / 2)
+        best = std::max(best, rms(std::vector<float>(s.begin() + long(at), s.begin() + long(at + w))));
+    return best;
+}
+
+bool touching(rw::RigidBody& rb, const std::string& name) {
+    for (const rw::BodyContact& c : rb.contacts())
+        if (c.other && c.other->name() == name) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(CarSounds, ARailHitIsATransientByItsImpulseAndSlidingAlongItScrapes) {
+    struct Hit {
+        float heading;  // degrees from along the rail towards it, at 16 m/s
+        double peak = 0, before = 0, bright = 0;
+        float scrape = 0;
+    };
+    Hit hits[] = {{4}, {25}};
+    for (Hit& k : hits) {
+        Course c({}, heard(), courseWithRail());
+        // Its front corner 0.3 m from the rail.
+        const float rad = k.heading * 3.14159265f / 180;
+        const float x = 4.75f - 0.9f * std::cos(rad) - 2.1f * std::sin(rad) - 0.3f;
+        c.car().transform().setPose({x, 0.75f, 20}, rw::Quat::euler({0, k.heading, 0}));
+        c.h.step(30);
+        k.before = peak10ms(listen(c.h, 30), rate(c.h));  // the half second before
+        c.body().setVelocity({16 * std::sin(rad), 0, 16 * std::cos(rad)});
+        c.engine().audio().takeRendered();
+        int frames = 0;
+        while (!touching(c.body(), "Rail") && frames++ < 60) c.h.step(1);
+        ASSERT_LT(frames, 60) << "the car reaches the rail";
+        c.h.step(6);
+        const std::vector<float> hit = c.engine().audio().takeRendered();  // the approach and the hit
+        k.peak = peak10ms(hit, rate(c.h));
+        k.bright = highBand(hit) / std::max(1e-9, rms(hit));
+        k.scrape = loudest(c.h, "rail_scrape", 10);
+    }
+    EXPECT_GT(hits[0].peak, hits[0].before * 2) << "a small knock stands out of the idle";
+    EXPECT_GT(hits[1].peak, hits[1].before * 5) << "a hit is well above the half second before it";
+    EXPECT_GT(hits[1].peak, hits[0].peak * 2) << "louder with the impulse";
+    EXPECT_GT(hits[1].bright, hits[0].bright * 2) << "brighter with the impulse";
+    EXPECT_GT(hits[1].scrape, 0.15f) << "sliding along the rail at 16 m/s";
+}
+
+TEST(CarSounds, TheCrashThatEndsARunIsHeardThroughTheMuteThenTheWorldIsSilent) {
+    // Into the fail zone at 72 km/h, with and without a wall just past it:
+    // the fail's own cue sounds in both.
+    double crash[2] = {};
+    for (int wall = 0; wall < 2; ++wall) {
+        Course c({}, heard(), courseWithRail(wall));
+        c.place(92, 20);
+        c.object("/DriveCam").transform().setPosition({0, 4, 84});  // the chase camera behind it
+        c.engine().audio().takeRendered();
+        int frames = 0;
+        while (c.engine().listenerVolume() > 0 && frames++ < 60) c.h.step(1);
+        ASSERT_LT(frames, 60) << "the fail zone mutes the world";
+        if (!wall) c.body().setVelocity({});  // no finish for the car that meets no wall
+        crash[wall] = highBand(listen(c.h, 20));
+        bool outlasting = false;
+        for (const rw::VoiceState& v : c.engine().audio().voices()) outlasting = outlasting || v.outlastingMute;
+        EXPECT_EQ(outlasting, wall == 1) << "the crash plays on through the mute";
+        c.h.step(150);
+        EXPECT_LT(rms(listen(c.h, 20)), 1e-4) << "then the world is silent";
+    }
+    EXPECT_GT(crash[1], crash[0] * 2) << "the crash's smash is heard over the fail's cue";
+}
