@@ -26,8 +26,14 @@ class VehicleController;
 // wheels have no grip (standing start, in the air).
 float engineRevs(float speed, int32_t gear, int32_t gears, float topSpeed, float reverseSpeed, float throttle,
                  bool airborne);
-// The note's pitch over its idle pitch.
-float enginePitch(float revs);
+
+// How hard a tyre slides, 0..1, from its slip angle (degrees between where
+// it points and where it goes) and slip ratio (0 rolling, 1 locked or
+// spinning freely).
+float tyreSlip(float slipAngleDeg, float slipRatio);
+// What the tyres roll on, by the material drawn under the car.
+enum class Surface { Tarmac, Gravel, Grass };
+Surface surfaceOf(const std::string& material);
 
 // What a car's body hits, by the material it is drawn with.
 enum class HitSurface { Metal, Hard, Soft };
@@ -49,16 +55,34 @@ public:
     void prepare(rw::VehicleController& car);
     void update(rw::VehicleController& car);
     float revs() const { return revs_; }
+    float rpm() const { return rpm_; }
+    const CarVoice& voice() const { return voice_; }
+    // The tyres' slide of the last frame, 0..1, and what they roll on.
+    float slip() const { return slip_; }
+    Surface surface() const { return surface_; }
 
 private:
     void keepLoop(rw::SoundMixer& m, rw::VoiceId& v, const char* clip, const rw::VehicleController& car,
                   float gain, float pitch);
     void contacts(rw::VehicleController& car, float dt);
+    void engineNote(rw::VehicleController& car, float dt, bool airborne);
+    void tyres(rw::VehicleController& car, float dt, bool airborne);
+    void speedNoise(rw::VehicleController& car, bool airborne);
 
     bool voiceKnown_ = false;
     CarVoice voice_;
-    rw::VoiceId engine_, squeal_, wind_;
-    float revs_ = 0;
+    rw::VoiceId onLow_, onHigh_, offLow_, offHigh_, intake_, whine_;
+    rw::VoiceId squeal_, scrub_, rolling_, wind_, road_;
+    float revs_ = 0, rpm_ = 0;
+    float onThrottle_ = 0;   // the throttle as the engine takes it, smoothed
+    float boost_ = 0;        // a turbo's spool, 0..1
+    float throttleWas_ = 0;
+    float limiter_ = 0;      // seconds on the rev limiter
+    float slip_ = 0;
+    Surface surface_ = Surface::Tarmac;
+    int surfaceIn_ = 0;      // frames to the next look under the car
+    int sideIn_ = 0;         // frames to the next look to the sides
+    bool sideWas_[2] = {};   // something close at that side at the last look
     float airTime_ = 0;
     float fallSpeed_ = 0;  // the fastest downward speed of this flight
     bool nitroWas_ = false;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/audio/sound_mixer.h"
+#include "engine/log.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/transform.h"
 #include "tests/gameplay/gameplay_test_support.h"
@@ -42,37 +43,56 @@ double highBand(const std::vector<float>& s) {
 
 }  // namespace
 
-TEST(CarSounds, EngineNoteRisesWithTheRevs) {
+TEST(CarSounds, EngineNoteFollowsTheRevsOverAWideRange) {
     Course c({}, heard());
     ASSERT_EQ(c.engine().audio().output(), rw::AudioOutput::Loopback);
-    const float idleHz = vehicle_sounds::engineIdleHz(carVoiceFor("Car"));
+    const CarVoice& voice = c.controller().sounds().voice();
     struct Heard {
-        float revs;
+        float rpm;
         double hz;
     };
     std::vector<Heard> samples;
     c.h.step(30);
-    samples.push_back({c.controller().sounds().revs(), fundamentalHz(listen(c.h, 15), rate(c.h), 50, 400)});
+    // Searched around the firing rate: the cycle's slower beats (one
+    // cylinder a little stronger than the next) are not the note.
+    auto note = [&](const std::vector<float>& s, float rpm) {
+        const float f = firingHz(voice, rpm);
+        return fundamentalHz(s, rate(c.h), 0.7 * f, 1.45 * f);
+    };
+    samples.push_back({c.controller().sounds().rpm(), note(listen(c.h, 15), c.controller().sounds().rpm())});
     c.controller().setInput(1, 0, 0, false);
     for (int i = 0; i < 6; ++i) {
         c.h.step(10);
         // The revs move while we listen: take their mean over the frames.
         c.engine().audio().takeRendered();
-        float revs = 0;
+        float rpm = 0;
         for (int f = 0; f < 5; ++f) {
             c.h.step(1);
-            revs += c.controller().sounds().revs() / 5;
+            rpm += c.controller().sounds().rpm() / 5;
         }
-        samples.push_back({revs, fundamentalHz(c.engine().audio().takeRendered(), rate(c.h), 50, 400)});
+        samples.push_back({rpm, note(c.engine().audio().takeRendered(), rpm)});
     }
+    // The note's fundamental is the firing rate: cylinders x rpm / 120.
     for (const Heard& s : samples)
-        EXPECT_NEAR(s.hz, idleHz * enginePitch(s.revs), idleHz * enginePitch(s.revs) * 0.06)
-            << "revs " << s.revs;
-    EXPECT_LT(samples.front().revs, 0.05f) << "idle";
+        EXPECT_NEAR(s.hz, firingHz(voice, s.rpm), firingHz(voice, s.rpm) * 0.06) << s.rpm << " rpm";
+    EXPECT_NEAR(samples.front().rpm, voice.idleRpm, 0.03f * voice.redlineRpm) << "idle";
     const Heard& top = *std::max_element(samples.begin(), samples.end(),
-                                         [](const Heard& a, const Heard& b) { return a.revs < b.revs; });
-    EXPECT_GT(top.revs, 0.5f);
-    EXPECT_GT(top.hz, samples.front().hz * 1.8) << "full throttle against idle";
+                                         [](const Heard& a, const Heard& b) { return a.rpm < b.rpm; });
+    EXPECT_GT(top.rpm, 0.5f * voice.redlineRpm);
+    EXPECT_GT(top.hz, samples.front().hz * 3) << "full throttle against idle";
+    // Flat out at the top speed in the top gear: the limiter cuts in and
+    // out just under the redline.
+    c.place(20, c.controller().topSpeed / 3.6f);
+    c.h.step(20);
+    float lo = 1e9f, hi = 0;
+    for (int f = 0; f < 12; ++f) {
+        c.h.step(1);
+        lo = std::min(lo, c.controller().sounds().rpm());
+        hi = std::max(hi, c.controller().sounds().rpm());
+    }
+    EXPECT_LE(hi, voice.redlineRpm + 1);
+    EXPECT_GT(hi, voice.redlineRpm * 0.97f);
+    EXPECT_LT(lo, hi * 0.975f) << "the limiter's stutter";
 }
 
 TEST(CarSounds, RevsFollowTheGearbox) {
@@ -277,4 +297,136 @@ TEST(CarSounds, TheCrashThatEndsARunIsHeardThroughTheMuteThenTheWorldIsSilent) {
         EXPECT_LT(rms(listen(c.h, 20)), 1e-4) << "then the world is silent";
     }
     EXPECT_GT(crash[1], crash[0] * 2) << "the crash's smash is heard over the fail's cue";
+}
+
+namespace {
+
+// The loudness of the mix's energy above `hz`.
+double above(const std::vector<float>& s, int rate, double hz) { return rms(s) * std::sqrt(shareAbove(s, rate, hz)); }
+
+}  // namespace
+
+TEST(CarSounds, TheEngineHasHighsThatRiseWithThrottle) {
+    // At 80 km/h in gear, on the throttle and then off it: the revs stay
+    // with the road speed, but on it the firing pulses are harder and the
+    // intake roars.
+    Course c({}, heard());
+    c.place(0, 22);
+    c.controller().setInput(1, 0, 0, false);
+    c.h.step(20);
+    const std::vector<float> on = listen(c.h, 12);
+    const float revsOn = c.controller().sounds().revs();
+    c.controller().setInput(0, 0, 0, false);
+    c.h.step(6);
+    const std::vector<float> off = listen(c.h, 12);
+    EXPECT_NEAR(c.controller().sounds().revs(), revsOn, 0.1f) << "the same revs";
+    const int r = rate(c.h);
+    EXPECT_GT(shareAbove(on, r, 1000), 0.03) << "a growl, not a hum";
+    EXPECT_GT(above(on, r, 1000), above(off, r, 1000) * 1.6) << "the highs rise with throttle";
+    EXPECT_GT(shareAbove(on, r, 250), 0.25) << "heard through small speakers";
+}
+
+TEST(CarSounds, TheTenCarsSoundApart) {
+    // Each car's on-throttle note at 4500 rpm: its firing rate, and how
+    // its energy spreads over the bands.
+    struct Heard {
+        const char* layout;
+        double hz, above250, above1k, above3k;
+        Induction induction;
+    };
+    std::vector<Heard> cars;
+    for (int i = 0; i < 10; ++i) {
+        rw::Log log;
+        rw::SoundMixer m(log);
+        ASSERT_TRUE(m.openLoopback());
+        const CarVoice v = carVoiceFor("Car" + std::to_string(i));
+        m.play(vehicle_sounds::engineLoop(m, v, vehicle_sounds::EngineLayer::OnHigh), {.loop = true, .positional = false});
+        for (int f = 0; f < 20; ++f) m.update(1.0 / 60, 1, 1);
+        const std::vector<float> s = m.takeRendered();
+        const int r = m.outputRate();
+        cars.push_back({v.layout, firingHz(v, vehicle_sounds::kHighRpm), shareAbove(s, r, 250), shareAbove(s, r, 1000),
+                        shareAbove(s, r, 3000), v.induction});
+        const double f = cars.back().hz;
+        // (Uneven headers blur the period a little.)
+        EXPECT_NEAR(fundamentalHz(s, r, 0.7 * f, 1.45 * f), f, f * 0.06) << v.layout;
+        EXPECT_GT(cars.back().above1k, 0.02) << v.layout;
+    }
+    auto apart = [](double a, double b) { return std::fabs(a - b) > 0.2 * std::max(a, b); };
+    for (size_t i = 0; i < cars.size(); ++i)
+        for (size_t j = i + 1; j < cars.size(); ++j) {
+            const Heard &a = cars[i], &b = cars[j];
+            EXPECT_TRUE(apart(a.hz, b.hz) || a.induction != b.induction || apart(a.above250, b.above250) ||
+                        apart(a.above1k, b.above1k) || apart(a.above3k, b.above3k))
+                << a.layout << " and " << b.layout << " sound alike";
+        }
+}
+
+TEST(CarSounds, SquealRisesWithTheSlipAngle) {
+    // Sliding at 15 m/s at a growing angle to where the car points: the
+    // tyres' partials between 0.6 and 3 kHz grow.
+    const float angles[] = {0, 8, 14, 30};
+    double band[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        Course c({}, heard());
+        c.place(20);
+        c.h.step(10);
+        // Held in the slide (the tyres' grip would soon straighten it).
+        const float rad = angles[i] * 3.14159265f / 180;
+        c.engine().audio().takeRendered();
+        for (int f = 0; f < 12; ++f) {
+            c.body().setVelocity({15 * std::sin(rad), 0, 15 * std::cos(rad)});
+            c.h.step(1);
+        }
+        std::vector<float> s = c.engine().audio().takeRendered();
+        band[i] = above(s, rate(c.h), 600) - above(s, rate(c.h), 3000);
+        if (i > 0) {
+            EXPECT_GT(band[i], band[i - 1] * 1.15) << angles[i] << " degrees against " << angles[i - 1];
+        }
+    }
+    EXPECT_GT(band[3], band[0] * 4) << "a slide against rolling straight";
+}
+
+TEST(CarSounds, WindAndRoadRiseWithSpeed) {
+    const float speeds[] = {40, 90, 160};  // km/h
+    float wind[3] = {}, road[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        Course c;
+        c.place(0, speeds[i] / 3.6f);
+        wind[i] = loudest(c.h, "wind", 10);
+        road[i] = loudest(c.h, "road_roar", 10);
+        if (i > 0) {
+            EXPECT_GT(wind[i], wind[i - 1] * 1.5f) << speeds[i] << " km/h";
+            EXPECT_GT(road[i], road[i - 1] * 1.3f) << speeds[i] << " km/h";
+        }
+    }
+}
+
+TEST(CarSounds, GravelAndGrassSoundUnlikeTarmac) {
+    struct Case {
+        const char* material;
+        const char* rolling;  // the loop heard rolling on it, or nullptr
+        bool road;            // the tarmac's roar
+    };
+    const Case cases[] = {{"asphalt", nullptr, true}, {"sand", "gravel_crunch", false}, {"grass", "grass_swish", false}};
+    const std::string plain = R"("size": [24, 1, 300]}]},)";
+    std::vector<float> heardOn[3];
+    for (int i = 0; i < 3; ++i) {
+        const Case& k = cases[i];
+        std::string text = courseText();
+        const size_t at = text.find(plain);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, plain.size(), std::string(R"("size": [24, 1, 300]}, {"class": "Renderable", "size": [24, 1, 300], "material": ")") +
+                                           k.material + R"("}]},)");
+        Course c({}, heard(), text);
+        c.place(0, 20);
+        c.h.step(15);
+        EXPECT_EQ(loudest(c.h, "road_roar", 5) > 0, k.road) << k.material;
+        for (const char* loop : {"gravel_crunch", "grass_swish"})
+            EXPECT_EQ(loudest(c.h, loop, 5) > 0.05f, k.rolling && std::string(k.rolling) == loop) << k.material << " " << loop;
+        heardOn[i] = listen(c.h, 10);
+    }
+    // Heard, too: gravel crackles brighter than tarmac, grass is duller.
+    const int r = 44100;
+    EXPECT_GT(shareAbove(heardOn[1], r, 2000), shareAbove(heardOn[0], r, 2000) * 1.2);
+    EXPECT_LT(shareAbove(heardOn[2], r, 2000), shareAbove(heardOn[1], r, 2000));
 }
