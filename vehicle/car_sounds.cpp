@@ -24,8 +24,8 @@ constexpr float kSpoolUp = 1.5f, kSpoolDown = 4;  // a turbo's spool rates, per 
 constexpr float kSlipAngleFrom = 4, kSlipAngleFull = 18;  // degrees
 constexpr float kSlipRatioFrom = 0.15f, kSlipRatioFull = 0.75f;
 constexpr float kWheelspinBelow = 30;   // km/h under which full throttle spins the driven wheels
-constexpr float kWindTop = 0.3f;        // the wind's gain at full speed
-constexpr float kRoadTop = 0.22f;       // the road's
+constexpr float kWindTop = 0.42f;       // the wind's gain at full speed (with the road: about -25 dBFS)
+constexpr float kRoadTop = 0.32f;       // the road's
 constexpr float kWhooshFrom = 50;       // km/h before roadside things whoosh by
 constexpr float kSideReach = 4;         // m to the side that counts as close
 constexpr float kUpshiftDrop = 0.35f;   // revs just after an upshift

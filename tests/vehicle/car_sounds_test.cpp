@@ -430,3 +430,57 @@ TEST(CarSounds, GravelAndGrassSoundUnlikeTarmac) {
     EXPECT_GT(shareAbove(heardOn[1], r, 2000), shareAbove(heardOn[0], r, 2000) * 1.2);
     EXPECT_LT(shareAbove(heardOn[2], r, 2000), shareAbove(heardOn[1], r, 2000));
 }
+
+TEST(CarSounds, TurbosSpoolAndBlowOffAndSuperchargersWhineWithTheRevs) {
+    struct Case {
+        int car;
+        const char* whine;
+        bool blowOff;
+    };
+    const Case cases[] = {{1, "turbo_whine", true}, {4, "supercharger_whine", false}, {0, nullptr, false}};
+    for (const Case& k : cases) {
+        const std::string name = "Car" + std::to_string(k.car);
+        // The course's car under another model's name (its voice comes
+        // from the name).
+        std::string text = courseText();
+        for (const std::string& from : {std::string(R"("name": "Car")"), std::string("\"/Car/"), std::string("\"/Car\"")}) {
+            std::string to = from;
+            to.replace(to.find("Car"), 3, name);
+            for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+                text.replace(at, from.size(), to);
+        }
+        Course c({}, heard(), text);
+        rw::SceneObject& car = *c.h.path("/" + name);
+        auto* ctl = car.component<StuntCarController>();
+        car.transform().setPose({0, 0.75f, 0}, rw::Quat::euler({0, 0, 0}));
+        car.component<rw::RigidBody>()->setVelocity({0, 0, 12});
+        ctl->setInput(1, 0, 0, false);
+        const float early = loudest(c.h, k.whine ? k.whine : "turbo_whine", 8);
+        const float spooled = loudest(c.h, k.whine ? k.whine : "turbo_whine", 60);
+        ctl->setInput(0, 0, 0, false);
+        const float dump = loudest(c.h, "turbo_blowoff", 10);
+        if (!k.whine) {
+            EXPECT_EQ(spooled, 0) << name << " breathes without help";
+            EXPECT_EQ(loudest(c.h, "supercharger_whine", 10), 0);
+            continue;
+        }
+        EXPECT_GT(spooled, 0.05f) << name;
+        EXPECT_GT(spooled, early * 1.5f) << name << ": rising with the spool and the revs";
+        EXPECT_EQ(dump > 0, k.blowOff) << name;
+    }
+}
+
+TEST(CarSounds, SomethingCloseAtTheRoadsideWhooshesByAtSpeed) {
+    // A post 1.5 m right of the car's side, passed at 30 km/h and at 100.
+    const float speeds[] = {30 / 3.6f, 100 / 3.6f};
+    for (int i = 0; i < 2; ++i) {
+        std::string text = courseText();
+        const std::string head = "{\"objects\": [";
+        text.insert(text.find(head) + head.size(), R"(
+  {"name": "Post", "position": [3.5, 1, 40], "components": [{"class": "Collider", "size": [0.3, 2, 0.3]}]},)");
+        Course c({}, {}, text);
+        c.place(25, speeds[i]);
+        c.controller().setInput(0.3f, 0, 0, false);
+        EXPECT_EQ(loudest(c.h, "pass_whoosh", 90) > 0, i == 1) << speeds[i] * 3.6f << " km/h";
+    }
+}
