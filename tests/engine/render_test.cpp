@@ -1,7 +1,7 @@
 // The renderer's CPU side: mesh winding as the screen sees it (back faces
 // are culled with clockwise fronts), view culling, the sun's snapped shadow
 // projection, the generated materials, the three skies, the particles by
-// kind and the benchmark's figures.
+// kind, what each quality spends on a frame and the benchmark's figures.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include "engine/render/frame_stats.h"
 #include "engine/render/material_library.h"
 #include "engine/render/particle_look.h"
+#include "engine/render/render_budget.h"
+#include "engine/player_config.h"
 #include "engine/render/render_mesh.h"
 #include "engine/render/sky_look.h"
 #include "engine/render/view_volume.h"
@@ -260,6 +262,50 @@ TEST(FrameStats, MediansIgnoreAFewSlowFrames) {
     EXPECT_LT(st.meanFps(), 40);
     EXPECT_NE(st.report().find("median 80.0 fps"), std::string::npos);
     EXPECT_EQ(rw::FrameStats().medianFps(), 0);
+}
+
+TEST(RenderBudget, LowShadesAQuarterOfHighsPixelsOrFewerAndMultisamplingDrawsAtFullSize) {
+    rw::RenderBudget high = rw::renderBudget(rw::RenderQuality::High), low = rw::renderBudget(rw::RenderQuality::Low);
+    rw::PixelSize h = rw::viewSize(1280, 720, high.viewScale), l = rw::viewSize(1280, 720, low.viewScale);
+    EXPECT_LT(h.w * h.h, 1280 * 720);
+    EXPECT_LE(l.w * l.h * 2, h.w * h.h);
+    EXPECT_LT(low.shadowSize, high.shadowSize);
+    EXPECT_LT(low.particleDensity, high.particleDensity);
+    EXPECT_EQ(high.samples, 0);
+    rw::RenderBudget ms = rw::renderBudget(rw::RenderQuality::High, 4);
+    EXPECT_EQ(ms.samples, 4);
+    EXPECT_EQ(ms.viewScale, 1);
+    EXPECT_EQ(rw::renderBudget(rw::RenderQuality::High, 8).samples, 8);
+    EXPECT_EQ(rw::renderBudget(rw::RenderQuality::High, 9).samples, 8);
+    EXPECT_EQ(rw::renderBudget(rw::RenderQuality::High, 1).samples, 0);
+}
+
+TEST(RenderBudget, TheViewSizeKeepsTheAspectAndStaysInsideTheWindow) {
+    struct Case {
+        int w, h;
+        float scale;
+        int ew, eh;
+    } cases[] = {
+        {1280, 720, 0.75f, 960, 540}, {1280, 720, 0.5f, 640, 360}, {800, 600, 1.0f, 800, 600},
+        {800, 600, 1.5f, 800, 600},   {3, 2, 0.01f, 1, 1},          {0, 600, 0.5f, 0, 0},
+        {800, -1, 0.5f, 0, 0},        {640, 480, std::nanf(""), 640, 480},
+    };
+    for (const Case& c : cases) {
+        rw::PixelSize s = rw::viewSize(c.w, c.h, c.scale);
+        EXPECT_EQ(s.w, c.ew) << c.w << "x" << c.h << " at " << c.scale;
+        EXPECT_EQ(s.h, c.eh) << c.w << "x" << c.h << " at " << c.scale;
+    }
+}
+
+TEST(RenderBudget, NothingIsDrawnWhereTheFogLeavesLessThanOneStepOfColour) {
+    for (float density : {0.0022f, 0.003f, 0.0045f}) {
+        float d = rw::fogCutoff(density, 4, 3000);
+        EXPECT_NEAR(std::exp(-d * density) * 255, 0.5, 0.01) << density;
+        EXPECT_GT(std::exp(-(d * 0.98f) * density) * 255, 0.5) << density;  // just short of it still shows
+    }
+    EXPECT_EQ(rw::fogCutoff(0, 4, 3000), 3000);       // no fog: the far plane
+    EXPECT_EQ(rw::fogCutoff(1e-6f, 4, 3000), 3000);   // thin fog: clamped to it
+    EXPECT_EQ(rw::fogCutoff(100, 4, 3000), 4);        // a wall of fog: the near limit
 }
 
 }  // namespace
