@@ -3,8 +3,10 @@
 #include "engine/class_info.h"
 #include "hud/drive_hud.h"
 #include "hud/showroom_label.h"
+#include "hud/timed_hint.h"
 
 void registerHudComponents(rw::ClassRegistry& classes) {
     classes.add<DriveHud>();
     classes.add<ShowroomLabel>();
+    classes.add<TimedHint>();
 }

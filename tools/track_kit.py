@@ -25,6 +25,11 @@ import inspect
 import math
 import os
 import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import level_look  # noqa: E402
+import stunt_views  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -458,9 +463,11 @@ class Pieces(Level):
         self.set_pieces.append(sp)
         return sp
 
-    def _stunt_start(self, d, views):
-        p, h = self.at(d)
-        zone = self.trigger("StuntStart", (p[0], p[1] + 3, p[2]), (ROAD_WIDTH + 2, 8, 1), h, tag="start_stunt",
+    def _stunt_start(self, start, views):
+        # On the road, or across a gap where the car flies (stunt_views.for_jump).
+        p, h = self.at(start[1]) if start[0] == "road" else (start[1], start[2])
+        height = 8 if start[0] == "road" else 30
+        zone = self.trigger("StuntStart", (p[0], p[1] + 3, p[2]), (ROAD_WIDTH + 2, height, 1), h, tag="start_stunt",
                             components=[{"class": "StuntViewpoints", "points": self.POINTS}])
         origin = (p[0], p[1] + 3, p[2])
         zone["children"] = [{"name": "View%d" % (k + 1), "position": r3(_local(origin, h, v))}
@@ -544,13 +551,9 @@ class Pieces(Level):
                 "landing": landing, "alpha": alpha, "heavy": heavy}
         self.jumps.append(jump)
         if stunt:
-            s_aim = res[aim][0]
-            lipw = lip
-            views = [add(add(add(lipw, fwd(h), -5), right(h), 10), (0, 1, 0), 2.5),
-                     add(add(add(lipw, fwd(h), s_aim * 0.5), right(h), -15), (0, 1, 0), res[aim][2] + 5),
-                     add(add(add(lipw, fwd(h), s_aim + 4), right(h), 8), (0, 1, 0), -drop - ta * (s_aim - span) + 2.5)]
-            self._stunt_start(d0 - 6, views)
-            self.zone("End_stunt")
+            start, views, d_end = stunt_views.for_jump(self, sp["lip_d"], aim, pitch, down, surface)
+            self._stunt_start(start, views)
+            self.zone("End_stunt", min(d_end, self.dist))
         return jump
 
     def _descent(self, speed, pitch, down, t):
@@ -621,12 +624,9 @@ class Pieces(Level):
                 "landing": down_len, "alpha": alpha, "heavy": False}
         self.jumps.append(jump)
         if stunt:
-            s_aim = res[aim][0]
-            views = [add(add(add(lip, fwd(h), -5), right(h), 10), (0, 1, 0), 2.5),
-                     add(add(add(lip, fwd(h), s_aim * 0.5), right(h), -15), (0, 1, 0), res[aim][2] + 5),
-                     add(add(add(lip, fwd(h), s_aim + 4), right(h), 8), (0, 1, 0), -height + 2.5)]
-            self._stunt_start(d0 - 6, views)
-            self.zone("End_stunt")
+            start, views, d_end = stunt_views.for_jump(self, sp["lip_d"], aim, pitch, False, surface)
+            self._stunt_start(start, views)
+            self.zone("End_stunt", min(d_end, self.dist))
         return jump
 
     def nitro_run(self, length, speed=185):
@@ -1303,6 +1303,7 @@ def emit(lv, racing_line=True):
             points.append({"name": "W%d" % k, "position": r3(p), "components": [
                 {"class": "RacingPoint", "speed": round(w["speed"], 1), "nitro": w["nitro"]}]})
         out.append({"name": "RacingLine", "components": [{"class": "RacingLine"}], "children": points})
+    out.append(level_look.air_object(lv.theme))
     return {"name": "Level%d" % lv.number, "active": False, "children": out}
 
 

@@ -39,6 +39,7 @@
 #include "engine/render/view_volume.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "engine/visual/atmosphere.h"
 #include "engine/visual/camera_view.h"
 #include "engine/visual/particle_effect.h"
 #include "engine/visual/renderable.h"
@@ -136,7 +137,7 @@ struct SceneRenderer::Impl {
     std::vector<DrawItem> items;
     std::vector<Particle> particles;
     std::vector<float> particleVerts;
-    bool snowing = false;
+    std::vector<AirLook> airs;  // of the running Atmospheres, in scene order
     bool frontCcw = false;
     // The driven car's last landing, for its dust.
     struct Landing {
@@ -467,9 +468,7 @@ struct SceneRenderer::Impl {
         src.spread = maxAbs(t.lossyScale());
         src.seed = uint32_t(fx.sequence());
         src.camera = camPos;
-        if (fx.kind == "snow") snowing = true;
-        if (fx.kind == "exhaust") {
-            // The flame burns at the car being driven, wherever its effect object sits.
+        if (fx.atDrivenCar) {
             if (!car) return;
             const Transform& ct = car->object().transform();
             Vec3 rear{0, 0, -2};
@@ -490,7 +489,7 @@ struct SceneRenderer::Impl {
         for (auto& c : o.components()) {
             Component* comp = c.get();
             if (dynamic_cast<Renderable*>(comp) || dynamic_cast<SpriteView*>(comp) ||
-                dynamic_cast<ParticleEffect*>(comp)) {
+                dynamic_cast<ParticleEffect*>(comp) || dynamic_cast<Atmosphere*>(comp)) {
                 any = true;
                 break;
             }
@@ -531,6 +530,8 @@ struct SceneRenderer::Impl {
                     particles.push_back(p);
                 } else if (auto* fx = dynamic_cast<ParticleEffect*>(c.get())) {
                     if (fx->playing && fx->emitting) addParticles(*fx, o, camPos, time, car);
+                } else if (auto* a = dynamic_cast<Atmosphere*>(c.get())) {
+                    airs.push_back({a->fogColor, a->tint, a->density, a->groundLight, a->sunDisc, a->clouds});
                 }
             }
         }
@@ -720,7 +721,7 @@ void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
     CameraView* cam = engine.mainCamera();
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!cam || width <= 0 || height <= 0) {
-        SkyLook sky = skyLookFor(engine.skyMaterial(), false);
+        SkyLook sky = skyLookFor(engine.skyMaterial());
         glViewport(0, 0, std::max(width, 0), std::max(height, 0));
         glClearColor(sky.horizon.x, sky.horizon.y, sky.horizon.z, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -754,11 +755,12 @@ SceneRenderer::Impl::FrameView SceneRenderer::Impl::gather(Engine& engine, const
     const VehicleController* car = engine.physics().firstRunningVehicle();
     items.clear();
     particles.clear();
-    snowing = false;
+    airs.clear();
     for (SceneObject* root : engine.scene().roots()) collect(*root, f.time, car, f.camPos);
     if (car) addCarEffects(*car, f.time);
     stats.particles = int(particles.size());
-    f.sky = skyLookFor(engine.skyMaterial(), snowing);
+    f.sky = skyLookFor(engine.skyMaterial());
+    for (const AirLook& a : airs) f.sky = withAir(f.sky, a);
     // Past the fog's end nothing shows but the horizon's colour, which the sky draws anyway.
     f.far = fogCutoff(f.sky.fogDensity, kNear * 10, kFar);
     f.viewProj = perspectiveMatrix(f.fov, f.aspect, kNear, f.far) * viewMatrix(f.camPos, f.camRot);

@@ -177,21 +177,43 @@ TEST(Materials, AKerbHasWhiteStripesBetweenTintedOnes) {
     EXPECT_GT(tinted, int(img.rgba.size() / 4 / 3));
 }
 
-TEST(SkyLook, TheThreeSkiesOfTheDriveLookApartAndFogMatchesTheHorizon) {
-    rw::SkyLook overcast = rw::skyLookFor("sky_overcast", false);
-    rw::SkyLook snowy = rw::skyLookFor("sky_overcast", true);
-    rw::SkyLook sunset = rw::skyLookFor("sky_sunset", false);
+TEST(SkyLook, TheSkiesOfTheDriveLookApartAndFogMatchesTheHorizon) {
+    rw::SkyLook overcast = rw::skyLookFor("sky_overcast");
+    rw::SkyLook sunset = rw::skyLookFor("sky_sunset");
     auto apart = [](Vec3 a, Vec3 b) { return (a - b).length() > 0.05f; };
-    EXPECT_TRUE(apart(overcast.horizon, snowy.horizon));
     EXPECT_TRUE(apart(overcast.horizon, sunset.horizon));
     EXPECT_TRUE(apart(overcast.zenith, sunset.zenith));
-    EXPECT_GT(snowy.fogDensity, overcast.fogDensity);
-    EXPECT_EQ(snowy.sunDisc, 0);
     EXPECT_LT(sunset.toSun.y, overcast.toSun.y);           // a low sun
     EXPECT_GT(sunset.horizon.x, sunset.horizon.z);         // warm
     EXPECT_NEAR(sunset.toSun.length(), 1, 1e-4f);
-    rw::SkyLook plain = rw::skyLookFor("", false);
+    rw::SkyLook plain = rw::skyLookFor("");
     EXPECT_GT(plain.toSun.y, 0.5f);
+}
+
+TEST(SkyLook, APlacesAirTintsTheHorizonAndThickensTheFogWithinBounds) {
+    const rw::SkyLook sky = rw::skyLookFor("sky_overcast");
+    const Vec3 blue{0.6f, 0.75f, 0.95f};
+    auto near = [](Vec3 a, Vec3 b) { return (a - b).length() < 1e-5f; };
+    // Falling snow: a grey-blue close fog, no sun, full cover.
+    rw::SkyLook snowy = rw::withAir(sky, {blue, 0.8f, 2.0f, {0.5f, 0.55f, 0.62f}, 0, 1});
+    EXPECT_GT((snowy.horizon - sky.horizon).length(), 0.05f);
+    EXPECT_NEAR(snowy.fogDensity, sky.fogDensity * 2, 1e-7f);
+    EXPECT_EQ(snowy.sunDisc, 0);
+    EXPECT_EQ(snowy.clouds, 1);
+    // The tint at its ends and just past them, and values that do not read.
+    EXPECT_TRUE(near(rw::withAir(sky, {blue, 0, 1}).horizon, sky.horizon));
+    EXPECT_TRUE(near(rw::withAir(sky, {blue, 1, 1}).horizon, blue));
+    EXPECT_TRUE(near(rw::withAir(sky, {blue, 1.5f, 1}).horizon, blue));
+    EXPECT_TRUE(near(rw::withAir(sky, {blue, -0.5f, 1}).horizon, sky.horizon));
+    rw::SkyLook odd = rw::withAir(sky, {blue, std::nanf(""), std::nanf("")});
+    EXPECT_TRUE(near(odd.horizon, sky.horizon));
+    EXPECT_EQ(odd.fogDensity, sky.fogDensity);
+    EXPECT_EQ(rw::withAir(sky, {blue, 0, -2}).fogDensity, 0);
+    EXPECT_NEAR(rw::withAir(sky, {blue, 0, 20}).fogDensity, sky.fogDensity * 20, 1e-6f);
+    EXPECT_NEAR(rw::withAir(sky, {blue, 0, 21}).fogDensity, sky.fogDensity * 20, 1e-6f);
+    // Two airs stack in order: a level's haze, then the weather's.
+    rw::SkyLook both = rw::withAir(rw::withAir(sky, {blue, 0.5f, 1.5f}), {blue, 0.5f, 2});
+    EXPECT_NEAR(both.fogDensity, sky.fogDensity * 3, 1e-7f);
 }
 
 TEST(Particles, SnowFallsThroughABoxThatFollowsTheCamera) {
