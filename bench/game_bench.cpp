@@ -17,10 +17,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,6 +40,8 @@
 #include "engine/preference_store.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "engine/session_tap.h"
+#include "engine/transform.h"
 #include "engine/widgets/button.h"
 
 namespace {
@@ -89,6 +95,7 @@ struct Drive {
         else pilot = nullptr;
         if (!pilot) car->setInput(1, 0, 0, false);
         started = engine->clock().time();
+        start = car->transform().position();
     }
     // The run is over: the finish holds the car still, or the autopilot
     // gave up (a fail), or it has taken far too long.
@@ -97,31 +104,79 @@ struct Drive {
         return (rb && rb->isKinematic()) || (pilot && !pilot->on()) || engine->clock().time() - started > 300;
     }
     double gameTime() const { return engine->clock().time() - started; }
+    // Metres along the ground from the start: the check that the car
+    // really drove while it was timed.
+    double driven() const {
+        rw::Vec3 p = car->transform().position();
+        return std::hypot(p.x - start.x, p.z - start.z);
+    }
+    rw::Vec3 start;
 };
 
+// Times the physics inside the frames it is told of: from the start of
+// each physics step (its components' physics steps: the car's controller,
+// its airborne handling) to the end of the world's step with its trigger
+// events. That is the anchor of the headless frame: the same steps of the
+// same world with the car really driving, measured in the same run.
+class PhysicsTimer : public rw::SessionTap {
+public:
+    double seconds = 0;
+    long steps = 0;
+    void physicsStepping() override { began_ = std::chrono::steady_clock::now(); }
+    void physicsStepped() override {
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
+        ++steps;
+    }
+
+private:
+    std::chrono::steady_clock::time_point began_;
+};
+
+// Kept out of line so a profiler can collect just the timed frames
+// (valgrind --toggle-collect='*timedFrame*').
+[[gnu::noinline]] void timedFrame(rw::Engine& e) { e.runFrame(kFrame); }
+
 // Whole laps of a level, each from the mission start to its end; setting
-// up the next lap is not timed.
+// up the next lap is not timed. Both clocks are wall clocks read in the
+// same frames, so a loaded machine slows ours and the anchor alike.
 void HeadlessDrive(benchmark::State& state) {
     const int level = int(state.range(0));
     auto d = std::make_unique<Drive>(level);
-    double simulated = 0;
+    PhysicsTimer physics;
+    d->engine->setSessionTap(&physics);
+    double simulated = 0, frames = 0, driven = 0, frameCount = 0;
     int laps = 0;
     for (auto _ : state) {
-        d->engine->runFrame(kFrame);
+        auto t0 = std::chrono::steady_clock::now();
+        timedFrame(*d->engine);
+        frames += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++frameCount;
         if (d->over()) {
             state.PauseTiming();
             simulated += d->gameTime();
+            driven += d->driven();
             ++laps;
             d = std::make_unique<Drive>(level);
+            d->engine->setSessionTap(&physics);
             state.ResumeTiming();
         }
     }
     simulated += d->gameTime();
+    driven += d->driven();
     state.counters["x_realtime"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["laps"] = laps;
     state.counters["autopilot"] = d->pilot ? 1 : 0;
     state.counters["objects"] = double(d->engine->physics().worldObjectCount());
     state.counters["colliders"] = double(d->engine->physics().colliderCount());
+    // A frame (1/60 s) against a physics step (0.02 s) of the same run; and
+    // both per game second, which also weighs the 60 frames against the 50
+    // steps of each simulated second.
+    state.counters["frame_us"] = frameCount > 0 ? frames * 1e6 / frameCount : 0;
+    state.counters["step_us"] = physics.steps > 0 ? physics.seconds * 1e6 / double(physics.steps) : 0;
+    state.counters["frame_us_per_s"] = simulated > 0 ? frames * 1e6 / simulated : 0;
+    state.counters["physics_us_per_s"] = simulated > 0 ? physics.seconds * 1e6 / simulated : 0;
+    state.counters["steps_per_s"] = simulated > 0 ? double(physics.steps) / simulated : 0;
+    state.counters["metres_per_s"] = simulated > 0 ? driven / simulated : 0;
 }
 
 // From the menu to the driving scene: the load alone (read, parse, stage,
@@ -142,6 +197,26 @@ void Load(benchmark::State& state, bool firstFrame) {
         if (firstFrame) e->runFrame(kFrame);
     }
     state.counters["objects"] = double(e->scene().objectCount());
+}
+
+// The anchor of the load: the same file read and parsed whole into a
+// document by the JSON library, nothing made of it (freeing the document
+// is not timed).
+void BareParse(benchmark::State& state) {
+    const std::string path = std::string(RW_ASSETS_DIR) + "/scenes/GamePlay.json";
+    size_t values = 0;
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        nlohmann::json doc = nlohmann::json::parse(ss.str());
+        values = doc.at("objects").size();
+        benchmark::DoNotOptimize(doc);
+        state.PauseTiming();
+        doc = nullptr;
+        state.ResumeTiming();
+    }
+    if (values == 0) bench::fail("the bare parse read no objects from " + path);
 }
 
 // The game binary, headless, fed `commands`; returns its peak resident
@@ -196,15 +271,30 @@ void Memory(benchmark::State& state) {
 
 [[maybe_unused]] bool summary = bench::addSummary([](const bench::Results& r) {
     for (auto& [name, counters] : r.counters) {
-        if (name.rfind("GamePlay/HeadlessDrive/", 0) == 0)
-            bench::addFigure({"headless driving, level " + name.substr(23), counters.at("x_realtime"), 3000, "x",
-                              1.0, false, "3,000x real time"});
+        if (name.rfind("GamePlay/HeadlessDrive/", 0) != 0) continue;
+        const std::string level = name.substr(23);
+        // A lap that went nowhere measures no driving: the anchor would be
+        // a parked car's physics.
+        if (counters.at("metres_per_s") < 5 || counters.at("steps_per_s") < 49 || counters.at("autopilot") != 1)
+            bench::fail("headless driving, level " + level + ": the car did not drive the level (" +
+                        std::to_string(counters.at("metres_per_s")) + " m/s, " +
+                        std::to_string(counters.at("steps_per_s")) + " physics steps per game second)");
+        // Per game second: slow motion runs many frames with few steps, so
+        // a frame against a step would flatter the frame.
+        bench::addFigure({"headless frames vs their physics, level " + level, counters.at("frame_us_per_s"),
+                          counters.at("physics_us_per_s"), "us", 1.3, true,
+                          "its physics steps, per game s (" + std::to_string(int(counters.at("x_realtime"))) +
+                              "x real time; a frame " + std::to_string(counters.at("frame_us")).substr(0, 5) +
+                              " us, a step " + std::to_string(counters.at("step_us")).substr(0, 5) + " us)"});
     }
-    if (r.has("GamePlay/Load"))
-        bench::addFigure({"GamePlay load", r.ns.at("GamePlay/Load") / 1e6, 20, "ms", 1.0, true, "20 ms"});
-    if (r.has("GamePlay/LoadAndFirstFrame"))
-        bench::addFigure({"GamePlay load and first frame", r.ns.at("GamePlay/LoadAndFirstFrame") / 1e6, 20, "ms",
-                          1.0, true, "20 ms"});
+    if (r.has("GamePlay/Load") && r.has("GamePlay/BareParse")) {
+        const double parse = r.ns.at("GamePlay/BareParse") / 1e6;
+        bench::addFigure({"GamePlay load", r.ns.at("GamePlay/Load") / 1e6, parse, "ms", 0.5, true,
+                          "a bare JSON document parse of the file"});
+        if (r.has("GamePlay/LoadAndFirstFrame"))
+            bench::addFigure({"GamePlay load and first frame", r.ns.at("GamePlay/LoadAndFirstFrame") / 1e6, parse,
+                              "ms", 0.7, true, "a bare JSON document parse of the file"});
+    }
     if (r.counters.count("GamePlay/Memory"))
         bench::addFigure({"peak memory, game driving 60 s", r.counters.at("GamePlay/Memory").at("peak_MB"),
                           64, "MB", 1.0, true, "64 MB"});
@@ -213,6 +303,7 @@ void Memory(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(HeadlessDrive)->Name("GamePlay/HeadlessDrive")->Arg(0)->Arg(7)->Arg(14)->MinTime(2.0);
+BENCHMARK(BareParse)->Name("GamePlay/BareParse")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(Load, alone, false)->Name("GamePlay/Load")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(Load, first_frame, true)->Name("GamePlay/LoadAndFirstFrame")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(Memory)->Name("GamePlay/Memory")->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,10 @@
 //                            control, one step per call, the default
 //                            solver, and the same triggers compared each
 //                            step
+//   TrackLength/Load/K       a track of K km (the pieces above) staged,
+//                            brought to life and given its first frame,
+//                            which builds the physics world
+//   TrackLength/Step/K       PhysicsStep/OurLayer on that track
 //   DriveCheck/N             both worlds drive 600 steps from the start:
 //                            the distances must agree within 3 % and both
 //                            cars must really drive, or the run fails (a
@@ -94,14 +98,15 @@ struct Game {
     rw::RigidBody* body = nullptr;
     rw::VehicleController* controller = nullptr;
 
-    explicit Game(int pieces) {
+    explicit Game(int pieces) : Game(levelJson(pieces)) {}
+    explicit Game(const std::string& level) {
         registerAllComponents(classes);
         rw::EngineOptions o;
         o.inMemoryStore = true;
         o.headless = true;
         o.assetsDir = RW_ASSETS_DIR;
         engine = std::make_unique<rw::Engine>(o, classes);
-        rw::StagedScene s = rw::stageSceneText(engine->scene(), classes, levelJson(pieces), "bench");
+        rw::StagedScene s = rw::stageSceneText(engine->scene(), classes, level, "bench");
         if (!s.error.empty()) throw std::runtime_error(s.error);
         engine->scene().bringToLife(s.roots);
         car = engine->scene().findPath("/Car");
@@ -399,6 +404,27 @@ void OurLayer(benchmark::State& state) {
     state.counters["objects"] = double(g.engine->physics().worldObjectCount());
 }
 
+constexpr int piecesPerKm(int km) { return km * 1000 / int(kPieceLength); }
+
+void TrackLengthLoad(benchmark::State& state) {
+    const std::string level = levelJson(piecesPerKm(int(state.range(0))));
+    for (auto _ : state) {
+        Game g(level);
+        state.PauseTiming();
+        g.engine.reset();  // freeing the world is not timed
+        state.ResumeTiming();
+    }
+}
+
+void TrackLengthStep(benchmark::State& state) {
+    Game g(piecesPerKm(int(state.range(0))));
+    int n = 0;
+    for (auto _ : state) {
+        g.step();
+        if (++n % kResetEvery == 0) g.reset();
+    }
+}
+
 void RawBullet(benchmark::State& state) {
     Game g(int(state.range(0)));
     RawWorld w(int(state.range(0)), CarFigures(g));
@@ -471,12 +497,22 @@ const std::vector<int64_t> kSizes = {300, 1000, 3000, 10000};
     }
     if (r.has(name("OurLayer", 10000)) && r.has(name("OurLayer", 300)))
         bench::addFigure({"physics step, 10000 pieces vs 300", r.ns.at(name("OurLayer", 10000)) / 1000,
-                          r.ns.at(name("OurLayer", 300)) / 1000, "us", 1.5, true, "ours at 300 pieces"});
+                          r.ns.at(name("OurLayer", 300)) / 1000, "us", 1.3, true, "ours at 300 pieces"});
+    for (const char* what : {"Load", "Step"}) {
+        const std::string a = std::string("TrackLength/") + what + "/5", b = std::string("TrackLength/") + what + "/50";
+        if (!r.has(a) || !r.has(b)) continue;
+        const bool load = what[0] == 'L';
+        bench::addFigure({std::string(load ? "track load" : "physics step") + ", 50 km vs 5 km",
+                          r.ns.at(b) / (load ? 1e6 : 1e3), r.ns.at(a) / (load ? 1e6 : 1e3), load ? "ms" : "us", 2.0,
+                          true, "the same at 5 km"});
+    }
 });
 
 }  // namespace
 
 BENCHMARK(DriveCheck)->ArgsProduct({{300, 3000}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TrackLengthLoad)->Name("TrackLength/Load")->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(TrackLengthStep)->Name("TrackLength/Step")->Arg(5)->Arg(50)->MinTime(1.0);
 BENCHMARK(OurLayer)->Name("PhysicsStep/OurLayer")->ArgsProduct({kSizes})->MinTime(1.0);
 BENCHMARK(RawBullet)->Name("PhysicsStep/RawBullet")->ArgsProduct({kSizes})->MinTime(1.0);
 BENCHMARK(HeadlessSimulation)->MinTime(2.0);

@@ -18,8 +18,9 @@
 //  10. the sound mix follows: listener at the main camera, the listener
 //      volume, the time scale and the player's volumes.
 // Drawing, when there is a window, happens after all of that. A session tap
-// (engine/session_tap.h), when one is set, is told before 1, after each
-// physics step, after 8 and when a loaded scene is about to come to life.
+// (engine/session_tap.h), when one is set, is told before 1, before and
+// after each physics step, after 8 and when a loaded scene is about to come
+// to life.
 
 #include "engine/engine.h"
 
@@ -141,6 +142,7 @@ void Engine::runFrame(double realDt) {
         clock_.physicsAccum_ -= step;
         clock_.inPhysics_ = true;
         scene_->runPendingStarts();
+        if (tap_) tap_->physicsStepping();
         scene_->physicsPass();
         physics_->step(GameClock::kPhysicsStep);
         clock_.inPhysics_ = false;

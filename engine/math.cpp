@@ -18,11 +18,6 @@ float wrapDegrees(float d) {
 
 float clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
 
-Vec3 Vec3::normalized() const {
-    float l = length();
-    return l > 1e-12f ? *this / l : Vec3{};
-}
-
 Vec3 lerp(Vec3 a, Vec3 b, float t) {
     t = clamp01(t);
     return a + (b - a) * t;
@@ -33,25 +28,6 @@ float lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
 
-Quat Quat::operator*(Quat o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y,
-            w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w,
-            w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-    Vec3 q{x, y, z};
-    Vec3 t = cross(q, v) * 2.0f;
-    return v + t * w + cross(q, t);
-}
-
-Quat Quat::normalized() const {
-    float l = std::sqrt(x * x + y * y + z * z + w * w);
-    if (l < 1e-12f) return {};
-    return {x / l, y / l, z / l, w / l};
-}
-
 Quat Quat::axisAngle(Vec3 axis, float degrees) {
     Vec3 a = axis.normalized();
     float h = degrees * kDeg * 0.5f;
@@ -59,9 +35,23 @@ Quat Quat::axisAngle(Vec3 axis, float degrees) {
     return {a.x * s, a.y * s, a.z * s, std::cos(h)};
 }
 
+namespace {
+// A turn about a unit axis; a zero turn is left out of a product, which
+// it would not change.
+Quat unitTurn(Vec3 a, float degrees) {
+    float h = degrees * kDeg * 0.5f;
+    float s = std::sin(h);
+    return {a.x * s, a.y * s, a.z * s, std::cos(h)};
+}
+}  // namespace
+
 Quat Quat::euler(Vec3 d) {
-    return axisAngle(Vec3::up(), d.y) * axisAngle(Vec3::right(), d.x) *
-           axisAngle(Vec3::forward(), d.z);
+    // Most turns are about one axis (a wheel, a blade, a heading).
+    Quat q;
+    if (d.y != 0) q = unitTurn(Vec3::up(), d.y);
+    if (d.x != 0) q = d.y != 0 ? q * unitTurn(Vec3::right(), d.x) : unitTurn(Vec3::right(), d.x);
+    if (d.z != 0) q = d.y != 0 || d.x != 0 ? q * unitTurn(Vec3::forward(), d.z) : unitTurn(Vec3::forward(), d.z);
+    return q;
 }
 
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {

@@ -24,7 +24,10 @@ struct Vec3 {
     constexpr bool operator==(const Vec3&) const = default;
 
     float length() const { return std::sqrt(x * x + y * y + z * z); }
-    Vec3 normalized() const;
+    Vec3 normalized() const {
+        float l = length();
+        return l > 1e-12f ? Vec3{x / l, y / l, z / l} : Vec3{};
+    }
     bool finite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
     static constexpr Vec3 up() { return {0, 1, 0}; }
@@ -46,10 +49,22 @@ struct Quat {
     constexpr Quat() = default;
     constexpr Quat(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
 
-    Quat operator*(Quat o) const;
-    Vec3 operator*(Vec3 v) const;  // rotates v
+    // Inline: every transform of every frame goes through these.
+    constexpr Quat operator*(Quat o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    constexpr Vec3 operator*(Vec3 v) const {  // rotates v
+        Vec3 q{x, y, z};
+        Vec3 t = cross(q, v) * 2.0f;
+        return v + t * w + cross(q, t);
+    }
     Quat inverse() const { return {-x, -y, -z, w}; }
-    Quat normalized() const;
+    Quat normalized() const {
+        float l = std::sqrt(x * x + y * y + z * z + w * w);
+        if (l < 1e-12f) return {};
+        return {x / l, y / l, z / l, w / l};
+    }
     bool finite() const {
         return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w);
     }

@@ -15,70 +15,71 @@ void Routine::promise_type::unhandled_exception() noexcept {
     std::abort();
 }
 
+namespace {
+// Heap order: the first due on top, of equals the first to begin waiting.
+bool later(const auto& a, const auto& b) { return a.resumeAt > b.resumeAt || (a.resumeAt == b.resumeAt && a.seq > b.seq); }
+}  // namespace
+
 RoutineScheduler::~RoutineScheduler() {
-    for (Entry& e : entries_) e.handle.destroy();
+    for (auto& heap : waiting_)
+        for (Entry& e : heap) e.handle.destroy();
 }
 
 double RoutineScheduler::now(bool unscaled) const {
     return unscaled ? clock_.realTime() : clock_.time();
 }
 
+void RoutineScheduler::wait(Routine::Handle h, AnyCompRef owner) {
+    const bool unscaled = h.promise().unscaled;
+    auto& heap = waiting_[unscaled];
+    heap.push_back({h, owner, now(unscaled) + h.promise().waitSeconds, nextSeq_++});
+    std::push_heap(heap.begin(), heap.end(), later<Entry, Entry>);
+}
+
 void RoutineScheduler::adopt(Component& owner, Routine r) {
     if (r.done()) return;  // finished without waiting; Routine frees it
-    Routine::Handle h = r.release();
-    bool unscaled = h.promise().unscaled;
-    entries_.push_back({h, owner.ref(), now(unscaled) + h.promise().waitSeconds, unscaled});
-    due_[unscaled] = std::min(due_[unscaled], entries_.back().resumeAt);
+    wait(r.release(), owner.ref());
 }
 
 void RoutineScheduler::resumeDue() {
-    // Routines adopted while this pass runs are appended past `count` and
-    // wait for the next pass.
     // A nanosecond of slack: a wait that ends exactly on a frame boundary
     // must not slip a frame through rounding of the summed frame times.
-    // Routines of owners that are gone wait for dropOrphans, later in the
-    // same frame, when nothing is due.
-    if (now(false) + 1e-9 < due_[0] && now(true) + 1e-9 < due_[1]) return;
-    size_t count = entries_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Entry e = entries_[i];
-        if (!e.handle) continue;
+    due_.clear();
+    for (bool unscaled : {false, true}) {
+        auto& heap = waiting_[unscaled];
+        const double t = now(unscaled) + 1e-9;
+        while (!heap.empty() && heap.front().resumeAt <= t) {
+            std::pop_heap(heap.begin(), heap.end(), later<Entry, Entry>);
+            due_.push_back(heap.back());
+            heap.pop_back();
+        }
+    }
+    if (due_.empty()) return;
+    // In the order they began waiting; routines that wait again, or start
+    // during this pass, wait for the next one.
+    std::sort(due_.begin(), due_.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
+    for (Entry& e : due_) {
         if (!e.owner.get()) {
             e.handle.destroy();
-            entries_[i].handle = {};
             continue;
         }
-        if (now(e.unscaled) + 1e-9 < e.resumeAt) continue;
-        entries_[i].handle = {};
         e.handle.resume();
-        if (e.handle.done()) {
-            e.handle.destroy();
-        } else {
-            auto& p = e.handle.promise();
-            entries_.push_back({e.handle, e.owner, now(p.unscaled) + p.waitSeconds, p.unscaled});
-        }
+        if (e.handle.done()) e.handle.destroy();
+        else wait(e.handle, e.owner);
     }
-    // Compact, keeping the order in which routines began waiting.
-    size_t w = 0;
-    due_[0] = due_[1] = kNever;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i].handle) continue;
-        due_[entries_[i].unscaled] = std::min(due_[entries_[i].unscaled], entries_[i].resumeAt);
-        entries_[w++] = entries_[i];
-    }
-    entries_.resize(w);
+    due_.clear();
 }
 
 void RoutineScheduler::dropOrphans() {
-    size_t w = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i].owner.get()) {
-            entries_[i].handle.destroy();
-            continue;
-        }
-        entries_[w++] = entries_[i];
+    for (auto& heap : waiting_) {
+        const size_t before = heap.size();
+        std::erase_if(heap, [](Entry& e) {
+            if (e.owner.get()) return false;
+            e.handle.destroy();
+            return true;
+        });
+        if (heap.size() != before) std::make_heap(heap.begin(), heap.end(), later<Entry, Entry>);
     }
-    entries_.resize(w);
 }
 
 }  // namespace rw

@@ -27,22 +27,24 @@ public:
     void resumeDue();
     // Drops routines whose owner is gone.
     void dropOrphans();
-    size_t size() const { return entries_.size(); }
+    size_t size() const { return waiting_[0].size() + waiting_[1].size(); }
 
 private:
     struct Entry {
         Routine::Handle handle;
         AnyCompRef owner;
         double resumeAt;
-        bool unscaled;
+        uint64_t seq;  // when it began waiting
     };
     double now(bool unscaled) const;
+    void wait(Routine::Handle h, AnyCompRef owner);
     const GameClock& clock_;
-    std::vector<Entry> entries_;
-    // No entry resumes before these (game and real time): a frame with
-    // nothing due looks at no entry.
-    double due_[2] = {kNever, kNever};
-    static constexpr double kNever = 1e300;
+    // Waiting routines by the clock they wait on (game time, real time),
+    // each a heap with the first due on top: a pass looks only at what is
+    // due, however many wait (a stunt view starts one a frame).
+    std::vector<Entry> waiting_[2];
+    std::vector<Entry> due_;  // the pass's routines, kept to reuse its room
+    uint64_t nextSeq_ = 0;
 };
 
 }  // namespace rw

@@ -17,13 +17,15 @@
 // resolved, against the staged objects and the objects that survived the
 // last load. Any error frees what was staged.
 //
-// The text is read with the JSON library's event (SAX) parser into a small
-// outline (RawObject/RawComponent) instead of a full document; only
-// component field values are kept as json values, for the second pass. The
-// outline is walked as the document was: an object's keys in alphabetical
-// order, the last of duplicate keys counting, so the same error is reported
-// first; malformed JSON anywhere is reported before any other error. A file
-// nested deeper than 128 levels of JSON (objects and arrays) is refused.
+// The text is parsed by simdjson into its compact read-only document,
+// which the walk below reads directly; a text simdjson refuses (it is
+// stricter about huge integers and a byte-order mark, and refuses nesting
+// past kMaxNesting) goes through the JSON library instead, so what is
+// accepted and every message stay the same. The walk visits an object's
+// keys in alphabetical order, the last of duplicate keys counting, so the
+// same error is reported first whichever parser read the text; malformed
+// JSON anywhere is reported before any other error. A file nested deeper
+// than 128 levels of JSON (objects and arrays) is refused.
 
 #include "engine/scene_loader.h"
 
@@ -31,8 +33,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <simdjson.h>
 #include <sstream>
-#include <variant>
 
 #include "engine/class_info.h"
 #include "engine/component.h"
@@ -42,7 +44,6 @@
 namespace rw {
 
 using nlohmann::json;
-using namespace std::string_view_literals;
 
 namespace {
 
@@ -50,394 +51,150 @@ namespace {
 // once per level, and no authored scene comes near this.
 constexpr size_t kMaxNesting = 128;
 
-// The outline of a scene file, as read by OutlineReader: what the walk
-// below inspects, and no more. `has` bits record which keys were present.
-struct RawString {
-    bool isString = false;
-    std::string text;
-};
+// One JSON value of simdjson's document. Numbers convert as the JSON
+// library's get<T>() would.
+class FastNode {
+public:
+    FastNode() = default;
+    explicit FastNode(simdjson::dom::element e) : e_(e) {}
+    using Type = simdjson::dom::element_type;
 
-struct RawVec3 {
-    bool ok = false;  // an array of exactly three numbers, each finite as a float
-    int count = 0;
-    Vec3 v;
-};
-
-struct RawComponent {
-    bool isObject = true;
-    bool hasClass = false;
-    RawString cls;
-    std::vector<std::pair<std::string, json>> keys;  // every key but "class", file order
-};
-
-struct RawObject {
-    enum Key : uint8_t { Active, Children, Components, Euler, Name, Position, Scale, Tag, Unknown };
-    bool isObject = true;
-    bool childrenIsArray = false;
-    bool componentsIsArray = false;
-    bool activeIsBool = false;
-    bool active = true;
-    uint8_t has = 0;  // bit per Key
-    RawString name, tag;
-    RawVec3 position, euler, scale;
-    std::vector<RawComponent> components;
-    std::vector<RawObject> children;
-    std::optional<std::string> minUnknown;  // the alphabetically first unknown key
-
-    bool present(Key k) const { return has & (1u << k); }
-};
-
-struct RawDoc {
-    bool isObject = false;
-    bool hasObjects = false;
-    bool objectsIsArray = false;
-    std::vector<RawObject> objects;
-    std::optional<std::string> minUnknown;
-};
-
-inline void noteUnknown(std::optional<std::string>& minKey, const std::string& k) {
-    if (!minKey || k < *minKey) minKey = k;
-}
-
-// One scalar parser event; made into a json value only where one is kept.
-struct Scalar {
-    enum Type : uint8_t { Null, Bool, Int, Unsigned, Float, String } type;
-    bool b = false;
-    int64_t i = 0;
-    uint64_t u = 0;
-    double d = 0;
-    std::string* s = nullptr;
-
-    json toJson() const {
-        switch (type) {
-            case Bool: return json(b);
-            case Int: return json(i);
-            case Unsigned: return json(u);
-            case Float: return json(d);
-            case String: return json(std::move(*s));
-            default: return json(nullptr);
+    bool isObject() const { return e_.type() == Type::OBJECT; }
+    bool isArray() const { return e_.type() == Type::ARRAY; }
+    bool isString() const { return e_.type() == Type::STRING; }
+    bool isBool() const { return e_.type() == Type::BOOL; }
+    bool isNull() const { return e_.type() == Type::NULL_VALUE; }
+    bool isInteger() const { return e_.type() == Type::INT64 || e_.type() == Type::UINT64; }
+    bool isNumber() const { return isInteger() || e_.type() == Type::DOUBLE; }
+    std::string_view str() const { return std::string_view(e_); }
+    bool boolean() const { return bool(e_); }
+    int64_t integer() const {
+        return e_.type() == Type::INT64 ? int64_t(e_) : static_cast<int64_t>(uint64_t(e_));
+    }
+    template <class T>
+    T number() const {
+        switch (e_.type()) {
+            case Type::INT64: return static_cast<T>(int64_t(e_));
+            case Type::UINT64: return static_cast<T>(uint64_t(e_));
+            default: return static_cast<T>(double(e_));
         }
     }
-    bool isNumber() const { return type == Int || type == Unsigned || type == Float; }
-    float asFloat() const {  // as json's get<float>() converts
-        return type == Int ? static_cast<float>(i) : type == Unsigned ? static_cast<float>(u) : static_cast<float>(d);
+    size_t size() const { return simdjson::dom::array(e_).size(); }
+    template <class F>
+    void each(F&& f) const {
+        for (simdjson::dom::element v : simdjson::dom::array(e_)) f(FastNode(v));
     }
-};
-
-// Builds the outline from parser events. It never refuses anything itself
-// (every check happens in the walk, after the whole text has parsed), except
-// nesting deeper than kMaxNesting, where it stops the parse.
-//
-// The reader keeps a stack of frames, one per open JSON object or array, each
-// saying what that container is in the outline and holding a typed pointer
-// to where its contents go. Each parser event is handled by the frame on
-// top; opening a container pushes the frame that the top one makes for it.
-class OutlineReader final : public nlohmann::json_sax<json> {
-public:
-    explicit OutlineReader(RawDoc& doc) : doc_(doc) {}
-    bool tooDeep() const { return tooDeep_; }
-
-    bool null() override { return leaf({Scalar::Null}); }
-    bool boolean(bool v) override { return leaf({Scalar::Bool, v}); }
-    bool number_integer(number_integer_t v) override { return leaf({Scalar::Int, false, v}); }
-    bool number_unsigned(number_unsigned_t v) override { return leaf({Scalar::Unsigned, false, 0, v}); }
-    bool number_float(number_float_t v, const string_t&) override {
-        return leaf({Scalar::Float, false, 0, 0, v});
-    }
-    bool string(string_t& v) override { return leaf({Scalar::String, false, 0, 0, 0, &v}); }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return open(true); }
-    bool start_array(std::size_t) override { return open(false); }
-    bool end_object() override { return close(); }
-    bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
-    bool key(string_t& k) override {
-        std::visit([&](auto& f) { onKey(f, k); }, stack_.back());
-        return true;
+    // The keys in alphabetical order, of duplicates the last.
+    std::vector<std::pair<std::string_view, FastNode>> keys() const {
+        simdjson::dom::object o(e_);
+        std::vector<std::pair<std::string_view, FastNode>> out;
+        out.reserve(o.size());
+        // Insertion sort: stable, and no buffer for the few keys an object has.
+        for (simdjson::dom::key_value_pair kv : o) {
+            out.emplace_back(kv.key, FastNode(kv.value));
+            for (size_t i = out.size() - 1; i > 0 && out[i].first < out[i - 1].first; --i) std::swap(out[i], out[i - 1]);
+        }
+        size_t w = 0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (i + 1 < out.size() && out[i + 1].first == out[i].first) continue;
+            out[w++] = out[i];
+        }
+        out.resize(w);
+        return out;
     }
 
 private:
-    // The document's top object; `atObjects` while its value is "objects".
-    struct DocFrame {
-        bool atObjects = false;
-    };
-    struct ObjectListFrame {
-        std::vector<RawObject>* list;
-    };
-    struct ObjectFrame {
-        RawObject* obj;
-        RawObject::Key key = RawObject::Unknown;  // the key whose value comes next
-    };
-    struct ComponentListFrame {
-        std::vector<RawComponent>* list;
-    };
-    struct ComponentFrame {
-        RawComponent* comp;
-        json* field = nullptr;  // the field whose value comes next; null: "class"
-    };
-    // A component field's value, kept whole as a json value.
-    struct CaptureFrame {
-        json* value;
-        std::string key;  // in an object: the key whose value comes next
-    };
-    struct VecFrame {
-        RawVec3* vec;
-    };
-    // Anything the outline does not keep (or keeps only as "not an array").
-    struct SkipFrame {};
-    using Frame = std::variant<DocFrame, ObjectListFrame, ObjectFrame, ComponentListFrame, ComponentFrame,
-                               CaptureFrame, VecFrame, SkipFrame>;
-
-    static RawObject::Key objectKey(std::string_view k) {
-        if (k == "name"sv) return RawObject::Name;
-        if (k == "tag"sv) return RawObject::Tag;
-        if (k == "active"sv) return RawObject::Active;
-        if (k == "position"sv) return RawObject::Position;
-        if (k == "euler"sv) return RawObject::Euler;
-        if (k == "scale"sv) return RawObject::Scale;
-        if (k == "components"sv) return RawObject::Components;
-        if (k == "children"sv) return RawObject::Children;
-        return RawObject::Unknown;
-    }
-
-    static RawVec3* vecSlot(RawObject& o, RawObject::Key key) {
-        return key == RawObject::Position ? &o.position
-               : key == RawObject::Euler  ? &o.euler
-               : key == RawObject::Scale  ? &o.scale
-                                          : nullptr;
-    }
-
-    static void setString(RawString& s, const Scalar& v) {
-        s.isString = v.type == Scalar::String;
-        if (s.isString) s.text = std::move(*v.s);
-    }
-
-    // Where a value lands inside a value being captured whole.
-    static json* captureSlot(CaptureFrame& f, json&& v) {
-        if (f.value->is_array()) {
-            f.value->push_back(std::move(v));
-            return &f.value->back();
-        }
-        json& slot = (*f.value)[f.key];
-        slot = std::move(v);
-        return &slot;
-    }
-
-    // ---- keys ----
-    void onKey(DocFrame& f, std::string& k) {
-        f.atObjects = k == "objects"sv;
-        if (!f.atObjects) noteUnknown(doc_.minUnknown, k);
-    }
-    void onKey(ObjectFrame& f, std::string& k) {
-        f.key = objectKey(k);
-        if (f.key == RawObject::Unknown) noteUnknown(f.obj->minUnknown, k);
-        else f.obj->has |= uint8_t(1u << f.key);
-    }
-    void onKey(ComponentFrame& f, std::string& k) {
-        if (k == "class"sv) {
-            f.comp->hasClass = true;
-            f.field = nullptr;
-        } else {
-            f.field = &f.comp->keys.emplace_back(std::move(k), json()).second;
-        }
-    }
-    void onKey(CaptureFrame& f, std::string& k) { f.key = std::move(k); }
-    template <class F>
-    void onKey(F&, std::string&) {}  // lists, vectors and skipped values have no keys
-
-    // ---- values that are not containers ----
-    void onLeaf(DocFrame& f, const Scalar&) {
-        if (!f.atObjects) return;
-        doc_.hasObjects = true;
-        doc_.objectsIsArray = false;
-        doc_.objects.clear();
-    }
-    void onLeaf(ObjectListFrame& f, const Scalar&) { f.list->emplace_back().isObject = false; }
-    void onLeaf(ComponentListFrame& f, const Scalar&) { f.list->emplace_back().isObject = false; }
-    void onLeaf(ObjectFrame& f, const Scalar& v) {
-        RawObject& o = *f.obj;
-        switch (f.key) {
-            case RawObject::Name: setString(o.name, v); break;
-            case RawObject::Tag: setString(o.tag, v); break;
-            case RawObject::Active:
-                o.activeIsBool = v.type == Scalar::Bool;
-                o.active = v.b;
-                break;
-            case RawObject::Position:
-            case RawObject::Euler:
-            case RawObject::Scale: vecSlot(o, f.key)->ok = false; break;
-            case RawObject::Children:
-                o.childrenIsArray = false;
-                o.children.clear();
-                break;
-            case RawObject::Components:
-                o.componentsIsArray = false;
-                o.components.clear();
-                break;
-            case RawObject::Unknown: break;
-        }
-    }
-    void onLeaf(ComponentFrame& f, const Scalar& v) {
-        if (f.field) *f.field = v.toJson();
-        else setString(f.comp->cls, v);
-    }
-    void onLeaf(CaptureFrame& f, const Scalar& v) { captureSlot(f, v.toJson()); }
-    void onLeaf(VecFrame& f, const Scalar& v) {
-        RawVec3& x = *f.vec;
-        if (!v.isNumber() || x.count == 3) {
-            x.ok = false;
-            return;
-        }
-        float c = v.asFloat();
-        (x.count == 0 ? x.v.x : x.count == 1 ? x.v.y : x.v.z) = c;
-        ++x.count;
-    }
-    void onLeaf(SkipFrame&, const Scalar&) {}
-
-    // ---- containers: each returns the frame for the one being opened ----
-    Frame onOpen(DocFrame& f, bool isObject) {
-        if (!f.atObjects) return SkipFrame{};
-        doc_.hasObjects = true;
-        doc_.objectsIsArray = !isObject;
-        doc_.objects.clear();
-        if (isObject) return SkipFrame{};
-        return ObjectListFrame{&doc_.objects};
-    }
-    Frame onOpen(ObjectListFrame& f, bool isObject) {
-        RawObject& o = f.list->emplace_back();
-        o.isObject = isObject;
-        if (!isObject) return SkipFrame{};
-        return ObjectFrame{&o};
-    }
-    Frame onOpen(ComponentListFrame& f, bool isObject) {
-        RawComponent& c = f.list->emplace_back();
-        c.isObject = isObject;
-        if (!isObject) return SkipFrame{};
-        return ComponentFrame{&c};
-    }
-    Frame onOpen(ObjectFrame& f, bool isObject) {
-        RawObject& o = *f.obj;
-        if (RawVec3* x = vecSlot(o, f.key)) {
-            *x = RawVec3{!isObject, 0, {}};
-            if (isObject) return SkipFrame{};
-            return VecFrame{x};
-        }
-        switch (f.key) {
-            case RawObject::Children:
-                o.childrenIsArray = !isObject;
-                o.children.clear();
-                if (isObject) return SkipFrame{};
-                return ObjectListFrame{&o.children};
-            case RawObject::Components:
-                o.componentsIsArray = !isObject;
-                o.components.clear();
-                if (isObject) return SkipFrame{};
-                return ComponentListFrame{&o.components};
-            case RawObject::Name: o.name.isString = false; break;
-            case RawObject::Tag: o.tag.isString = false; break;
-            case RawObject::Active: o.activeIsBool = false; break;
-            default: break;
-        }
-        return SkipFrame{};
-    }
-    Frame onOpen(ComponentFrame& f, bool isObject) {
-        if (!f.field) {
-            f.comp->cls.isString = false;
-            return SkipFrame{};
-        }
-        *f.field = isObject ? json::object() : json::array();
-        return CaptureFrame{f.field, {}};
-    }
-    Frame onOpen(CaptureFrame& f, bool isObject) {
-        return CaptureFrame{captureSlot(f, isObject ? json::object() : json::array()), {}};
-    }
-    Frame onOpen(VecFrame& f, bool) {
-        f.vec->ok = false;
-        return SkipFrame{};
-    }
-    Frame onOpen(SkipFrame&, bool) { return SkipFrame{}; }
-
-    bool leaf(const Scalar& v) {
-        if (stack_.empty()) return true;  // the document itself: not an object
-        std::visit([&](auto& f) { onLeaf(f, v); }, stack_.back());
-        return true;
-    }
-
-    bool open(bool isObject) {
-        if (stack_.size() >= kMaxNesting) {
-            tooDeep_ = true;
-            return false;
-        }
-        if (stack_.empty()) {
-            doc_.isObject = isObject;
-            stack_.push_back(isObject ? Frame(DocFrame{}) : Frame(SkipFrame{}));
-            return true;
-        }
-        // Made before the push, which may move the frame on top.
-        Frame child = std::visit([&](auto& f) { return onOpen(f, isObject); }, stack_.back());
-        stack_.push_back(std::move(child));
-        return true;
-    }
-
-    bool close() {
-        if (auto* f = std::get_if<VecFrame>(&stack_.back())) {
-            RawVec3& x = *f->vec;
-            x.ok = x.ok && x.count == 3 && x.v.finite();
-        }
-        stack_.pop_back();
-        return true;
-    }
-
-    RawDoc& doc_;
-    std::vector<Frame> stack_;
-    bool tooDeep_ = false;
+    simdjson::dom::element e_;
 };
 
-struct PendingField {
-    Component* comp;
-    const FieldInfo* field;
-    const json* value;
-    std::string where;  // object path
+// The same over the JSON library's document, whose objects already hold
+// each key once, in order.
+class SlowNode {
+public:
+    SlowNode() = default;
+    explicit SlowNode(const json& j) : j_(&j) {}
+
+    bool isObject() const { return j_->is_object(); }
+    bool isArray() const { return j_->is_array(); }
+    bool isString() const { return j_->is_string(); }
+    bool isBool() const { return j_->is_boolean(); }
+    bool isNull() const { return j_->is_null(); }
+    bool isInteger() const { return j_->is_number_integer(); }
+    bool isNumber() const { return j_->is_number(); }
+    std::string_view str() const { return j_->get_ref<const std::string&>(); }
+    bool boolean() const { return j_->get<bool>(); }
+    int64_t integer() const { return j_->get<int64_t>(); }
+    template <class T>
+    T number() const {
+        return j_->get<T>();
+    }
+    size_t size() const { return j_->size(); }
+    template <class F>
+    void each(F&& f) const {
+        for (const json& v : *j_) f(SlowNode(v));
+    }
+    std::vector<std::pair<std::string_view, SlowNode>> keys() const {
+        std::vector<std::pair<std::string_view, SlowNode>> out;
+        for (auto& [k, v] : j_->items()) out.emplace_back(k, SlowNode(v));
+        return out;
+    }
+
+private:
+    const json* j_ = nullptr;
+};
+
+// Stops the JSON library's parse at the first container past kMaxNesting.
+class DepthCheck final : public nlohmann::json_sax<json> {
+public:
+    bool tooDeep = false;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool start_object(std::size_t) override { return open(); }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_object() override { return --depth_, true; }
+    bool end_array() override { return --depth_, true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool open() {
+        if (depth_ >= kMaxNesting) return !(tooDeep = true);
+        ++depth_;
+        return true;
+    }
+    size_t depth_ = 0;
 };
 
 struct LoadError {
     std::string message;
 };
 
+template <class Node>
 class Loader {
 public:
-    Loader(Scene& scene, const ClassRegistry& classes, std::string source)
-        : scene_(scene), classes_(classes), source_(std::move(source)) {}
+    Loader(Scene& scene, const ClassRegistry& classes, const std::string& source)
+        : scene_(scene), classes_(classes), source_(source) {}
 
-    StagedScene run(std::string_view text) {
+    StagedScene run(Node doc) {
         StagedScene out;
-        OutlineReader reader(doc_);
-        if (!json::sax_parse(text.data(), text.data() + text.size(), &reader)) {
-            if (reader.tooDeep()) {
-                out.error = source_ + ": nested deeper than " + std::to_string(kMaxNesting) +
-                            " levels of JSON; refused";
-                return out;
-            }
-            // Parse again with exceptions only to get the position.
-            try {
-                json again = json::parse(text);
-                (void)again;
-            } catch (const json::exception& e) {
-                // Syntax errors and numbers out of range (1e999) alike.
-                out.error = source_ + ": malformed JSON: " + e.what();
-                return out;
-            }
-            out.error = source_ + ": malformed JSON";
-            return out;
-        }
         try {
-            if (!doc_.isObject || !doc_.hasObjects || !doc_.objectsIsArray)
+            std::optional<Node> objects;
+            std::optional<std::string_view> unknown;
+            if (doc.isObject())
+                for (auto& [k, v] : doc.keys()) {
+                    if (k == "objects") objects = v;
+                    else if (!unknown) unknown = k;
+                }
+            if (!doc.isObject() || !objects || !objects->isArray())
                 fail("", "", "expected an object with an \"objects\" array");
-            if (doc_.minUnknown) fail("", "", "unknown key \"" + *doc_.minUnknown + "\"");
-            for (RawObject& o : doc_.objects) roots_.push_back(makeObject(o, nullptr, ""));
-            for (const PendingField& p : pending_) assign(p);
+            if (unknown) fail("", "", "unknown key \"" + std::string(*unknown) + "\"");
+            objects->each([&](Node o) { roots_.push_back(makeObject(o, nullptr)); });
+            for (const Pending& p : pending_) assign(p);
         } catch (const LoadError& e) {
             scene_.discardStaged(staged_);
             out.error = e.message;
@@ -448,6 +205,21 @@ public:
     }
 
 private:
+    struct Pending {
+        Component* comp;
+        const FieldInfo* field;
+        Node value;
+    };
+    // A field's name in messages ("Probe.list[1]"), made only for one.
+    struct FieldName {
+        const Pending& p;
+        int index = -1;
+        std::string text() const {
+            std::string t = std::string(p.comp->className()) + "." + p.field->name;
+            return index < 0 ? t : t + "[" + std::to_string(index) + "]";
+        }
+    };
+
     [[noreturn]] void fail(const std::string& where, const std::string& field, const std::string& msg) {
         std::string m = source_;
         if (!where.empty()) m += ": object " + where;
@@ -455,90 +227,114 @@ private:
         throw LoadError{m + ": " + msg};
     }
 
-    static bool readVec3(const json& j, Vec3& out) {
-        if (!j.is_array() || j.size() != 3) return false;
-        for (auto& e : j)
-            if (!e.is_number()) return false;
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    // An array of exactly three numbers, each finite as a float.
+    static bool readVec3(Node j, Vec3& out) {
+        if (!j.isArray() || j.size() != 3) return false;
+        float c[3];
+        int n = 0;
+        bool numbers = true;
+        j.each([&](Node e) {
+            numbers = numbers && e.isNumber();
+            if (numbers) c[n++] = e.template number<float>();
+        });
+        if (!numbers) return false;
+        out = {c[0], c[1], c[2]};
         return out.finite();
     }
 
-    SceneObject* makeObject(RawObject& j, SceneObject* parent, const std::string& parentPath) {
-        using K = RawObject::Key;
-        if (!j.isObject) fail(parentPath.empty() ? "/" : parentPath, "", "expected an object");
-        if (!j.present(K::Name) || !j.name.isString)
-            fail(parentPath.empty() ? "/" : parentPath, "name", "every object needs a string name");
-        const std::string& name = j.name.text;
-        if (name.empty() || name.find('/') != std::string::npos || name.find(':') != std::string::npos)
-            fail(parentPath + "/" + name, "name", "a name must be non-empty, without '/' or ':'");
-        std::string path = parentPath + "/" + name;
-        SceneObject& obj = scene_.createObject(name, parent);
+    SceneObject* makeObject(Node j, SceneObject* parent) {
+        // Paths are made for messages only.
+        auto parentPath = [&] { return parent ? parent->path() : std::string(); };
+        auto orRoot = [](std::string p) { return p.empty() ? std::string("/") : p; };
+        if (!j.isObject()) fail(orRoot(parentPath()), "", "expected an object");
+        // Keys in alphabetical order; an unknown key is refused where it
+        // would sort. A key's node is read only where the key is present.
+        Node active, children, components, euler, name, position, scale, tag;
+        std::optional<std::string_view> unknown;
+        auto keys = j.keys();
+        for (auto& [k, v] : keys) {
+            Node* slot = k == "active"       ? &active
+                         : k == "children"   ? &children
+                         : k == "components" ? &components
+                         : k == "euler"      ? &euler
+                         : k == "name"       ? &name
+                         : k == "position"   ? &position
+                         : k == "scale"      ? &scale
+                         : k == "tag"        ? &tag
+                                             : nullptr;
+            if (slot) *slot = v;
+            else if (!unknown) unknown = k;
+        }
+        auto present = [&](const char* k) {
+            return std::any_of(keys.begin(), keys.end(), [&](const auto& kv) { return kv.first == k; });
+        };
+        if (!present("name") || !name.isString())
+            fail(orRoot(parentPath()), "name", "every object needs a string name");
+        const std::string nameText(name.str());
+        if (nameText.empty() || nameText.find('/') != std::string::npos || nameText.find(':') != std::string::npos)
+            fail(parentPath() + "/" + nameText, "name", "a name must be non-empty, without '/' or ':'");
+        SceneObject& obj = scene_.createObject(nameText, parent);
         if (!parent) staged_.push_back(&obj);
-        // Keys in alphabetical order, as a document's keys would be visited;
-        // an unknown key is refused where it would sort.
         auto reach = [&](const char* k) {
-            if (j.minUnknown && *j.minUnknown < k) fail(path, *j.minUnknown, "unknown key");
+            if (unknown && *unknown < k) fail(obj.path(), std::string(*unknown), "unknown key");
         };
-        auto vec3 = [&](K key, const char* k, const RawVec3& v, void (Transform::*set)(Vec3)) {
-            if (!j.present(key)) return;
+        auto vec3 = [&](const char* k, Node v, void (Transform::*set)(Vec3)) {
+            if (!present(k)) return;
             reach(k);
-            if (!v.ok) fail(path, k, "expected [x, y, z] of finite numbers");
-            (obj.transform().*set)(v.v);
+            Vec3 x;
+            if (!readVec3(v, x)) fail(obj.path(), k, "expected [x, y, z] of finite numbers");
+            (obj.transform().*set)(x);
         };
-        if (j.present(K::Active)) {
+        if (present("active")) {
             reach("active");
-            if (!j.activeIsBool) fail(path, "active", "expected true or false");
-            obj.setActive(j.active);
+            if (!active.isBool()) fail(obj.path(), "active", "expected true or false");
+            obj.setActive(active.boolean());
         }
-        if (j.present(K::Children)) {
+        if (present("children")) {
             reach("children");
-            if (!j.childrenIsArray) fail(path, "children", "expected an array");
+            if (!children.isArray()) fail(obj.path(), "children", "expected an array");
         }
-        if (j.present(K::Components)) {
+        if (present("components")) {
             reach("components");
-            if (!j.componentsIsArray) fail(path, "components", "expected an array");
-            for (RawComponent& c : j.components) makeComponent(c, obj, path);
+            if (!components.isArray()) fail(obj.path(), "components", "expected an array");
+            components.each([&](Node c) { makeComponent(c, obj); });
         }
-        vec3(K::Euler, "euler", j.euler, &Transform::setLocalEuler);
-        vec3(K::Position, "position", j.position, &Transform::setLocalPosition);
-        vec3(K::Scale, "scale", j.scale, &Transform::setLocalScale);
-        if (j.present(K::Tag)) {
+        vec3("euler", euler, &Transform::setLocalEuler);
+        vec3("position", position, &Transform::setLocalPosition);
+        vec3("scale", scale, &Transform::setLocalScale);
+        if (present("tag")) {
             reach("tag");
-            if (!j.tag.isString) fail(path, "tag", "expected a string");
-            obj.setTag(std::move(j.tag.text));
+            if (!tag.isString()) fail(obj.path(), "tag", "expected a string");
+            obj.setTag(std::string(tag.str()));
         }
-        if (j.minUnknown) fail(path, *j.minUnknown, "unknown key");
-        if (j.present(K::Children))
-            for (RawObject& c : j.children) makeObject(c, &obj, path);
+        if (unknown) fail(obj.path(), std::string(*unknown), "unknown key");
+        if (present("children")) children.each([&](Node c) { makeObject(c, &obj); });
         return &obj;
     }
 
-    void makeComponent(RawComponent& j, SceneObject& obj, const std::string& path) {
-        if (!j.isObject || !j.hasClass || !j.cls.isString)
-            fail(path, "components", "each component needs a \"class\" name");
-        const std::string& cls = j.cls.text;
-        const ClassInfo* info = classes_.find(cls);
-        if (!info) fail(path, "components", "unknown component class \"" + cls + "\"");
-        if (!info->make) fail(path, "components", "component class \"" + cls + "\" cannot be created");
+    void makeComponent(Node j, SceneObject& obj) {
+        std::vector<std::pair<std::string_view, Node>> keys;
+        if (j.isObject()) keys = j.keys();
+        auto cls = std::find_if(keys.begin(), keys.end(), [](const auto& kv) { return kv.first == "class"; });
+        if (!j.isObject() || cls == keys.end() || !cls->second.isString())
+            fail(obj.path(), "components", "each component needs a \"class\" name");
+        const std::string clsName(cls->second.str());
+        const ClassInfo* info = classes_.find(clsName);
+        if (!info) fail(obj.path(), "components", "unknown component class \"" + clsName + "\"");
+        if (!info->make) fail(obj.path(), "components", "component class \"" + clsName + "\" cannot be created");
         Component& c = scene_.addComponent(obj, *info);
         // Fields in alphabetical order (the collider needs its mesh before its
-        // shape); of duplicate keys the last one counts.
-        auto& keys = j.keys;
-        if (keys.size() > 1)
-            std::stable_sort(keys.begin(), keys.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (size_t i = 0; i < keys.size(); ++i) {
-            if (i + 1 < keys.size() && keys[i + 1].first == keys[i].first) continue;
-            const std::string& k = keys[i].first;
-            const json& v = keys[i].second;
+        // shape).
+        for (auto& [k, v] : keys) {
+            if (k == "class") continue;
             if (k == "enabled") {
-                if (!v.is_boolean()) fail(path, cls + ".enabled", "expected true or false");
-                c.setEnabled(v.get<bool>());
+                if (!v.isBool()) fail(obj.path(), clsName + ".enabled", "expected true or false");
+                c.setEnabled(v.boolean());
                 continue;
             }
-            const FieldInfo* f = info->field(k);
-            if (!f) fail(path, cls + "." + k, "unknown field of " + cls);
-            pending_.push_back({&c, f, &v, path});
+            const FieldInfo* f = info->field(std::string(k));
+            if (!f) fail(obj.path(), clsName + "." + std::string(k), "unknown field of " + clsName);
+            pending_.push_back({&c, f, v});
         }
     }
 
@@ -559,140 +355,176 @@ private:
             }
             if (cur) return cur;
         }
-        return scene_.findPath(p);
+        return scene_.findPath(std::string(p));
     }
 
-    Value objectRef(const json& v, const std::string& where, const std::string& field) {
-        if (v.is_null()) return Value();
-        if (!v.is_string()) fail(where, field, "expected an object path or null");
-        std::string p = v.get<std::string>();
+    [[noreturn]] void fail(const FieldName& f, const std::string& msg) {
+        fail(f.p.comp->object().path(), f.text(), msg);
+    }
+
+    Value objectRef(Node v, const FieldName& field) {
+        if (v.isNull()) return Value();
+        if (!v.isString()) fail(field, "expected an object path or null");
+        std::string_view p = v.str();
         SceneObject* o = resolvePath(p);
-        if (!o) fail(where, field, "reference to nothing: \"" + p + "\"");
+        if (!o) fail(field, "reference to nothing: \"" + std::string(p) + "\"");
         return Value(o->ref());
     }
 
-    Value componentRef(const json& v, const std::string& cls, const std::string& where,
-                       const std::string& field) {
-        if (v.is_null()) return Value();
-        if (!v.is_string()) fail(where, field, "expected a component path or null");
-        std::string p = v.get<std::string>();
+    Value componentRef(Node v, const std::string& cls, const FieldName& field) {
+        if (v.isNull()) return Value();
+        if (!v.isString()) fail(field, "expected a component path or null");
+        std::string p(v.str());
         std::string objPath = p, want = cls;
         if (auto colon = p.find(':'); colon != std::string::npos) {
             objPath = p.substr(0, colon);
             want = p.substr(colon + 1);
         }
         SceneObject* o = resolvePath(objPath);
-        if (!o) fail(where, field, "reference to nothing: \"" + objPath + "\"");
+        if (!o) fail(field, "reference to nothing: \"" + objPath + "\"");
         Component* c = o->componentOfKind(want);
-        if (!c) fail(where, field, "no " + want + " component on \"" + objPath + "\"");
+        if (!c) fail(field, "no " + want + " component on \"" + objPath + "\"");
         if (!cls.empty() && want != cls) {
             const ClassInfo* ci = c->classInfo();
             bool ok = ci && std::find(ci->kinds.begin(), ci->kinds.end(), cls) != ci->kinds.end();
-            if (!ok) fail(where, field, "\"" + p + "\" is not a " + cls);
+            if (!ok) fail(field, "\"" + p + "\" is not a " + cls);
         }
         return Value(c->ref());
     }
 
-    Value bindings(const json& v, const std::string& where, const std::string& field) {
-        if (!v.is_array()) fail(where, field, "expected an array of bindings");
+    Value bindings(Node v, const FieldName& field) {
+        if (!v.isArray()) fail(field, "expected an array of bindings");
         ValueList out;
-        for (const json& b : v) {
-            if (!b.is_object() || !b.contains("target") || !b.contains("op") || !b["op"].is_string())
-                fail(where, field, "a binding needs \"target\" and \"op\"");
-            for (auto& [k, x] : b.items())
+        v.each([&](Node b) {
+            std::optional<Node> targetNode, opNode, argNode;
+            if (b.isObject())
+                for (auto& [k, x] : b.keys()) {
+                    if (k == "target") targetNode = x;
+                    else if (k == "op") opNode = x;
+                    else if (k == "arg") argNode = x;
+                }
+            if (!b.isObject() || !targetNode || !opNode || !opNode->isString())
+                fail(field, "a binding needs \"target\" and \"op\"");
+            for (auto& [k, x] : b.keys())
                 if (k != "target" && k != "op" && k != "arg")
-                    fail(where, field, "unknown binding key \"" + k + "\"");
-            std::string op = b["op"].get<std::string>();
-            if (!b["target"].is_string()) fail(where, field, "a binding's target must be a path");
-            std::string tp = b["target"].get<std::string>();
+                    fail(field, "unknown binding key \"" + std::string(k) + "\"");
+            std::string op(opNode->str());
+            if (!targetNode->isString()) fail(field, "a binding's target must be a path");
+            std::string tp(targetNode->str());
             Value target;
             if (tp.find(':') != std::string::npos) {
-                target = componentRef(b["target"], "", where, field);
+                target = componentRef(*targetNode, "", field);
             } else {
                 // No class named: the first component on the object with that operation.
                 SceneObject* o = resolvePath(tp);
-                if (!o) fail(where, field, "reference to nothing: \"" + tp + "\"");
+                if (!o) fail(field, "reference to nothing: \"" + tp + "\"");
                 for (auto& c : o->components())
                     if (c->classInfo() && c->classInfo()->op(op)) {
                         target = Value(c->ref());
                         break;
                     }
-                if (target.isNull()) fail(where, field, "no operation \"" + op + "\" on any component of \"" + tp + "\"");
+                if (target.isNull())
+                    fail(field, "no operation \"" + op + "\" on any component of \"" + tp + "\"");
             }
             Component* c = target.as<AnyCompRef>()->get();
             const OpInfo* info = c && c->classInfo() ? c->classInfo()->op(op) : nullptr;
-            if (!info) fail(where, field, "no operation \"" + op + "\" on " + std::string(c->className()));
+            if (!info) fail(field, "no operation \"" + op + "\" on " + std::string(c->className()));
             Value arg;
-            if (b.contains("arg")) {
-                const json& a = b["arg"];
-                if (!a.is_number_integer()) fail(where, field, "a binding's arg must be an integer");
-                int64_t i = a.get<int64_t>();
-                if (i < INT32_MIN || i > INT32_MAX) fail(where, field, "arg out of 32-bit range");
+            if (argNode) {
+                if (!argNode->isInteger()) fail(field, "a binding's arg must be an integer");
+                int64_t i = argNode->integer();
+                if (i < INT32_MIN || i > INT32_MAX) fail(field, "arg out of 32-bit range");
                 arg = Value(i);
             }
             if (info->takesInt != !arg.isNull())
-                fail(where, field,
+                fail(field,
                      "operation \"" + op + (info->takesInt ? "\" needs an integer arg" : "\" takes no arg"));
             out.push_back(ValueList{target, Value(op), arg});
-        }
+        });
         return Value(std::move(out));
     }
 
-    static Value plain(const json& v) {
-        if (v.is_boolean()) return Value(v.get<bool>());
-        if (v.is_number_integer()) return Value(v.get<int64_t>());
-        if (v.is_number()) return Value(v.get<double>());
-        if (v.is_string()) return Value(v.get<std::string>());
-        if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
-            return Value(Vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
+    static Value plain(Node v) {
+        if (v.isBool()) return Value(v.boolean());
+        if (v.isInteger()) return Value(v.integer());
+        if (v.isNumber()) return Value(v.template number<double>());
+        if (v.isString()) return Value(std::string(v.str()));
+        if (Vec3 x; v.isArray() && v.size() == 3) {
+            bool numbers = true;
+            v.each([&](Node e) { numbers = numbers && e.isNumber(); });
+            if (numbers) {
+                float c[3];
+                int n = 0;
+                v.each([&](Node e) { c[n++] = e.template number<float>(); });
+                x = {c[0], c[1], c[2]};
+                return Value(x);
+            }
+        }
         return Value();
     }
 
-    void assign(const PendingField& p) {
+    void assign(const Pending& p) {
         const FieldInfo& f = *p.field;
-        const json& v = *p.value;
-        std::string fname = std::string(p.comp->className()) + "." + f.name;
+        Node v = p.value;
+        const FieldName name{p};
         Value val;
         switch (f.kind) {
-            case FieldKind::Object: val = objectRef(v, p.where, fname); break;
-            case FieldKind::Component: val = componentRef(v, f.refClass, p.where, fname); break;
+            case FieldKind::Object: val = objectRef(v, name); break;
+            case FieldKind::Component: val = componentRef(v, f.refClass, name); break;
             case FieldKind::ObjectList:
             case FieldKind::ComponentList: {
-                if (!v.is_array()) fail(p.where, fname, "expected an array");
+                if (!v.isArray()) fail(name, "expected an array");
                 ValueList l;
-                for (size_t i = 0; i < v.size(); ++i) {
-                    std::string fi = fname + "[" + std::to_string(i) + "]";
-                    l.push_back(f.kind == FieldKind::ObjectList ? objectRef(v[i], p.where, fi)
-                                                                : componentRef(v[i], f.refClass, p.where, fi));
-                }
+                int i = 0;
+                v.each([&](Node e) {
+                    const FieldName item{p, i++};
+                    l.push_back(f.kind == FieldKind::ObjectList ? objectRef(e, item)
+                                                                : componentRef(e, f.refClass, item));
+                });
                 val = Value(std::move(l));
                 break;
             }
-            case FieldKind::Bindings: val = bindings(v, p.where, fname); break;
+            case FieldKind::Bindings: val = bindings(v, name); break;
             case FieldKind::Vec3:
                 if (Vec3 x; readVec3(v, x)) val = Value(x);
-                else fail(p.where, fname, "expected [x, y, z] of finite numbers");
+                else fail(name, "expected [x, y, z] of finite numbers");
                 break;
             default: val = plain(v); break;
         }
         std::string err = f.set(*p.comp, val);
-        if (!err.empty()) fail(p.where, fname, err);
+        if (!err.empty()) fail(name, err);
     }
 
     Scene& scene_;
     const ClassRegistry& classes_;
-    std::string source_;
+    const std::string& source_;
     std::vector<SceneObject*> roots_;
     std::vector<SceneObject*> staged_;
-    std::vector<PendingField> pending_;
-    RawDoc doc_;  // the outline; pending_ points into it
+    std::vector<Pending> pending_;
 };
 
 }  // namespace
 
-StagedScene stageSceneText(Scene& scene, const ClassRegistry& classes, std::string_view json,
+StagedScene stageSceneText(Scene& scene, const ClassRegistry& classes, std::string_view text,
                            const std::string& sourceName) {
-    return Loader(scene, classes, sourceName).run(json);
+    // The document must outlive the walk, whose pending fields point into it.
+    simdjson::dom::parser fast;
+    simdjson::dom::element root;
+    if (fast.allocate(text.size(), kMaxNesting) == simdjson::SUCCESS &&
+        fast.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS)
+        return Loader<FastNode>(scene, classes, sourceName).run(FastNode(root));
+
+    DepthCheck depth;
+    if (!json::sax_parse(text.data(), text.data() + text.size(), &depth) && depth.tooDeep)
+        return {{}, sourceName + ": nested deeper than " + std::to_string(kMaxNesting) + " levels of JSON; refused"};
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::exception& e) {
+        // Syntax errors and numbers out of range (1e999) alike.
+        return {{}, sourceName + ": malformed JSON: " + e.what()};
+    }
+    return Loader<SlowNode>(scene, classes, sourceName).run(SlowNode(doc));
 }
 
 StagedScene stageSceneFile(Scene& scene, const ClassRegistry& classes, const std::string& path) {

@@ -28,6 +28,9 @@ public:
     // Before anything of a frame of `realDt` seconds runs: the clock has
     // not advanced yet.
     virtual void frameStarting(double /*realDt*/) {}
+    // Before a physics step: its components' physics steps, the physics
+    // world's step and its trigger events follow.
+    virtual void physicsStepping() {}
     // After the physics world's step and its trigger events.
     virtual void physicsStepped() {}
     // After the frame, before a pending scene load.

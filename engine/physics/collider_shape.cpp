@@ -1,5 +1,5 @@
 // Collision shapes from the Collider components' fields, at the object's
-// scale when the shape is built. Ramps, and meshes on a body or marked
+// scale when the shape is built. Ramps of the same size share one hull. Ramps, and meshes on a body or marked
 // convex, are convex hulls with face planes, which the exact rays and box
 // contacts use. A static triangle mesh is built once per mesh asset and
 // shared by every collider that names it, each scaling it for its object.
@@ -48,6 +48,15 @@ btBvhTriangleMeshShape* PhysicsWorld::Impl::meshShape(const std::shared_ptr<cons
     return s;
 }
 
+std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::sharedHull(
+    const RampKey& key, const std::function<std::unique_ptr<btConvexHullShape>()>& make) {
+    std::weak_ptr<btCollisionShape>& slot = ramps[key];
+    if (auto h = slot.lock()) return h;
+    std::shared_ptr<btCollisionShape> h = make();
+    slot = h;
+    return h;
+}
+
 // Builds the collider's shape at the object's current scale.
 void PhysicsWorld::Impl::buildShape(ColliderRec& r, bool onBody) {
     const Collider& c = *r.comp;
@@ -63,8 +72,9 @@ void PhysicsWorld::Impl::buildShape(ColliderRec& r, bool onBody) {
         r.shape = std::make_unique<btCapsuleShape>(rad, cyl);
     } else if (kind == "ramp") {
         float hx = c.size.x * s.x * 0.5f, hy = c.size.y * s.y * 0.5f, hz = c.size.z * s.z * 0.5f;
-        r.shape = hull({{-hx, -hy, -hz}, {hx, -hy, -hz}, {-hx, -hy, hz}, {hx, -hy, hz},
-                        {-hx, hy, hz}, {hx, hy, hz}});
+        r.shape = sharedHull({hx, hy, hz}, [&] {
+            return hull({{-hx, -hy, -hz}, {hx, -hy, -hz}, {-hx, -hy, hz}, {hx, -hy, hz}, {-hx, hy, hz}, {hx, hy, hz}});
+        });
     } else if (kind == "mesh" && c.meshData()) {
         const MeshData& m = *c.meshData();
         if (onBody || c.convex) {

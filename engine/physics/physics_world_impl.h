@@ -18,6 +18,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,7 +66,7 @@ constexpr int kTagBatch = 3;  // static pieces merged into one compound
 
 // Static pieces are merged per square of this many metres (and per
 // material): a level's track is a few compounds, not thousands of objects.
-constexpr float kChunkSize = 256;
+constexpr float kChunkSize = 512;
 
 // Changes whenever this object's or an ancestor's transform is written, or
 // the parent chain changes.
@@ -119,7 +120,7 @@ struct ColliderRec : Record<Collider> {
     int body = -1;        // owning body record, or -1: static
     int child = -1;       // index among the body's compound children
     bool trigger = false;
-    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> shape;  // a hull may be shared by equal colliders
     std::unique_ptr<btCollisionObject> object;  // static colliders, triggers
     btTransform offset = btTransform::getIdentity();  // the centre offset, scaled
     btTransform onBody = btTransform::getIdentity();  // a body's trigger: its frame on the body
@@ -155,7 +156,7 @@ struct BodyRec : Record<RigidBody> {
     std::vector<int> wheels;    // wheel records, vehicle wheel order
     std::unique_ptr<btVehicleRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
-    std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed at the next rebuild
+    std::vector<std::shared_ptr<btCollisionShape>> retired;  // freed at the next rebuild
     btVector3 com{0, 0, 0};  // centre of mass in the holder's frame
     btTransform lastGood = btTransform::getIdentity();
     uint64_t poseKey = 0;
@@ -224,6 +225,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         std::unique_ptr<btBvhTriangleMeshShape> shape;
     };
     std::map<const MeshData*, MeshShape> meshes;
+    // Ramp hulls by their half extents: a long level's hundreds of equal
+    // ramps share one, whose face planes take far longer to find than the
+    // rest of a load.
+    using RampKey = std::tuple<float, float, float>;
+    std::map<RampKey, std::weak_ptr<btCollisionShape>> ramps;
 
     // Trigger overlaps of the last step and the events waiting to go out.
     std::vector<phys::Pair> pairs;  // sorted by key
@@ -334,6 +340,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     // Builds the collider's shape at the object's current scale.
     void buildShape(phys::ColliderRec& r, bool onBody);
+    std::shared_ptr<btCollisionShape> sharedHull(const RampKey& key,
+                                                 const std::function<std::unique_ptr<btConvexHullShape>()>& make);
     btBvhTriangleMeshShape* meshShape(const std::shared_ptr<const MeshData>& data);
 
     // ---- trigger events (trigger_events.cpp) --------------------------------

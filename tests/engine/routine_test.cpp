@@ -144,3 +144,18 @@ TEST(Routines, AnObjectActivatedFromARoutineStartsBeforeAnyOtherStep) {
     ASSERT_FALSE(x.empty());
     EXPECT_EQ(x.front(), "X:first") << ::testing::PrintToString(x);
 }
+
+// Routines due in one frame resume in the order they began waiting, not in
+// the order their waits end: B waited first (for 1 s), A later (for none).
+TEST(Routines, ThoseDueTogetherResumeInTheOrderTheyBeganWaiting) {
+    TestWorld w;
+    ASSERT_EQ(w.load(R"({"objects": [{"name": "A", "components": [{"class": "Probe", "logSteps": false}]},
+                                     {"name": "B", "components": [{"class": "Probe", "logSteps": false}]}]})"),
+              "");
+    w.comp<Probe>("/B")->startRoutine("twoWaits");
+    w.step(59);
+    w.comp<Probe>("/A")->startRoutine("waitZero");
+    journal().clear();
+    w.step();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"B:waited-1", "A:after-zero"}));
+}
