@@ -2,6 +2,7 @@
 
 #include "engine/class_info.h"
 #include "engine/visual/animator.h"
+#include "engine/visual/atmosphere.h"
 #include "engine/visual/camera_view.h"
 #include "engine/visual/clip_animation.h"
 #include "engine/visual/particle_effect.h"
@@ -34,6 +35,7 @@ void registerEngineComponents(ClassRegistry& c) {
     c.add<ScaleTween>();
     c.add<SpriteView>();
     c.add<Renderable>();
+    c.add<Atmosphere>();
     c.add<SpinSpeedInput>();
     registerPhysicsComponents(c);
 }

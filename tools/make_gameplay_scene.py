@@ -336,14 +336,17 @@ def canvas():
         # The turntable's pedals: held down, they speed it up or slow it down.
         pedal("SpinSlower", 0.2, "RepeatButton_Brake", "Slower (hold)"),
         pedal("SpinFaster", 0.66, "RepeatButton_Accelerate", "Spin (hold)"),
-        ui("LockImage", 0.45, 0.35, 0.1, 0.15, [image("lock", MUTED)], active=False),
+        # On the name plate, clear of the car on the turntable.
+        ui("LockImage", 0.232, 0.632, 0.033, 0.058, [image("lock", MUTED)], active=False),
         ui("PurchasedText", 0.3, 0.68, 0.4, 0.08, [text("Car purchased!", 32, GOOD)], active=False),
         ui("LowCashText", 0.3, 0.68, 0.4, 0.08, [text("Not enough coins", 32, BAD)], active=False),
     ])
-    controls = ui("CarcPanell", 0.2, 0.15, 0.6, 0.7,
+    # Narrow enough to leave the garage's name plate clear; drawn over the
+    # mission dialog and the pause panel (later children draw on top).
+    controls = ui("CarcPanell", 0.28, 0.27, 0.44, 0.56,
                   [image("dialog", PANEL), {"class": "Animator", "state": "CntPanel3", "hiddenIn": "CntPanel3"}], children=[
         ui("Title", 0.1, 0.05, 0.8, 0.12, [text("Controls", 40, ACCENT)]),
-        ui("Keys", 0.1, 0.22, 0.8, 0.45, [text("Up / W: throttle   Down / S: brake and reverse\n"
+        ui("Keys", 0.04, 0.22, 0.92, 0.45, [text("Up / W: throttle   Down / S: brake and reverse\n"
                                               "Left, Right / A, D: steer   Space: handbrake\n"
                                               "Shift: nitro   R: back on the road", 24)]),
         button("CloseButton", 0.35, 0.75, 0.3, 0.15, "HideCarCpanel", "Close", color=MUTED),
@@ -354,7 +357,9 @@ def canvas():
         # Back at the last reset point passed (hud/car_rescue.h).
         shortcut(button("RespawnButton", 0.9, 0.38, 0.08, 0.1, "Respawn", "Reset", color=MUTED,
                         target="/Run:CarRescue"), "respawn"),
-        ui("Hint", 0.02, 0.9, 0.5, 0.06, [text("Drive with the keyboard or a gamepad", 20)]),
+        # Shown for the first seconds of a run only.
+        ui("Hint", 0.02, 0.9, 0.5, 0.06, [text("Drive with the keyboard or a gamepad", 20),
+                                          {"class": "TimedHint", "seconds": 6}]),
     ])
     pause = ui("PausePanel", 0.3, 0.2, 0.4, 0.6, [image("dialog", PANEL)], active=False, children=[
         ui("Title", 0.1, 0.05, 0.8, 0.15, [text("Paused", 40, ACCENT)]),
@@ -419,9 +424,9 @@ def canvas():
         # Pulses from the start until the controller stops it five seconds in.
         button("CarcPanellbtn", 0.02, 0.02, 0.12, 0.08, "ShowCarCpanel", "Controls",
                extra=[{"class": "ScaleTween", "amount": 1.15, "period": 0.8}]),
-        controls,
         mission,
         pause,
+        controls,
         points,
         complete,
         fail,
@@ -607,13 +612,17 @@ def scene(laid_out):
             {"name": "PointTwo", "position": [196, 14, -26]},
             {"name": "PointThree", "position": [232, 5, 18]},
         ]},
+        # Falling snow and the close grey-blue air that comes with it.
         {"name": "Snow", "active": False, "position": [0, 25, 0],
-         "components": [{"class": "ParticleEffect", "playing": True, "color": INK, "kind": "snow"}]},
+         "components": [{"class": "ParticleEffect", "playing": True, "color": INK, "kind": "snow"},
+                        {"class": "Atmosphere", "fogColor": [0.76, 0.82, 0.9], "tint": 0.75, "density": 1.8,
+                         "groundLight": [0.5, 0.56, 0.66], "sunDisc": 0, "clouds": 1}]},
         # The nitro flame; its first child is switched by the boost pickups
         # and hidden during a camera pull-in.
         {"name": "BoostEffect", "tag": "booost", "components": [{"class": "BoostChildEnabler"}], "children": [
             {"name": "Flames", "active": False,
-             "components": [{"class": "ParticleEffect", "playing": True, "color": ACCENT, "kind": "exhaust"}]}]},
+             "components": [{"class": "ParticleEffect", "playing": True, "color": ACCENT, "kind": "exhaust",
+                             "atDrivenCar": True}]}]},
         # What the run measured, and the autopilot that can drive it.
         {"name": "Run", "components": [
             {"class": "RunTracker", "FailText": "/Canvas/FailText", "finish": "/Endpoint:Parking"},

@@ -31,6 +31,11 @@ import inspect
 import math
 import os
 import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import level_look  # noqa: E402
+import stunt_views  # noqa: E402
 
 import car_speeds
 
@@ -536,9 +541,11 @@ class Pieces(Level):
         self.set_pieces.append(sp)
         return sp
 
-    def _stunt_start(self, d, views):
-        p, h = self.at(d)
-        zone = self.trigger("StuntStart", (p[0], p[1] + 3, p[2]), (ROAD_WIDTH + 2, 8, 1), h, tag="start_stunt",
+    def _stunt_start(self, start, views):
+        # On the road, or across a gap where the car flies (stunt_views.for_jump).
+        p, h = self.at(start[1]) if start[0] == "road" else (start[1], start[2])
+        height = 8 if start[0] == "road" else 30
+        zone = self.trigger("StuntStart", (p[0], p[1] + 3, p[2]), (ROAD_WIDTH + 2, height, 1), h, tag="start_stunt",
                             components=[{"class": "StuntViewpoints", "points": self.POINTS}])
         origin = (p[0], p[1] + 3, p[2])
         zone["children"] = [{"name": "View%d" % (k + 1), "position": r3(_local(origin, h, v))}
@@ -649,13 +656,9 @@ class Pieces(Level):
                 "down": down, "surface": surface, "landed": span + landing + 24.0}
         self.jumps.append(jump)
         if stunt:
-            s_aim = res[aim][0]
-            lipw = lip
-            views = [add(add(add(lipw, fwd(h), -5), right(h), 10), (0, 1, 0), 2.5),
-                     add(add(add(lipw, fwd(h), s_aim * 0.5), right(h), -15), (0, 1, 0), res[aim][2] + 5),
-                     add(add(add(lipw, fwd(h), s_aim + 4), right(h), 8), (0, 1, 0), -drop - ta * (s_aim - span) + 2.5)]
-            self._stunt_start(d0 - 6, views)
-            self.zone("End_stunt")
+            start, views, d_end = stunt_views.for_jump(self, sp["lip_d"], aim, pitch, down, surface)
+            self._stunt_start(start, views)
+            self.zone("End_stunt", min(d_end, self.dist))
         # Past the landing (and the stunt zone's end): back to the road's width.
         self.funnel(width)
         return jump
@@ -738,12 +741,9 @@ class Pieces(Level):
                 "down": False, "surface": surface, "landed": None}
         self.jumps.append(jump)
         if stunt:
-            s_aim = res[aim][0]
-            views = [add(add(add(lip, fwd(h), -5), right(h), 10), (0, 1, 0), 2.5),
-                     add(add(add(lip, fwd(h), s_aim * 0.5), right(h), -15), (0, 1, 0), res[aim][2] + 5),
-                     add(add(add(lip, fwd(h), s_aim + 4), right(h), 8), (0, 1, 0), -height + 2.5)]
-            self._stunt_start(d0 - 6, views)
-            self.zone("End_stunt")
+            start, views, d_end = stunt_views.for_jump(self, sp["lip_d"], aim, pitch, False, surface)
+            self._stunt_start(start, views)
+            self.zone("End_stunt", min(d_end, self.dist))
         self.funnel(width)
         return jump
 
@@ -1453,6 +1453,7 @@ def emit(lv, racing_line=True):
             points.append({"name": "W%d" % k, "position": r3(p), "components": [point]})
         out.append({"name": "RacingLine", "components": [dict({"class": "RacingLine"}, **car_speeds.plan_figures())],
                     "children": points})
+    out.append(level_look.air_object(lv.theme))
     return {"name": "Level%d" % lv.number, "active": False, "children": out}
 
 

@@ -1,13 +1,15 @@
 #include "engine/render/sky_look.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "engine/window_math.h"
 
 namespace rw {
 
-SkyLook skyLookFor(std::string_view name, bool snowing) {
+SkyLook skyLookFor(std::string_view name) {
     std::string lower(name);
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
     auto has = [&](const char* w) { return lower.find(w) != std::string::npos; };
@@ -39,15 +41,21 @@ SkyLook skyLookFor(std::string_view name, bool snowing) {
         s.fogDensity = 0.0022f;
         s.ambient = 0.7f;
     }
-    if (snowing) {
-        s.zenith = {0.62f, 0.66f, 0.72f};
-        s.horizon = {0.86f, 0.88f, 0.91f};
-        s.sunColor = s.sunColor * 0.8f;
-        s.sunDisc = 0;
-        s.clouds = 1;
-        s.fogDensity = 0.0045f;
-        s.ambient = 0.8f;
-    }
+    return s;
+}
+
+SkyLook withAir(SkyLook s, const AirLook& a) {
+    auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+    const float tint = unit(a.tint);
+    s.horizon = lerp(s.horizon, a.fogColor, tint);
+    s.zenith = lerp(s.zenith, a.fogColor, tint * 0.3f);
+    s.ground = lerp(s.ground, a.groundLight, 0.6f);
+    s.fogDensity *= std::isfinite(a.density) ? std::clamp(a.density, 0.0f, 20.0f) : 1.0f;
+    s.sunDisc *= unit(a.sunDisc);
+    s.clouds = std::max(s.clouds, unit(a.clouds));
+    // Under full cloud the sun's light is weaker and the sky's fill stronger.
+    s.sunColor = s.sunColor * (1.0f - 0.2f * unit(a.clouds));
+    s.ambient = std::min(0.85f, s.ambient + 0.1f * unit(a.clouds));
     return s;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // A particle effect: played on demand, emitting while its emission is on.
 // Its kind says how it is drawn: "snow" falls around the camera, "exhaust"
-// burns at the rear of the car being driven, "sparks", "smoke", "dust",
-// "confetti"; any other kind (or "") is a soft puff rising from the object.
+// is a flame blown backwards, "sparks", "smoke", "dust", "confetti"; any
+// other kind (or "") is a soft puff rising from the object. An effect
+// `atDrivenCar` is drawn at the rear of the car being driven wherever its
+// own object sits, full while that car's nitro burns and low otherwise.
 
 #include <string>
 
@@ -19,6 +21,7 @@ public:
     bool emitting = true;
     Vec3 color{1, 0.8f, 0.2f};
     std::string kind;
+    bool atDrivenCar = false;
 
     void play() { playing = true; ++plays_; }
     void stop() { playing = false; }
@@ -30,6 +33,7 @@ public:
             .field("emitting", &ParticleEffect::emitting)
             .field("color", &ParticleEffect::color)
             .field("kind", &ParticleEffect::kind)
+            .field("atDrivenCar", &ParticleEffect::atDrivenCar)
             .op("play", &ParticleEffect::play)
             .op("stop", &ParticleEffect::stop);
     }

@@ -8,8 +8,10 @@
 //   3. the view: opaque items inside the camera's volume, by material;
 //      then the sky where nothing was drawn; then blended items (glass, the
 //      beam, contact shadows) far to near, then the particles;
-//   4. with anti-aliasing the view is drawn into a multisampled target and
-//      resolved into the window's framebuffer, where the UI follows.
+//   4. the view is drawn at the quality's fraction of the window's size
+//      (engine/render/render_budget.h) and scaled up into the window's
+//      framebuffer, or drawn multisampled at full size and resolved; the UI
+//      follows at full size.
 // Meshes are wound clockwise seen from outside (engine/render/render_mesh.h),
 // so back faces are culled with front faces clockwise.
 
@@ -31,11 +33,13 @@
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/material_library.h"
 #include "engine/render/particle_look.h"
+#include "engine/render/render_budget.h"
 #include "engine/render/render_mesh.h"
 #include "engine/render/sky_look.h"
 #include "engine/render/view_volume.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "engine/visual/atmosphere.h"
 #include "engine/visual/camera_view.h"
 #include "engine/visual/particle_effect.h"
 #include "engine/visual/renderable.h"
@@ -92,28 +96,15 @@ int depthRank(int layer, Vec3 extents) {
     return std::min(layer, kMaxLayer) * kFootprintSteps + step;
 }
 
-// Anti-aliasing: high quality smooths edges with a post pass (FXAA) over
-// the drawn frame; multisampling (RW_MSAA=2 or 4) looks better still but
-// costs about as much as the rest of the frame under a software GL.
-struct Quality {
-    int samples, shadowSize, shadowTaps;
-    float shadowRadius, particleDensity;
-    bool fxaa;
-};
-Quality settingsFor(RenderQuality q) {
-    if (q == RenderQuality::Low) return {0, 1024, 1, 40, 0.4f, false};
-    Quality high{0, 2048, 4, 48, 1.0f, true};
-    if (const char* ms = std::getenv("RW_MSAA")) {
-        high.samples = std::clamp(std::atoi(ms), 0, 8);
-        high.fxaa = high.samples <= 1;
-    }
-    return high;
+RenderBudget budgetFor(RenderQuality q) {
+    const char* ms = std::getenv("RW_MSAA");
+    return renderBudget(q, ms ? std::atoi(ms) : 0);
 }
 
 // Uniform locations of the surface program.
 struct SurfaceUniforms {
     GLint viewProj, model, normal, shadow, texScale, texOffset, tex, shadowMap, color, tintGain, alpha, lit, spec,
-        emissive, softEdge, shadowTaps, shadowTexel, camPos, toSun, sunColor, zenith, horizon, ground, fogAmbient;
+        emissive, softEdge, camPos, toSun, sunColor, zenith, horizon, ground, fogAmbient;
 };
 
 }  // namespace
@@ -136,8 +127,8 @@ struct SceneRenderer::Impl {
     int shadowSize = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     int msW = 0, msH = 0, msSamples = 0;
-    GLuint aaFbo = 0, aaColor = 0, aaDepth = 0, fxaaProg = 0;
-    GLint fxaaScene = -1, fxaaInvSize = -1;
+    GLuint aaFbo = 0, aaColor = 0, aaDepth = 0, scaleProg = 0;
+    GLint scaleScene = -1, scaleOutInvSize = -1;
     int aaW = 0, aaH = 0;
     RenderQuality quality = RenderQuality::High;
     std::optional<RenderQuality> qualityOverride;
@@ -146,7 +137,7 @@ struct SceneRenderer::Impl {
     std::vector<DrawItem> items;
     std::vector<Particle> particles;
     std::vector<float> particleVerts;
-    bool snowing = false;
+    std::vector<AirLook> airs;  // of the running Atmospheres, in scene order
     bool frontCcw = false;
     // The driven car's last landing, for its dust.
     struct Landing {
@@ -175,7 +166,7 @@ struct SceneRenderer::Impl {
         if (partVbo) gl.DeleteBuffers(1, &partVbo);
         if (partVao) gl.DeleteVertexArrays(1, &partVao);
         if (emptyVao) gl.DeleteVertexArrays(1, &emptyVao);
-        for (GLuint p : {surface, depthProg, skyProg, particleProg, fxaaProg})
+        for (GLuint p : {surface, depthProg, skyProg, particleProg, scaleProg})
             if (p) gl.DeleteProgram(p);
     }
 
@@ -261,7 +252,7 @@ struct SceneRenderer::Impl {
         if (err.empty()) err = program(shaders::kDepthVertex, shaders::kDepthFragment, depthProg);
         if (err.empty()) err = program(shaders::kSkyVertex, shaders::kSkyFragment, skyProg);
         if (err.empty()) err = program(shaders::kParticleVertex, shaders::kParticleFragment, particleProg);
-        if (err.empty()) err = program(shaders::kFxaaVertex, shaders::kFxaaFragment, fxaaProg);
+        if (err.empty()) err = program(shaders::kScreenVertex, shaders::kScaleUpFragment, scaleProg);
         if (!err.empty()) return err;
         auto u = [&](GLuint p, const char* name) { return gl.GetUniformLocation(p, name); };
         su = {u(surface, "uViewProj"),   u(surface, "uModel"),      u(surface, "uNormal"),
@@ -269,7 +260,7 @@ struct SceneRenderer::Impl {
               u(surface, "uTex"),        u(surface, "uShadowMap"),  u(surface, "uColor"),
               u(surface, "uTintGain"),   u(surface, "uAlpha"),      u(surface, "uLit"),
               u(surface, "uSpec"),       u(surface, "uEmissive"),   u(surface, "uSoftEdge"),
-              u(surface, "uShadowTaps"), u(surface, "uShadowTexel"), u(surface, "uCamPos"),
+              u(surface, "uCamPos"),
               u(surface, "uToSun"),      u(surface, "uSunColor"),   u(surface, "uZenith"),
               u(surface, "uHorizon"),    u(surface, "uGround"),     u(surface, "uFogAmbient")};
         depthViewProj = u(depthProg, "uViewProj");
@@ -284,8 +275,8 @@ struct SceneRenderer::Impl {
         skyToSun = u(skyProg, "uToSun");
         skySunColor = u(skyProg, "uSunColor");
         skySunCloudsTime = u(skyProg, "uSunCloudsTime");
-        fxaaScene = u(fxaaProg, "uScene");
-        fxaaInvSize = u(fxaaProg, "uInvSize");
+        scaleScene = u(scaleProg, "uScene");
+        scaleOutInvSize = u(scaleProg, "uOutInvSize");
         partViewProj = u(particleProg, "uViewProj");
         partCamPos = u(particleProg, "uCamPos");
         partHorizon = u(particleProg, "uHorizon");
@@ -328,7 +319,7 @@ struct SceneRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, t);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.size, img.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
         gl.GenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -477,9 +468,7 @@ struct SceneRenderer::Impl {
         src.spread = maxAbs(t.lossyScale());
         src.seed = uint32_t(fx.sequence());
         src.camera = camPos;
-        if (fx.kind == "snow") snowing = true;
-        if (fx.kind == "exhaust") {
-            // The flame burns at the car being driven, wherever its effect object sits.
+        if (fx.atDrivenCar) {
             if (!car) return;
             const Transform& ct = car->object().transform();
             Vec3 rear{0, 0, -2};
@@ -490,7 +479,7 @@ struct SceneRenderer::Impl {
             src.side = ct.right();
             src.strength = car->nitro ? 1.0f : 0.25f;  // a full flame only while the nitro burns
         }
-        emitParticles(src, time, settingsFor(quality).particleDensity, particles);
+        emitParticles(src, time, budgetFor(quality).particleDensity, particles);
     }
 
     void collect(SceneObject& o, double time, const VehicleController* car, Vec3 camPos) {
@@ -500,7 +489,7 @@ struct SceneRenderer::Impl {
         for (auto& c : o.components()) {
             Component* comp = c.get();
             if (dynamic_cast<Renderable*>(comp) || dynamic_cast<SpriteView*>(comp) ||
-                dynamic_cast<ParticleEffect*>(comp)) {
+                dynamic_cast<ParticleEffect*>(comp) || dynamic_cast<Atmosphere*>(comp)) {
                 any = true;
                 break;
             }
@@ -541,6 +530,8 @@ struct SceneRenderer::Impl {
                     particles.push_back(p);
                 } else if (auto* fx = dynamic_cast<ParticleEffect*>(c.get())) {
                     if (fx->playing && fx->emitting) addParticles(*fx, o, camPos, time, car);
+                } else if (auto* a = dynamic_cast<Atmosphere*>(c.get())) {
+                    airs.push_back({a->fogColor, a->tint, a->density, a->groundLight, a->sunDisc, a->clouds});
                 }
             }
         }
@@ -550,7 +541,7 @@ struct SceneRenderer::Impl {
     // Tyre smoke while the driven car's wheels slide (handbrake, hard
     // braking), and a cloud of dust where it lands after a jump.
     void addCarEffects(const VehicleController& car, double time) {
-        const float density = settingsFor(quality).particleDensity;
+        const float density = budgetFor(quality).particleDensity;
         const float kmh = std::fabs(car.speed());
         bool anyGrounded = false;
         int index = 0;
@@ -596,6 +587,8 @@ struct SceneRenderer::Impl {
         const GpuMesh& m = *d.mesh;
         gl.BindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += m.count / 3;
     }
 
     void drawSurface(const DrawItem& d, int& boundMaterial, int& boundLayer) {
@@ -650,6 +643,8 @@ struct SceneRenderer::Impl {
         gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVerts.size() * sizeof(float)), particleVerts.data(),
                       GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleVerts.size() / 10));
+        ++stats.drawCalls;
+        stats.triangles += long(particleVerts.size() / 30);
     }
 
     void makeParticleBuffer() {
@@ -668,7 +663,31 @@ struct SceneRenderer::Impl {
         gl.GenVertexArrays(1, &emptyVao);
     }
 
+    // One frame, in the order of the note at the top of this file.
+    struct FrameView {
+        RenderBudget budget;
+        int width = 0, height = 0;
+        Vec3 camPos, camFwd;
+        Quat camRot;
+        float fov = 60, aspect = 1, far = kFar;
+        double time = 0;
+        SkyLook sky;
+        Mat4 viewProj, shadowVP;
+    };
+    struct Target {
+        enum Kind { Window, Scaled, Multisampled } kind = Window;
+        PixelSize size;
+    };
     void drawFrame(Engine& engine, int width, int height);
+    FrameView gather(Engine& engine, const CameraView& cam, int width, int height);
+    void drawShadowMap(const FrameView& f);
+    Target beginView(const FrameView& f);
+    void sortVisible(const FrameView& f, std::vector<const DrawItem*>& opaque, std::vector<const DrawItem*>& blended);
+    void useSurfaceProgram(const FrameView& f);
+    void drawOpaque(const FrameView& f, const std::vector<const DrawItem*>& opaque);
+    void drawSky(const FrameView& f);
+    void drawBlended(const FrameView& f, const std::vector<const DrawItem*>& blended);
+    void finishView(const FrameView& f, const Target& t);
 };
 
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -697,42 +716,65 @@ void SceneRenderer::draw(Engine& engine, int width, int height) { impl_->drawFra
 
 void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
     quality = qualityOverride.value_or(engine.config().settings().quality);
-    const Quality q = settingsFor(quality);
     assetsDir = engine.options().assetsDir;
     stats = {};
     CameraView* cam = engine.mainCamera();
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!cam || width <= 0 || height <= 0) {
-        SkyLook sky = skyLookFor(engine.skyMaterial(), false);
+        SkyLook sky = skyLookFor(engine.skyMaterial());
         glViewport(0, 0, std::max(width, 0), std::max(height, 0));
         glClearColor(sky.horizon.x, sky.horizon.y, sky.horizon.z, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    const Transform& ct = cam->object().transform();
-    Vec3 camPos = ct.position();
-    Quat camRot = ct.rotation();
-    float aspect = float(width) / float(height);
-    Mat4 viewProj = perspectiveMatrix(cam->fov, aspect, kNear, kFar) * viewMatrix(camPos, camRot);
-    double time = engine.clock().time();
+    FrameView f = gather(engine, *cam, width, height);
+    drawShadowMap(f);
+    const Target target = beginView(f);
+    std::vector<const DrawItem*> opaque, blended;
+    sortVisible(f, opaque, blended);
+    drawOpaque(f, opaque);
+    drawSky(f);
+    drawBlended(f, blended);
+    finishView(f, target);
+}
+
+SceneRenderer::Impl::FrameView SceneRenderer::Impl::gather(Engine& engine, const CameraView& cam, int width,
+                                                           int height) {
+    FrameView f;
+    f.budget = budgetFor(quality);
+    f.width = width;
+    f.height = height;
+    const Transform& ct = cam.object().transform();
+    f.camPos = ct.position();
+    f.camRot = ct.rotation();
+    f.camFwd = f.camRot * Vec3::forward();
+    f.fov = cam.fov;
+    f.aspect = float(width) / float(height);
+    f.time = engine.clock().time();
 
     const VehicleController* car = engine.physics().firstRunningVehicle();
     items.clear();
     particles.clear();
-    snowing = false;
-    for (SceneObject* root : engine.scene().roots()) collect(*root, time, car, camPos);
-    if (car) addCarEffects(*car, time);
+    airs.clear();
+    for (SceneObject* root : engine.scene().roots()) collect(*root, f.time, car, f.camPos);
+    if (car) addCarEffects(*car, f.time);
     stats.particles = int(particles.size());
-    SkyLook sky = skyLookFor(engine.skyMaterial(), snowing);
+    f.sky = skyLookFor(engine.skyMaterial());
+    for (const AirLook& a : airs) f.sky = withAir(f.sky, a);
+    // Past the fog's end nothing shows but the horizon's colour, which the sky draws anyway.
+    f.far = fogCutoff(f.sky.fogDensity, kNear * 10, kFar);
+    f.viewProj = perspectiveMatrix(f.fov, f.aspect, kNear, f.far) * viewMatrix(f.camPos, f.camRot);
 
     // The sun's map covers the car and the road ahead of the camera.
-    Vec3 camFwd = camRot * Vec3::forward();
-    Vec3 flatFwd = Vec3{camFwd.x, 0, camFwd.z}.length() > 1e-3f ? Vec3{camFwd.x, 0, camFwd.z}.normalized() : Vec3{0, 0, 1};
-    Vec3 focus = (car ? car->object().transform().position() : camPos + camFwd * 12.0f) + flatFwd * (q.shadowRadius * 0.45f);
-    Mat4 shadowVP = shadowMatrix(focus, sky.toSun, q.shadowRadius, 150, q.shadowSize);
-    ViewVolume shadowVolume = ViewVolume::fromMatrix(shadowVP);
-    ViewVolume view = ViewVolume::fromMatrix(viewProj);
+    Vec3 flat{f.camFwd.x, 0, f.camFwd.z};
+    Vec3 flatFwd = flat.length() > 1e-3f ? flat.normalized() : Vec3{0, 0, 1};
+    Vec3 focus = (car ? car->object().transform().position() : f.camPos + f.camFwd * 12.0f) +
+                 flatFwd * (f.budget.shadowRadius * 0.45f);
+    f.shadowVP = shadowMatrix(focus, f.sky.toSun, f.budget.shadowRadius, 150, f.budget.shadowSize);
+    return f;
+}
 
+void SceneRenderer::Impl::drawShadowMap(const FrameView& f) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_SCISSOR_TEST);
@@ -743,15 +785,15 @@ void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
     frontCcw = false;
     glCullFace(GL_BACK);
 
-    // 2. The shadow map.
-    ensureShadowMap(q.shadowSize);
+    ensureShadowMap(f.budget.shadowSize);
     gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     gl.UseProgram(depthProg);
-    gl.UniformMatrix4fv(depthViewProj, 1, GL_FALSE, shadowVP.m);
+    gl.UniformMatrix4fv(depthViewProj, 1, GL_FALSE, f.shadowVP.m);
+    const ViewVolume shadowVolume = ViewVolume::fromMatrix(f.shadowVP);
     for (const DrawItem& d : items) {
         if (!d.casts || !shadowVolume.mayContain(d.centre, d.radius)) continue;
         gl.UniformMatrix4fv(depthModel, 1, GL_FALSE, d.model.m);
@@ -759,109 +801,141 @@ void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
         ++stats.shadowCasters;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
 
-    // 3. The view.
-    bool multisample = ensureMultisample(width, height, q.samples);
-    bool post = !multisample && q.fxaa && ensurePostTarget(width, height);
-    if (!post && !q.fxaa) freePostTarget();
-    gl.BindFramebuffer(GL_FRAMEBUFFER, multisample ? msFbo : (post ? aaFbo : 0));
-    glViewport(0, 0, width, height);
-    glClearColor(sky.horizon.x, sky.horizon.y, sky.horizon.z, 1);
+SceneRenderer::Impl::Target SceneRenderer::Impl::beginView(const FrameView& f) {
+    Target t;
+    t.size = viewSize(f.width, f.height, f.budget.viewScale);
+    if (ensureMultisample(f.width, f.height, f.budget.samples)) {
+        t.kind = Target::Multisampled;
+        t.size = {f.width, f.height};
+    } else if ((t.size.w < f.width || t.size.h < f.height) && ensurePostTarget(t.size.w, t.size.h)) {
+        t.kind = Target::Scaled;
+    } else {
+        freePostTarget();
+        t.size = {f.width, f.height};
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, t.kind == Target::Multisampled ? msFbo : (t.kind == Target::Scaled ? aaFbo : 0));
+    glViewport(0, 0, t.size.w, t.size.h);
+    glClearColor(f.sky.horizon.x, f.sky.horizon.y, f.sky.horizon.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats.viewWidth = t.size.w;
+    stats.viewHeight = t.size.h;
+    return t;
+}
 
-    std::vector<const DrawItem*> opaque, blended;
+void SceneRenderer::Impl::sortVisible(const FrameView& f, std::vector<const DrawItem*>& opaque,
+                                      std::vector<const DrawItem*>& blended) {
+    const ViewVolume view = ViewVolume::fromMatrix(f.viewProj);
     for (DrawItem& d : items) {
         if (!view.mayContain(d.centre, d.radius)) {
             ++stats.culled;
             continue;
         }
-        d.depth = (d.centre - camPos).length();
+        d.depth = (d.centre - f.camPos).length();
         (d.alpha < 1 ? blended : opaque).push_back(&d);
     }
     stats.drawn = int(opaque.size() + blended.size());
-    std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
-        if (a->material != b->material) return a->material < b->material;
-        if (a->layer != b->layer) return a->layer < b->layer;
-        return a->depth < b->depth;  // near first: hidden fragments fail the depth test early
-    });
+    // Near first: on a software rasteriser a pixel hidden by what is already
+    // drawn costs little, one shaded twice costs all over again; a change of
+    // material costs next to nothing. Items far larger than their distance
+    // (the ground) go last, as their centre says little about what they cover.
+    auto key = [](const DrawItem* d) { return d->radius > d->depth ? 1e9f + d->radius : d->depth; };
+    std::sort(opaque.begin(), opaque.end(), [&](const DrawItem* a, const DrawItem* b) { return key(a) < key(b); });
     std::sort(blended.begin(), blended.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });
+}
 
+void SceneRenderer::Impl::useSurfaceProgram(const FrameView& f) {
+    const SkyLook& sky = f.sky;
     gl.UseProgram(surface);
-    gl.UniformMatrix4fv(su.viewProj, 1, GL_FALSE, viewProj.m);
-    gl.UniformMatrix4fv(su.shadow, 1, GL_FALSE, shadowVP.m);
-    gl.Uniform3f(su.camPos, camPos.x, camPos.y, camPos.z);
+    gl.UniformMatrix4fv(su.viewProj, 1, GL_FALSE, f.viewProj.m);
+    gl.UniformMatrix4fv(su.shadow, 1, GL_FALSE, f.shadowVP.m);
+    gl.Uniform3f(su.camPos, f.camPos.x, f.camPos.y, f.camPos.z);
     gl.Uniform3f(su.toSun, sky.toSun.x, sky.toSun.y, sky.toSun.z);
     gl.Uniform3f(su.sunColor, sky.sunColor.x, sky.sunColor.y, sky.sunColor.z);
     gl.Uniform3f(su.zenith, sky.zenith.x, sky.zenith.y, sky.zenith.z);
     gl.Uniform3f(su.horizon, sky.horizon.x, sky.horizon.y, sky.horizon.z);
     gl.Uniform3f(su.ground, sky.ground.x, sky.ground.y, sky.ground.z);
     gl.Uniform2f(su.fogAmbient, sky.fogDensity, sky.ambient);
-    gl.Uniform1f(su.shadowTaps, float(q.shadowTaps));
-    gl.Uniform1f(su.shadowTexel, 1.0f / float(shadowSize));
     gl.Uniform1i(su.tex, 0);
     gl.Uniform1i(su.shadowMap, 1);
     gl.ActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     gl.ActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::Impl::drawOpaque(const FrameView& f, const std::vector<const DrawItem*>& opaque) {
+    useSurfaceProgram(f);
     int boundMaterial = -1, boundLayer = -1;
     for (const DrawItem* d : opaque) drawSurface(*d, boundMaterial, boundLayer);
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
 
-    // The sky where nothing was drawn: at the far plane, under the depth test.
-    {
-        float tanY = std::tan(cam->fov * 0.5f * 3.14159265f / 180.0f);
-        Vec3 f = camFwd, r = camRot * Vec3::right() * (tanY * aspect), u = camRot * Vec3::up() * tanY;
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        gl.UseProgram(skyProg);
-        gl.Uniform3f(skyFwd, f.x, f.y, f.z);
-        gl.Uniform3f(skyRight, r.x, r.y, r.z);
-        gl.Uniform3f(skyUp, u.x, u.y, u.z);
-        gl.Uniform1i(skyClouds, 0);
-        gl.Uniform3f(skyZenith, sky.zenith.x, sky.zenith.y, sky.zenith.z);
-        gl.Uniform3f(skyHorizon, sky.horizon.x, sky.horizon.y, sky.horizon.z);
-        gl.Uniform3f(skyGround, sky.ground.x, sky.ground.y, sky.ground.z);
-        gl.Uniform3f(skyToSun, sky.toSun.x, sky.toSun.y, sky.toSun.z);
-        gl.Uniform3f(skySunColor, sky.sunColor.x, sky.sunColor.y, sky.sunColor.z);
-        gl.Uniform3f(skySunCloudsTime, sky.sunDisc, sky.clouds, float(std::fmod(time, 10000.0)));
-        glBindTexture(GL_TEXTURE_2D, cloudTexture);
-        glDisable(GL_CULL_FACE);
-        gl.BindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDepthFunc(GL_LESS);
-    }
+// The sky where nothing was drawn: at the far plane, under the depth test.
+void SceneRenderer::Impl::drawSky(const FrameView& f) {
+    const SkyLook& sky = f.sky;
+    float tanY = std::tan(f.fov * 0.5f * 3.14159265f / 180.0f);
+    Vec3 fw = f.camFwd, r = f.camRot * Vec3::right() * (tanY * f.aspect), u = f.camRot * Vec3::up() * tanY;
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    gl.UseProgram(skyProg);
+    gl.Uniform3f(skyFwd, fw.x, fw.y, fw.z);
+    gl.Uniform3f(skyRight, r.x, r.y, r.z);
+    gl.Uniform3f(skyUp, u.x, u.y, u.z);
+    gl.Uniform1i(skyClouds, 0);
+    gl.Uniform3f(skyZenith, sky.zenith.x, sky.zenith.y, sky.zenith.z);
+    gl.Uniform3f(skyHorizon, sky.horizon.x, sky.horizon.y, sky.horizon.z);
+    gl.Uniform3f(skyGround, sky.ground.x, sky.ground.y, sky.ground.z);
+    gl.Uniform3f(skyToSun, sky.toSun.x, sky.toSun.y, sky.toSun.z);
+    gl.Uniform3f(skySunColor, sky.sunColor.x, sky.sunColor.y, sky.sunColor.z);
+    gl.Uniform3f(skySunCloudsTime, sky.sunDisc, sky.clouds, float(std::fmod(f.time, 10000.0)));
+    glBindTexture(GL_TEXTURE_2D, cloudTexture);
+    glDisable(GL_CULL_FACE);
+    gl.BindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    ++stats.triangles;
+    glDepthFunc(GL_LESS);
+}
 
+void SceneRenderer::Impl::drawBlended(const FrameView& f, const std::vector<const DrawItem*>& blended) {
     glEnable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (!blended.empty()) {
         glEnable(GL_CULL_FACE);
-        gl.UseProgram(surface);
-        boundMaterial = -1;
-        boundLayer = -1;
+        useSurfaceProgram(f);
+        int boundMaterial = -1, boundLayer = -1;
         for (const DrawItem* d : blended) drawSurface(*d, boundMaterial, boundLayer);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_CULL_FACE);
     }
-    drawParticles(viewProj, camRot, camPos, sky);
+    drawParticles(f.viewProj, f.camRot, f.camPos, f.sky);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
 
-    if (multisample) {
+// The view into the window: resolved, or scaled up; then the GL state the
+// UI expects.
+void SceneRenderer::Impl::finishView(const FrameView& f, const Target& t) {
+    if (t.kind == Target::Multisampled) {
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl.BlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (post) {
+    glViewport(0, 0, f.width, f.height);
+    if (t.kind == Target::Scaled) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        gl.UseProgram(fxaaProg);
-        gl.Uniform1i(fxaaScene, 0);
-        gl.Uniform2f(fxaaInvSize, 1.0f / float(width), 1.0f / float(height));
+        gl.UseProgram(scaleProg);
+        gl.Uniform1i(scaleScene, 0);
+        gl.Uniform2f(scaleOutInvSize, 1.0f / float(f.width), 1.0f / float(f.height));
         gl.ActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, aaColor);
         gl.BindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        ++stats.triangles;
     }
     gl.BindVertexArray(0);
     gl.UseProgram(0);

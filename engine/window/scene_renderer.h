@@ -27,8 +27,7 @@ public:
     // shape meshes and the material textures. Returns "" or what failed.
     std::string init(void* (*getProc)(const char*));
     // The player's "quality" setting is read every frame; an override (a
-    // benchmark's) takes its place. Low: no anti-aliasing, a smaller and
-    // harder shadow map, fewer particles.
+    // benchmark's) takes its place. What each spends: engine/render/render_budget.h.
     void overrideQuality(std::optional<RenderQuality> q);
     // Draws the scene into the window's framebuffer of this size (and
     // leaves that framebuffer bound for the UI).
@@ -37,6 +36,9 @@ public:
     // Counts of the last frame, for the benchmark's report.
     struct Stats {
         int drawn = 0, culled = 0, shadowCasters = 0, particles = 0;
+        int drawCalls = 0;    // every draw of the frame: shadow map, view, sky, particles, scaling up
+        long triangles = 0;   // of those draws
+        int viewWidth = 0, viewHeight = 0;  // the size the 3D view was shaded at
     };
     Stats lastStats() const;
 

@@ -1,9 +1,12 @@
 #pragma once
 // The GLSL of the 3D pass: the lit surface shader (material texture tinted
 // by the object's colour, hemisphere fill light from the sky, the sun with
-// a filtered shadow map, a highlight, exponential fog into the horizon's
-// colour, a dither that hides 8-bit banding), the depth-only shadow
-// shader, the sky dome and the particles.
+// a shadow map filtered by one bilinear comparison, a highlight,
+// exponential fog into the horizon's colour, a dither that hides 8-bit
+// banding), the depth-only shadow shader, the sky dome and the particles.
+// A software rasteriser spends nearly all of a frame here, per pixel: what
+// varies slowly across a surface (the sky's fill light, the shadow map's
+// coordinates) is worked out per vertex.
 
 namespace rw::shaders {
 
@@ -18,15 +21,22 @@ uniform mat3 uNormal;
 uniform mat4 uShadow;
 uniform vec3 uTexScale;
 uniform vec3 uTexOffset;   // x, y: scroll in tiles; z: metres per tile
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec2 uFogAmbient;  // fog per metre, fill light strength
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
 out vec3 vLocal;
 out vec4 vShadow;
+out vec3 vAmbient;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vNormal = uNormal * aNormal;
+    vec3 n = normalize(vNormal);
+    vAmbient = mix(uGround, mix(uHorizon, uZenith, 0.6), n.y * 0.5 + 0.5) * uFogAmbient.y;
     vLocal = aUvw;
     vec3 m = aUvw * uTexScale;
     vec2 uv = aAxis < 0.5 ? m.zy : (aAxis < 1.5 ? m.xz : m.xy);
@@ -43,6 +53,7 @@ in vec3 vWorld;
 in vec2 vUv;
 in vec3 vLocal;
 in vec4 vShadow;
+in vec3 vAmbient;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uColor;
@@ -52,14 +63,10 @@ uniform float uLit;
 uniform vec2 uSpec;          // strength, shininess
 uniform float uEmissive;
 uniform float uSoftEdge;     // 1: fade out towards the edges (a contact shadow)
-uniform float uShadowTaps;   // 1 or 4
-uniform float uShadowTexel;
 uniform vec3 uCamPos;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
-uniform vec3 uZenith;
 uniform vec3 uHorizon;
-uniform vec3 uGround;
 uniform vec2 uFogAmbient;    // fog per metre, fill light strength
 out vec4 fragColor;
 
@@ -68,19 +75,20 @@ float sunShadow(float ndl) {
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
     // More bias where the sun grazes the surface, where one texel spans more depth.
     float z = p.z - (0.0006 + 0.003 * clamp(1.0 - ndl, 0.0, 1.0));
-    if (uShadowTaps < 2.0) return texture(uShadowMap, vec3(p.xy, z));
-    float t = uShadowTexel * 1.2;
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t * 0.4), z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(t, t * 0.4), z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(-t * 0.4, t), z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(t * 0.4, -t), z));
+    // One comparison filtered over the four nearest texels (the map's
+    // linear filter) softens the edge as well as several taps did.
+    float s = texture(uShadowMap, vec3(p.xy, z));
     // Fade out towards the edge of the map, so its end is never a line.
     vec2 edge = min(p.xy, 1.0 - p.xy);
-    return mix(1.0, s * 0.25, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));
+    return mix(1.0, s, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));
 }
 
+// An integer hash of the pixel: noise of one 8-bit step, cheaper than a sine.
 float dither() {
-    return fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
+    uvec2 p = uvec2(gl_FragCoord.xy);
+    uint h = p.x * 1597334677u ^ p.y * 3812015801u;
+    h = (h ^ (h >> 15u)) * 2246822519u;
+    return float(h >> 24u) / 255.0 - 0.5;
 }
 
 void main() {
@@ -91,8 +99,7 @@ void main() {
     if (uLit > 0.5) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
-        vec3 sky = mix(uHorizon, uZenith, 0.6);
-        vec3 ambient = mix(uGround, sky, n.y * 0.5 + 0.5) * uFogAmbient.y;
+        vec3 ambient = vAmbient;
         float ndl = max(dot(n, uToSun), 0.0);
         float shade = ndl > 0.0 ? sunShadow(ndl) : 0.0;
         vec3 v = normalize(uCamPos - vWorld);
@@ -202,40 +209,21 @@ void main() {
 }
 )";
 
-// Edge smoothing over the finished frame (the well-known FXAA "lite"
-// form): where the luminance of the corners differs, blend along the edge.
-inline const char* kFxaaVertex = R"(#version 330 core
+// The view drawn at a fraction of the window's size, scaled up into it by
+// a triangle over the screen with the texture's linear filter (a
+// framebuffer blit costs twice as much on a software rasteriser).
+inline const char* kScreenVertex = R"(#version 330 core
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
-inline const char* kFxaaFragment = R"(#version 330 core
+inline const char* kScaleUpFragment = R"(#version 330 core
 uniform sampler2D uScene;
-uniform vec2 uInvSize;
+uniform vec2 uOutInvSize;
 out vec4 fragColor;
-void main() {
-    vec2 uv = gl_FragCoord.xy * uInvSize;
-    vec3 luma = vec3(0.299, 0.587, 0.114);
-    vec3 m = texture(uScene, uv).rgb;
-    float lNW = dot(texture(uScene, uv + vec2(-1.0, -1.0) * uInvSize).rgb, luma);
-    float lNE = dot(texture(uScene, uv + vec2(1.0, -1.0) * uInvSize).rgb, luma);
-    float lSW = dot(texture(uScene, uv + vec2(-1.0, 1.0) * uInvSize).rgb, luma);
-    float lSE = dot(texture(uScene, uv + vec2(1.0, 1.0) * uInvSize).rgb, luma);
-    float lM = dot(m, luma);
-    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
-    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-    if (lMax - lMin < max(0.03, lMax * 0.08)) { fragColor = vec4(m, 1.0); return; }
-    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
-    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
-    float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uInvSize;
-    vec3 a = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
-    float lB = dot(b, luma);
-    fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
-}
+void main() { fragColor = vec4(texture(uScene, gl_FragCoord.xy * uOutInvSize).rgb, 1.0); }
 )";
 
 }  // namespace rw::shaders

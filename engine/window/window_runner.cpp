@@ -120,8 +120,10 @@ int runWindow(Engine& engine, const WindowOptions& options) {
             processMark = process;
             if (stats.frames() >= options.benchFrames) {
                 SceneRenderer::Stats r = presenter.renderer().lastStats();
-                std::printf("bench: %s; last frame: %d drawn, %d culled, %d shadow casters, %d particles\n",
-                            stats.report().c_str(), r.drawn, r.culled, r.shadowCasters, r.particles);
+                std::printf("bench: %s; last frame: %d drawn, %d culled, %d shadow casters, %d particles, "
+                            "%d draw calls, %ld triangles, view %dx%d\n",
+                            stats.report().c_str(), r.drawn, r.culled, r.shadowCasters, r.particles, r.drawCalls,
+                            r.triangles, r.viewWidth, r.viewHeight);
                 return 0;
             }
         }

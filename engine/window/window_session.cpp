@@ -14,6 +14,7 @@
 
 #include "engine/player_config.h"
 #include "engine/window/png_writer.h"
+#include "engine/window/window_fit.h"
 
 namespace rw {
 
@@ -37,6 +38,14 @@ void loadFont() {
     cfg.SizePixels = 26;
     io.Fonts->AddFontDefault(&cfg);
 }
+
+// The room a window has on a display: its usable bounds (without the desktop's panels).
+WindowSize usableBounds(int display) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &r) != 0) return {};
+    return {r.w, r.h};
+}
+constexpr int kTitleBar = 40;  // a window's frame, which SDL cannot tell before the window exists
 
 bool envSet(const char* name) {
     const char* v = std::getenv(name);
@@ -75,8 +84,8 @@ std::string WindowSession::open(const char* title, const PlayerSettings& setting
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width, settings.height,
-                              flags);
+    WindowSize size = fitWindow({settings.width, settings.height}, usableBounds(0), kTitleBar);
+    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
     if (!window) return SDL_GetError();
     context = SDL_GL_CreateContext(window);
     if (!context) return std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
@@ -93,8 +102,9 @@ void WindowSession::applyDisplay(const PlayerSettings& settings) {
     if (!settings.fullscreen) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
-        if (w != settings.width || h != settings.height) {
-            SDL_SetWindowSize(window, settings.width, settings.height);
+        WindowSize size = fitWindow({settings.width, settings.height}, usableBounds(SDL_GetWindowDisplayIndex(window)), kTitleBar);
+        if (w != size.w || h != size.h) {
+            SDL_SetWindowSize(window, size.w, size.h);
             SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
     }

@@ -23,8 +23,9 @@ struct WindowSession {
     WindowSession& operator=(const WindowSession&) = delete;
     ~WindowSession();
 
-    // Opens everything but the renderer, at the player's size, fullscreen
-    // and vsync; "" or why no window could be had.
+    // Opens everything but the renderer, at the player's size (shrunk to
+    // fit the screen, engine/window/window_fit.h), fullscreen and vsync; ""
+    // or why no window could be had.
     std::string open(const char* title, const PlayerSettings& settings);
     // Starts ImGui on the open window; "" or what failed.
     std::string startUi();

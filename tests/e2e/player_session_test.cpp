@@ -374,6 +374,13 @@ TEST(SceneWiring, EveryCarAtFullThrottleFliesTheJumpInSlowMotionAndTakesThePicku
         rw::SceneObject* failText = h.path("/Canvas/FailText");
         // The driving camera until the finish, then the finish camera.
         const rw::CameraView* cams[] = {h.at<rw::CameraView>("/DriveCam"), h.at<rw::CameraView>("/Endpoint/FinalCam")};
+        // The first jump's stunt shot: from its start zone to its end zone (the kit sizes it to the flight).
+        rw::SceneObject* shotStart = h.path("/Level0/StuntStart0");
+        rw::SceneObject* shotEnd = h.path("/Level0/End_stunt0");
+        ASSERT_TRUE(shotStart && shotEnd);
+        // (the car reaches a zone with its nose, half a car length before its centre)
+        const float slowFrom = shotStart->transform().position().x + 3, slowTo = shotEnd->transform().position().x - 3;
+        ASSERT_LT(slowFrom + 30, slowTo);
         h.takeLog();
         controller->setInput(1, 0, 0, false);
         Seen seen;
@@ -383,7 +390,7 @@ TEST(SceneWiring, EveryCarAtFullThrottleFliesTheJumpInSlowMotionAndTakesThePicku
             for (auto& l : h.takeLog()) lines.push_back(l);
             const float x = car->transform().position().x;
             const float scale = h.engine().clock().timeScale();
-            if (x > 100 && x < 200)
+            if (x > slowFrom && x < slowTo)
                 seen.slowJump &= scale == 0.3f && !chase->enabled() && follow->enabled() && !tyre->enabled();
             if (x > 225 && x < 355) seen.normalAfter &= scale == 1 && chase->enabled() && tyre->enabled();
             if (x > 20 && x < 70) seen.handlingFromStart &= tyre->enabled();

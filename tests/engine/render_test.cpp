@@ -1,7 +1,7 @@
 // The renderer's CPU side: mesh winding as the screen sees it (back faces
 // are culled with clockwise fronts), view culling, the sun's snapped shadow
 // projection, the generated materials, the three skies, the particles by
-// kind and the benchmark's figures.
+// kind, what each quality spends on a frame and the benchmark's figures.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include "engine/render/frame_stats.h"
 #include "engine/render/material_library.h"
 #include "engine/render/particle_look.h"
+#include "engine/render/render_budget.h"
+#include "engine/player_config.h"
 #include "engine/render/render_mesh.h"
 #include "engine/render/sky_look.h"
 #include "engine/render/view_volume.h"
@@ -175,21 +177,43 @@ TEST(Materials, AKerbHasWhiteStripesBetweenTintedOnes) {
     EXPECT_GT(tinted, int(img.rgba.size() / 4 / 3));
 }
 
-TEST(SkyLook, TheThreeSkiesOfTheDriveLookApartAndFogMatchesTheHorizon) {
-    rw::SkyLook overcast = rw::skyLookFor("sky_overcast", false);
-    rw::SkyLook snowy = rw::skyLookFor("sky_overcast", true);
-    rw::SkyLook sunset = rw::skyLookFor("sky_sunset", false);
+TEST(SkyLook, TheSkiesOfTheDriveLookApartAndFogMatchesTheHorizon) {
+    rw::SkyLook overcast = rw::skyLookFor("sky_overcast");
+    rw::SkyLook sunset = rw::skyLookFor("sky_sunset");
     auto apart = [](Vec3 a, Vec3 b) { return (a - b).length() > 0.05f; };
-    EXPECT_TRUE(apart(overcast.horizon, snowy.horizon));
     EXPECT_TRUE(apart(overcast.horizon, sunset.horizon));
     EXPECT_TRUE(apart(overcast.zenith, sunset.zenith));
-    EXPECT_GT(snowy.fogDensity, overcast.fogDensity);
-    EXPECT_EQ(snowy.sunDisc, 0);
     EXPECT_LT(sunset.toSun.y, overcast.toSun.y);           // a low sun
     EXPECT_GT(sunset.horizon.x, sunset.horizon.z);         // warm
     EXPECT_NEAR(sunset.toSun.length(), 1, 1e-4f);
-    rw::SkyLook plain = rw::skyLookFor("", false);
+    rw::SkyLook plain = rw::skyLookFor("");
     EXPECT_GT(plain.toSun.y, 0.5f);
+}
+
+TEST(SkyLook, APlacesAirTintsTheHorizonAndThickensTheFogWithinBounds) {
+    const rw::SkyLook sky = rw::skyLookFor("sky_overcast");
+    const Vec3 blue{0.6f, 0.75f, 0.95f};
+    auto near = [](Vec3 a, Vec3 b) { return (a - b).length() < 1e-5f; };
+    // Falling snow: a grey-blue close fog, no sun, full cover.
+    rw::SkyLook snowy = rw::withAir(sky, {blue, 0.8f, 2.0f, {0.5f, 0.55f, 0.62f}, 0, 1});
+    EXPECT_GT((snowy.horizon - sky.horizon).length(), 0.05f);
+    EXPECT_NEAR(snowy.fogDensity, sky.fogDensity * 2, 1e-7f);
+    EXPECT_EQ(snowy.sunDisc, 0);
+    EXPECT_EQ(snowy.clouds, 1);
+    // The tint at its ends and just past them, and values that do not read.
+    EXPECT_TRUE(near(rw::withAir(sky, {blue, 0, 1}).horizon, sky.horizon));
+    EXPECT_TRUE(near(rw::withAir(sky, {blue, 1, 1}).horizon, blue));
+    EXPECT_TRUE(near(rw::withAir(sky, {blue, 1.5f, 1}).horizon, blue));
+    EXPECT_TRUE(near(rw::withAir(sky, {blue, -0.5f, 1}).horizon, sky.horizon));
+    rw::SkyLook odd = rw::withAir(sky, {blue, std::nanf(""), std::nanf("")});
+    EXPECT_TRUE(near(odd.horizon, sky.horizon));
+    EXPECT_EQ(odd.fogDensity, sky.fogDensity);
+    EXPECT_EQ(rw::withAir(sky, {blue, 0, -2}).fogDensity, 0);
+    EXPECT_NEAR(rw::withAir(sky, {blue, 0, 20}).fogDensity, sky.fogDensity * 20, 1e-6f);
+    EXPECT_NEAR(rw::withAir(sky, {blue, 0, 21}).fogDensity, sky.fogDensity * 20, 1e-6f);
+    // Two airs stack in order: a level's haze, then the weather's.
+    rw::SkyLook both = rw::withAir(rw::withAir(sky, {blue, 0.5f, 1.5f}), {blue, 0.5f, 2});
+    EXPECT_NEAR(both.fogDensity, sky.fogDensity * 3, 1e-7f);
 }
 
 TEST(Particles, SnowFallsThroughABoxThatFollowsTheCamera) {
@@ -260,6 +284,50 @@ TEST(FrameStats, MediansIgnoreAFewSlowFrames) {
     EXPECT_LT(st.meanFps(), 40);
     EXPECT_NE(st.report().find("median 80.0 fps"), std::string::npos);
     EXPECT_EQ(rw::FrameStats().medianFps(), 0);
+}
+
+TEST(RenderBudget, LowShadesAQuarterOfHighsPixelsOrFewerAndMultisamplingDrawsAtFullSize) {
+    rw::RenderBudget high = rw::renderBudget(rw::RenderQuality::High), low = rw::renderBudget(rw::RenderQuality::Low);
+    rw::PixelSize h = rw::viewSize(1280, 720, high.viewScale), l = rw::viewSize(1280, 720, low.viewScale);
+    EXPECT_LT(h.w * h.h, 1280 * 720);
+    EXPECT_LE(l.w * l.h * 2, h.w * h.h);
+    EXPECT_LT(low.shadowSize, high.shadowSize);
+    EXPECT_LT(low.particleDensity, high.particleDensity);
+    EXPECT_EQ(high.samples, 0);
+    rw::RenderBudget ms = rw::renderBudget(rw::RenderQuality::High, 4);
+    EXPECT_EQ(ms.samples, 4);
+    EXPECT_EQ(ms.viewScale, 1);
+    EXPECT_EQ(rw::renderBudget(rw::RenderQuality::High, 8).samples, 8);
+    EXPECT_EQ(rw::renderBudget(rw::RenderQuality::High, 9).samples, 8);
+    EXPECT_EQ(rw::renderBudget(rw::RenderQuality::High, 1).samples, 0);
+}
+
+TEST(RenderBudget, TheViewSizeKeepsTheAspectAndStaysInsideTheWindow) {
+    struct Case {
+        int w, h;
+        float scale;
+        int ew, eh;
+    } cases[] = {
+        {1280, 720, 0.75f, 960, 540}, {1280, 720, 0.5f, 640, 360}, {800, 600, 1.0f, 800, 600},
+        {800, 600, 1.5f, 800, 600},   {3, 2, 0.01f, 1, 1},          {0, 600, 0.5f, 0, 0},
+        {800, -1, 0.5f, 0, 0},        {640, 480, std::nanf(""), 640, 480},
+    };
+    for (const Case& c : cases) {
+        rw::PixelSize s = rw::viewSize(c.w, c.h, c.scale);
+        EXPECT_EQ(s.w, c.ew) << c.w << "x" << c.h << " at " << c.scale;
+        EXPECT_EQ(s.h, c.eh) << c.w << "x" << c.h << " at " << c.scale;
+    }
+}
+
+TEST(RenderBudget, NothingIsDrawnWhereTheFogLeavesLessThanOneStepOfColour) {
+    for (float density : {0.0022f, 0.003f, 0.0045f}) {
+        float d = rw::fogCutoff(density, 4, 3000);
+        EXPECT_NEAR(std::exp(-d * density) * 255, 0.5, 0.01) << density;
+        EXPECT_GT(std::exp(-(d * 0.98f) * density) * 255, 0.5) << density;  // just short of it still shows
+    }
+    EXPECT_EQ(rw::fogCutoff(0, 4, 3000), 3000);       // no fog: the far plane
+    EXPECT_EQ(rw::fogCutoff(1e-6f, 4, 3000), 3000);   // thin fog: clamped to it
+    EXPECT_EQ(rw::fogCutoff(100, 4, 3000), 4);        // a wall of fog: the near limit
 }
 
 }  // namespace

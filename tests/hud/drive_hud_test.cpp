@@ -78,6 +78,26 @@ TEST_F(HudInTheDrive, ShowsOnlyWhileARunGoesWithTheStoredBalanceAlways) {
     EXPECT_FALSE(h.path("/Canvas/Hud/Panel/SlowMotion")->activeSelf());
 }
 
+TEST_F(HudInTheDrive, TheDrivingHintShowsForTheFirstSixSecondsOfARunAndStaysHidden) {
+    rw::SceneObject* hint = h.path("/Canvas/RcPanel/Hint");
+    ASSERT_NE(hint, nullptr);
+    startMission();
+    EXPECT_TRUE(hint->activeInHierarchy());
+    h.engine().clock().setTimeScale(0.3f);  // slow motion does not hold it on screen
+    h.advance(5.9);
+    EXPECT_TRUE(hint->activeInHierarchy());
+    h.advance(0.15);
+    EXPECT_FALSE(hint->activeSelf());
+    h.engine().clock().setTimeScale(1);
+    // The driving panel hidden and shown again (a fail and a continue): still hidden.
+    rw::SceneObject* panel = h.path("/Canvas/RcPanel");
+    panel->setActive(false);
+    h.step(1);
+    panel->setActive(true);
+    h.advance(1.0);
+    EXPECT_FALSE(hint->activeInHierarchy());
+}
+
 TEST_F(HudInTheDrive, SpeedNitroAndRunTimeFollowTheCar) {
     startMission();
     RunTracker* run = RunTracker::current(h.engine());

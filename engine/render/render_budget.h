@@ -1,0 +1,37 @@
+#pragma once
+// What each quality setting spends on a frame. The window's GL may be a
+// software rasteriser on a few threads, where nearly all of a frame's CPU
+// goes to shading pixels; so the levers are how many pixels the 3D view
+// shades (it is drawn at a fraction of the window's size and scaled up
+// with filtering, the UI staying sharp at full size), how big the sun's
+// shadow map is and how many samples each pixel takes of it, and how far
+// the camera sees before the fog has swallowed everything.
+
+namespace rw {
+
+enum class RenderQuality;
+
+struct RenderBudget {
+    float viewScale = 1;      // the 3D view's size as a fraction of the window's
+    int shadowSize = 1024;    // texels on a side of the sun's shadow map
+    float shadowRadius = 48;  // metres of ground it covers around the focus
+    float particleDensity = 1;
+    int samples = 0;          // multisampling (RW_MSAA), drawn at full size
+};
+
+// The budget of a quality setting; `msaa` is RW_MSAA's value (0 without).
+RenderBudget renderBudget(RenderQuality q, int msaa = 0);
+
+// The size the view is drawn at for a window of w x h pixels: scaled,
+// rounded, at least one pixel and never more than the window.
+struct PixelSize {
+    int w = 0, h = 0;
+};
+PixelSize viewSize(int w, int h, float scale);
+
+// The distance beyond which exponential fog of this density (per metre)
+// leaves less than one 8-bit step of an object's own colour, so nothing
+// past it needs drawing; clamped to [near, far].
+float fogCutoff(float density, float nearPlane, float farPlane);
+
+}  // namespace rw
