@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "app/options.h"
@@ -19,6 +20,8 @@
 #include "engine/log.h"
 #include "engine/preference_store.h"
 #include "engine/user_dirs.h"
+#include "playertracks/driver_commands.h"
+#include "playertracks/track_session.h"
 #include "progress/progress_keys.h"
 #include "replays/replay_file.h"
 #include "replays/run_player.h"
@@ -173,7 +176,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        int code = rw::runDriver(engine, opts.frameDt, in, stdout, autopilotDriverCommands());
+        rw::DriverCommands commands = autopilotDriverCommands();
+        const std::string dataDir = opts.engine.inMemoryStore ? std::string() : rw::defaultDataDir(opts.engine.dataDir);
+        for (rw::DriverCommand& c : playertracks::trackDriverCommands(
+                 std::make_shared<playertracks::TrackSession>(dataDir, &recorder)))
+            commands.push_back(std::move(c));
+        int code = rw::runDriver(engine, opts.frameDt, in, stdout, std::move(commands));
         if (in != stdin) std::fclose(in);
         if (!opts.recordAudio.empty()) {
             std::string wavErr = rw::writeWav(opts.recordAudio, engine.audio().takeRendered(), 2,
