@@ -67,6 +67,8 @@ std::string openTrackDrive(rw::Engine& engine, const trackkit::Track& track, int
                (f.piece >= 0 ? "piece " + std::to_string(f.piece) + ": " : "") + f.text;
     }
     if (car < 0 || car >= progress::kCarCount) return "no car " + std::to_string(car);
+    if (car > 0 && engine.prefs().getInt(progress::carKey(car)) != 1)
+        return "car " + std::to_string(car) + " is not bought yet";
     engine.prefs().setInt(progress::kLevelNumber, kTrackLevel);
     engine.prefs().setInt(progress::kMNum, car);
     if (std::string e = engine.loadSceneNow("GamePlay"); !e.empty()) return e;
