@@ -2,6 +2,7 @@
 // driver when asked to.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/log.h"
 #include "engine/preference_store.h"
 #include "engine/user_dirs.h"
+#include "editor/track_editor.h"
 #include "playertracks/driver_commands.h"
 #include "playertracks/track_session.h"
 #include "progress/progress_keys.h"
@@ -193,6 +195,11 @@ int main(int argc, char** argv) {
 #ifdef RW_HAVE_WINDOW
     rw::WindowOptions window;
     window.benchFrames = opts.benchFrames;
+    editor::TrackEditor trackEditor(std::make_shared<playertracks::TrackSession>(
+        opts.engine.inMemoryStore ? std::string() : rw::defaultDataDir(opts.engine.dataDir), &recorder));
+    window.screen = &trackEditor;
+    // For checks without a person at the screen: open in the editor on a track.
+    if (const char* track = std::getenv("RW_EDITOR"); track && *track) trackEditor.openOn(engine, track);
     return rw::runWindow(engine, window);
 #else
     return 3;

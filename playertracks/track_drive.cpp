@@ -59,17 +59,13 @@ trackkit::LayoutOptions sceneOptions(rw::Engine& engine) {
     return o;
 }
 
-std::string openTrackDrive(rw::Engine& engine, const trackkit::Track& track, int car) {
-    const trackkit::Layout lay = trackkit::layOut(track, sceneOptions(engine));
-    if (!lay.ok()) {
-        const trackkit::Finding& f = lay.findings.front();
-        return "the track does not pass the kit's checks: " +
-               (f.piece >= 0 ? "piece " + std::to_string(f.piece) + ": " : "") + f.text;
-    }
+namespace {
+
+std::string openLayout(rw::Engine& engine, const trackkit::Track& track, int car, const trackkit::Layout& lay) {
     if (car < 0 || car >= progress::kCarCount) return "no car " + std::to_string(car);
     if (car > 0 && engine.prefs().getInt(progress::carKey(car)) != 1)
         return "car " + std::to_string(car) + " is not bought yet";
-    engine.prefs().setInt(progress::kLevelNumber, kTrackLevel);
+    engine.prefs().setInt(progress::kLevelNumber, progress::kPlayerTrackLevel);
     engine.prefs().setInt(progress::kMNum, car);
     if (std::string e = engine.loadSceneNow("GamePlay"); !e.empty()) return e;
     rw::StagedScene staged = rw::stageSceneText(engine.scene(), engine.classes(), lay.sceneJson, "track " + track.name);
@@ -81,6 +77,30 @@ std::string openTrackDrive(rw::Engine& engine, const trackkit::Track& track, int
     }
     engine.runFrame(kFrame);
     return {};
+}
+
+}  // namespace
+
+std::string openTrackDrive(rw::Engine& engine, const trackkit::Track& track, int car) {
+    const trackkit::Layout lay = trackkit::layOut(track, sceneOptions(engine));
+    if (!lay.ok()) {
+        const trackkit::Finding& f = lay.findings.front();
+        return "the track does not pass the kit's checks: " +
+               (f.piece >= 0 ? "piece " + std::to_string(f.piece) + ": " : "") + f.text;
+    }
+    return openLayout(engine, track, car, lay);
+}
+
+std::string openTrackView(rw::Engine& engine, const trackkit::Track& track, int car, trackkit::Layout& lay) {
+    trackkit::LayoutOptions opt = sceneOptions(engine);
+    for (const trackkit::Finding& f : trackkit::layOut(track, [&] {
+             trackkit::LayoutOptions o = opt;
+             o.emit = false;
+             return o;
+         }()).findings)
+        opt.highlight.push_back(f.piece);
+    lay = trackkit::layOut(track, opt);
+    return openLayout(engine, track, car, lay);
 }
 
 std::string startMission(rw::Engine& engine) {

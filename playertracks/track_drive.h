@@ -23,8 +23,6 @@ class RunRecorder;
 
 namespace playertracks {
 
-// The level number the store holds while a player's track is driven.
-constexpr int32_t kTrackLevel = -1;
 
 struct RunFigures {
     bool finished = false;
@@ -40,6 +38,10 @@ trackkit::LayoutOptions sceneOptions(rw::Engine& engine);
 // Loads the driving scene with `track` laid into it, the car `car` chosen;
 // the mission is not started. "" or why not.
 std::string openTrackDrive(rw::Engine& engine, const trackkit::Track& track, int car);
+// The same for looking at a track being edited: laid as far as it goes,
+// the pieces with findings drawn in the warning colour; the layout comes
+// back for the editor's views.
+std::string openTrackView(rw::Engine& engine, const trackkit::Track& track, int car, trackkit::Layout& lay);
 
 // The mission started by a player's taps (garage's choose, mission start).
 std::string startMission(rw::Engine& engine);

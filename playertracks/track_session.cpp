@@ -33,6 +33,12 @@ void TrackSession::replace(size_t index, trackkit::Piece piece) {
     file_.track.pieces[index] = std::move(piece);
 }
 
+void TrackSession::amend(size_t index, trackkit::Piece piece) {
+    if (index >= file_.track.pieces.size()) return;
+    if (undo_.empty()) remember();
+    file_.track.pieces[index] = std::move(piece);
+}
+
 void TrackSession::insert(size_t index, trackkit::Piece piece) {
     remember();
     auto& p = file_.track.pieces;
@@ -114,6 +120,16 @@ std::string TrackSession::verify(rw::Engine& engine, const std::string& name, tr
                       out.proof.distance);
         return name + ": its proof does not hold: " + buf;
     }
+    return {};
+}
+
+std::string TrackSession::loadDraft(const std::string& name) {
+    trackkit::TrackFile f;
+    if (std::string e = store_.readDraft(name, f); !e.empty()) return e;
+    start(name);
+    file_ = std::move(f);
+    file_.track.name = name;
+    file_.proof = {};
     return {};
 }
 

@@ -31,6 +31,8 @@ public:
     // Changes the pieces (each change can be undone).
     void add(trackkit::Piece piece);
     void replace(size_t index, trackkit::Piece piece);
+    // A change that continues the last one (a slider being dragged): one undo step for both.
+    void amend(size_t index, trackkit::Piece piece);
     void insert(size_t index, trackkit::Piece piece);
     void remove(size_t index);
     void setTheme(int level, const trackkit::Theme& theme);
@@ -45,6 +47,8 @@ public:
     std::string save();
     // Reads NAME, checks it and drives its proof again; "" or the refusal.
     std::string load(rw::Engine& engine, const std::string& name);
+    // Opens NAME to go on editing it even when the kit refuses it (a draft).
+    std::string loadDraft(const std::string& name);
     // The full check of a stored track, as before listing it.
     std::string verify(rw::Engine& engine, const std::string& name, trackkit::TrackFile& out);
 

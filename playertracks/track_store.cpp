@@ -37,6 +37,10 @@ std::string TrackStore::rawPath(const std::string& name) const {
     return folder().empty() ? "" : (fs::path(folder()) / (name + ".json")).string();
 }
 
+std::string TrackStore::bestPath(const std::string& name) const {
+    return folder().empty() ? "" : (fs::path(folder()) / (name + "-best.rwreplay")).string();
+}
+
 std::vector<std::string> TrackStore::names() const {
     std::vector<std::string> out;
     if (dataDir_.empty()) {
@@ -64,6 +68,14 @@ std::string kitVerdict(const trackkit::Track& track) {
 }
 
 std::string TrackStore::read(const std::string& name, trackkit::TrackFile& out) const {
+    if (std::string e = readDraft(name, out); !e.empty()) return e;
+    if (std::string e = kitVerdict(out.track); !e.empty()) return name + ": the kit refuses it: " + e;
+    if (out.proof.present && out.proof.pieces != trackkit::piecesFingerprint(out.track))
+        return name + ": its proof was driven on other pieces";
+    return {};
+}
+
+std::string TrackStore::readDraft(const std::string& name, trackkit::TrackFile& out) const {
     if (std::string e = trackkit::trackNameProblem(name); !e.empty()) return e;
     std::string text;
     if (dataDir_.empty()) {
@@ -75,9 +87,6 @@ std::string TrackStore::read(const std::string& name, trackkit::TrackFile& out) 
         if (std::string e = slurp(rawPath(name), trackkit::kMaxTrackBytes, text); !e.empty()) return name + ": " + e;
     }
     if (std::string e = trackkit::readTrack(text, out); !e.empty()) return name + ": " + e;
-    if (std::string e = kitVerdict(out.track); !e.empty()) return name + ": the kit refuses it: " + e;
-    if (out.proof.present && out.proof.pieces != trackkit::piecesFingerprint(out.track))
-        return name + ": its proof was driven on other pieces";
     return {};
 }
 

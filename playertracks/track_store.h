@@ -23,10 +23,15 @@ public:
     std::vector<std::string> names() const;
     // Reads NAME and checks it; "" or why it is refused.
     std::string read(const std::string& name, trackkit::TrackFile& out) const;
+    // Reads NAME as a draft to edit: the file must read, the kit's checks
+    // may fail, a proof is dropped.
+    std::string readDraft(const std::string& name, trackkit::TrackFile& out) const;
     // Reads NAME's proof replay; "" or why not.
     std::string readReplay(const std::string& name, std::string& bytes) const;
     // Writes NAME (and its proof's replay when `replay` is not empty) safely.
     std::string write(const std::string& name, const trackkit::TrackFile& file, const std::string& replay);
+    // Where NAME's best run is kept ("" in memory).
+    std::string bestPath(const std::string& name) const;
     // The raw text of a file, for tests that damage one.
     std::string rawPath(const std::string& name) const;
 

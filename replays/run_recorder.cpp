@@ -116,10 +116,11 @@ std::string RunRecorder::bestFile(const std::string& dataDir, int level) {
 }
 
 std::optional<Replay> RunRecorder::best(int level) const {
-    if (level < 0 || level >= progress::kLevelCount) return std::nullopt;
-    if (dataDir_.empty()) return memoryBest_[level];
+    const bool track = level == progress::kPlayerTrackLevel && !trackBest_.empty();
+    if (!track && (level < 0 || level >= progress::kLevelCount)) return std::nullopt;
+    if (dataDir_.empty()) return track ? memoryTrackBest_ : memoryBest_[level];
     std::error_code ec;
-    const std::string path = bestFile(dataDir_, level);
+    const std::string path = track ? trackBest_ : bestFile(dataDir_, level);
     if (!fs::exists(path, ec)) return std::nullopt;
     Replay r;
     std::string err = readReplay(path, r);
@@ -230,13 +231,15 @@ void RunRecorder::runEnded() {
 
 void RunRecorder::keepBest(const Replay& run) {
     lastWasBest_ = false;
-    if (!run.finished || run.level < 0 || run.level >= progress::kLevelCount) return;
+    const bool track = run.level == progress::kPlayerTrackLevel && !trackBest_.empty();
+    if (!run.finished || (!track && (run.level < 0 || run.level >= progress::kLevelCount))) return;
     std::optional<Replay> old = best(run.level);
     if (old && old->finished && old->runSeconds <= run.runSeconds) return;
     if (dataDir_.empty()) {
-        memoryBest_[run.level] = run;
+        if (track) memoryTrackBest_ = run;
+        else memoryBest_[run.level] = run;
     } else {
-        std::string err = writeFileSafely(bestFile(dataDir_, run.level), encode(run));
+        std::string err = writeFileSafely(track ? trackBest_ : bestFile(dataDir_, run.level), encode(run));
         if (!err.empty()) {
             engine_.log().write("best run not saved: " + err);
             return;

@@ -48,6 +48,11 @@ public:
     // The file the last run went to ("" when kept in memory).
     const std::string& lastFile() const { return lastFile_; }
 
+    // While a player's track is driven (its level number reads -1), its
+    // best run is kept in `path` and shown as its ghost; "" when none is.
+    void setTrackBest(std::string path) { trackBest_ = std::move(path); }
+    const std::string& trackBest() const { return trackBest_; }
+
     static std::string replayDir(const std::string& dataDir);
     static std::string bestFile(const std::string& dataDir, int level);
     // How many recorded runs the folder keeps besides the best ones.
@@ -84,6 +89,8 @@ private:
     int runsEnded_ = 0;
     std::string lastFile_;
     std::optional<Replay> memoryBest_[16];
+    std::string trackBest_;
+    std::optional<Replay> memoryTrackBest_;
     std::unique_ptr<Ghost> ghost_;
     bool menuPending_ = false;  // the menu's best times are due on its first frame
     bool newBestPending_ = false;

@@ -454,7 +454,10 @@ std::string emitScene(Kit& kit) {
         const Vec up = rotate(e, {0, 1, 0});
         const std::string kind = s.kind == "kicker" ? "Kicker" : s.kind == "landing" ? "Landing"
                                  : s.kind == "bridge" ? "Bridge" : "Road";
-        const auto& color = s.kerb ? kit.theme.kicker : s.kind == "bridge" ? kit.theme.bridge : kit.theme.road;
+        static constexpr std::array<double, 3> kWarning{0.95, 0.12, 0.1};
+        const bool warn = std::find(kit.options.highlight.begin(), kit.options.highlight.end(), s.piece) !=
+                          kit.options.highlight.end();
+        const auto& color = warn ? kWarning : s.kerb ? kit.theme.kicker : s.kind == "bridge" ? kit.theme.bridge : kit.theme.road;
         const std::string material = s.kerb ? "kerb" : s.kind == "bridge" ? "wood" : "asphalt";
         out.push_back(obj::thing(names.name(kind), add(point(s, 0.5), up, -kRoadThickness / 2), e,
                                  json::array({obj::collider("box", {s.width, kRoadThickness, len}),

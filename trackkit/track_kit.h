@@ -155,6 +155,7 @@ struct LayoutOptions {
     // The fail zones' references into the driving scene (field, path).
     std::vector<std::pair<std::string, std::string>> failRefs;
     bool emit = true;  // write sceneJson
+    std::vector<int> highlight;  // pieces whose road is drawn in the warning colour
 };
 
 Layout layOut(const Track& track, const LayoutOptions& options);

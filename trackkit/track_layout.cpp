@@ -168,7 +168,12 @@ Layout layOut(const Track& track, const LayoutOptions& options) {
         } catch (const KitError&) {
         }
     }
-    if (!kit.line.empty()) speedProfile(kit);
+    // After a piece that could not be laid the speeds say nothing new.
+    if (!kit.line.empty()) {
+        const size_t before = kit.findings.size();
+        speedProfile(kit);
+        if (stopped) kit.findings.resize(before);
+    }
     checkEdges(kit);
     checkResets(kit);
     checkCrossings(kit);

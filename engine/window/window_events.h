@@ -40,7 +40,8 @@ public:
     };
     // Takes every queued event. Pointer events go to `ui` unless the
     // settings screen is up; inputs to bind go to the screen.
-    Requests poll(UiLayer& ui, SettingsScreen& settings);
+    // `screenOpen`: the game's screen takes the pointer and the keys.
+    Requests poll(UiLayer& ui, SettingsScreen& settings, bool screenOpen = false);
     // Hands the held actions to the first running vehicle controller, and
     // rumbles the pads when it lands or crashes.
     void feedVehicle(double dt);

@@ -80,6 +80,7 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     if (std::string err = session.open("Rampwright", config.settings()); !err.empty()) return noWindow(err);
     Presenter presenter;
     if (std::string err = presenter.init(); !err.empty()) return noWindow(err);
+    presenter.setScreen(options.screen);
     if (std::string err = session.startUi(); !err.empty()) return noWindow(err);
     std::string icon = (std::filesystem::path(engine.options().assetsDir) / "icons" / "rampwright-64.png").string();
     if (std::string err = session.setIcon(icon); !err.empty()) engine.log().write("No window icon: " + err);
@@ -117,7 +118,8 @@ int runWindow(Engine& engine, const WindowOptions& options) {
         last = start;
 
         hooks.pushDue(frame, session.window);
-        WindowEvents::Requests asked = events.poll(presenter.ui(), presenter.settings());
+        WindowEvents::Requests asked =
+            events.poll(presenter.ui(), presenter.settings(), options.screen && options.screen->isOpen());
         if (asked.closed) return 0;
         if (asked.toggleFullscreen) {
             config.settings().fullscreen = !config.settings().fullscreen;
