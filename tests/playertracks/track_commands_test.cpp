@@ -192,10 +192,8 @@ TEST(PlayerTracks, TheKitsChecksRefuseABrokenTrackOnItsPiece) {
         {{"straight length=300", "straight length=300", "finish"}, 1, "reset points"},
         // A reset point too close before a jump for the car to reach its speed.
         {{"straight length=300", "reset", "jump speed=90,130", "straight length=60", "finish"}, 2, "run-up"},
-        // The racing line comes to the jump faster than its window.
-        {{"straight length=100", "nitro_run length=300", "jump kick_angle=5 span=4 speed=40,60", "straight length=60",
-          "finish"},
-         2, "outside its window"},
+        // The racing line cannot reach the jump's window in the run-up it has.
+        {{"straight length=60", "jump speed=130,150", "straight length=60", "finish"}, 1, "outside its window"},
         // The road runs into itself.
         {{"straight length=60", "curve radius=40 angle=180", "curve radius=40 angle=180", "straight length=60", "finish"},
          2, "runs into itself"},
