@@ -90,6 +90,20 @@ void TrackEditor::beforeDraw(rw::Engine& engine) {
         heading = headingOf(layout_.chords.back());
     }
     if (carView_ && !fromAbove_) at = carAt_, heading = carHeading_;
+    if (fromAbove_ && wholeTrack_ && !layout_.chords.empty()) {
+        // The bounds of the road, fitted into the view with +z up the screen.
+        double x0 = 1e18, x1 = -1e18, z0 = 1e18, z1 = -1e18, y = -1e18;
+        for (const trackkit::Chord& c : layout_.chords)
+            for (const trackkit::Vec& p : {c.a, c.b}) {
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+                y = std::max(y, p.y);
+            }
+        const double tanHalf = std::tan(double(cam->fov) / 2 * M_PI / 180.0);
+        const double height = std::max((z1 - z0) / (2 * tanHalf) * 1.45, (x1 - x0) / (2 * tanHalf * 16.0 / 9.0) * 1.6) + 40;
+        t.setPosition({float((x0 + x1) / 2), float(y + std::max(height, 60.0)), float((z0 + z1) / 2 - (z1 - z0) * 0.12)});
+        t.setRotation(rw::Quat::euler({90.0f, 0, 0}));
+        return;
+    }
     const double h = heading * M_PI / 180.0;
     if (fromAbove_) {
         // Straight down, the piece's heading up the screen.
@@ -260,7 +274,7 @@ void TrackEditor::drawBar(rw::Engine& engine, rw::ScreenUi& ui) {
     ui.sameLine();
     if (ui.button("Redo")) session_->redo();
     ui.sameLine();
-    if (ui.button(fromAbove_ ? "View: from above" : "View: car height")) fromAbove_ = !fromAbove_;
+    if (ui.button(!fromAbove_ ? "View: car height" : wholeTrack_ ? "View: whole track" : "View: from above")) nextView();
     ui.sameLine();
     const int theme = session_->track().themeLevel;
     if (ui.button("Theme: level " + std::to_string(theme) + " >")) {
@@ -320,9 +334,16 @@ void TrackEditor::keys(rw::Engine& engine, rw::ScreenUi& ui) {
         session_->remove(size_t(selected_));
         selected_ = std::min(selected_, count - 2);
     }
-    if (ui.pressed("V") || ui.pressed("pad:X")) fromAbove_ = !fromAbove_;
+    if (ui.pressed("V") || ui.pressed("pad:X")) nextView();
     if (ui.pressed("F5") && layout_.finished) testDrive(engine);
     if (ui.pressed("Escape") || ui.pressed("pad:Back")) close(engine);
+}
+
+void TrackEditor::nextView() {
+    // From above on the piece, the whole track, the car's height.
+    if (fromAbove_ && !wholeTrack_) wholeTrack_ = true;
+    else if (fromAbove_) fromAbove_ = false, wholeTrack_ = false;
+    else fromAbove_ = true;
 }
 
 void TrackEditor::testDrive(rw::Engine& engine) {

@@ -57,6 +57,7 @@ private:
 
     void rebuild(rw::Engine& engine);
     void testDrive(rw::Engine& engine);
+    void nextView();
     void backToEditing(rw::Engine& engine);
     void driveStored(rw::Engine& engine, const std::string& name);
     void close(rw::Engine& engine);
@@ -67,6 +68,7 @@ private:
     Mode mode_ = Mode::Closed;
     int selected_ = -1;
     bool fromAbove_ = true;
+    bool wholeTrack_ = false;  // from above, the whole track in view
     float zoom_ = 260;       // metres above the road, seen from above
     float panX_ = 0, panZ_ = 0;
     std::string built_;      // the pieces and theme the scene was laid from
