@@ -113,6 +113,9 @@ std::string proveTrack(rw::Engine& engine, const trackkit::Track& track, int car
     out = {};
     const std::string before = engine.sceneName();
     const auto randomState = engine.random().state();
+    const rw::GameClock::State clockState = engine.clock().state();
+    const std::string sky = engine.skyMaterial();
+    const float volume = engine.listenerVolume();
     SavedProgress saved(engine);
     const int endedBefore = recorder ? recorder->runsEnded() : 0;
     // The fixed start: a proof driven again gives the same figures.
@@ -139,8 +142,14 @@ std::string proveTrack(rw::Engine& engine, const trackkit::Track& track, int car
         if (recorder && replay && recorder->runsEnded() > endedBefore && recorder->lastRun())
             *replay = replays::encode(*recorder->lastRun());
     }
+    // The clock (slow motion), the sky and the muted world of the finish go back too.
     engine.random().setState(randomState);
-    if (!before.empty() && before != "GamePlay") engine.loadSceneNow(before);
+    engine.clock().restore(clockState);
+    engine.setSkyMaterial(sky);
+    engine.setListenerVolume(volume);
+    // A fresh copy of the scene that was running: the finish's tally must
+    // not go on crediting coins after the progress was put back.
+    if (!before.empty()) engine.loadSceneNow(before);
     return err;
 }
 

@@ -271,7 +271,14 @@ TEST(PlayerTracks, ADamagedOrDoctoredFileIsRefusedBeforeItIsListed) {
     g.ok("track new good");
     for (const char* p : {"straight length=120", "jump speed=80,130", "straight length=60", "finish"})
         g.ok(std::string("track add ") + p);
+    // Proved from the driving scene (as the editor does), the finish's
+    // tally credits nothing afterwards.
+    g.h.load("GamePlay");
+    g.h.step(2);
     ASSERT_TRUE(g.ok("track prove 0")["proven"].get<bool>());
+    g.h.step(600);
+    EXPECT_EQ(g.h.engine().sceneName(), "GamePlay");
+    EXPECT_EQ(g.h.engine().prefs().getInt("cashin"), 0);
     g.ok("track save");
     const std::string good = slurp(g.file("good"));
     const json doc = json::parse(good);
