@@ -271,13 +271,14 @@ TEST(PlayerTracks, ADamagedOrDoctoredFileIsRefusedBeforeItIsListed) {
     g.ok("track new good");
     for (const char* p : {"straight length=120", "jump speed=80,130", "straight length=60", "finish"})
         g.ok(std::string("track add ") + p);
-    // Proved from the driving scene (as the editor does), the finish's
-    // tally credits nothing afterwards.
+    // Proved from the driving scene (as the editor does), that scene comes
+    // back fresh: no finished run whose tally would credit coins later.
     g.h.load("GamePlay");
     g.h.step(2);
     ASSERT_TRUE(g.ok("track prove 0")["proven"].get<bool>());
-    g.h.step(600);
     EXPECT_EQ(g.h.engine().sceneName(), "GamePlay");
+    EXPECT_EQ(g.h.path("/PlayerTrack"), nullptr);
+    g.h.step(60);
     EXPECT_EQ(g.h.engine().prefs().getInt("cashin"), 0);
     g.ok("track save");
     const std::string good = slurp(g.file("good"));
