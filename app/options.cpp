@@ -29,7 +29,8 @@ const char* usageText() {
            "  --script FILE       read driver commands from FILE instead of stdin\n"
            "  --data-dir DIR      where the saved progress lives\n"
            "                      (default $XDG_DATA_HOME/rampwright or ~/.local/share/rampwright)\n"
-           "  --assets DIR        where the scenes are (default: the source tree's assets/)\n"
+           "  --assets DIR        where the scenes are (default: the installed data beside the\n"
+           "                      program, else the source tree's assets/)\n"
            "  --platform NAME     android or desktop (default desktop)\n"
            "  --offline           report the internet as unreachable\n"
            "  --seed N            seed of the game's random numbers (default 0)\n"
@@ -47,7 +48,7 @@ const char* usageText() {
            "                      $XDG_STATE_HOME/rampwright/rampwright.log or ~/.local/state/rampwright/...)\n"
            "  --level N           open the window in level N's drive (the current car, the mission started)\n"
            "  --bench-frames N    run N window frames uncapped, print fps and CPU ms per frame, quit\n"
-           "  --help, --version\n";
+           "  --help, --version   prints this list, or the version\n";
 }
 
 std::string parseOptions(int argc, char** argv, AppOptions& o) {
