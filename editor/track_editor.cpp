@@ -134,7 +134,7 @@ void TrackEditor::draw(rw::Engine& engine, rw::ScreenUi& ui) {
 }
 
 void TrackEditor::drawMenuEntry(rw::Engine& engine, rw::ScreenUi& ui) {
-    ui.panel("Your tracks", 0.005f, 0.905f, 0.13f, 0.09f);
+    ui.panel("Your tracks", 0.005f, 0.905f, 0.155f, 0.09f);
     if (ui.button("Track editor")) {
         if (!session_->open()) session_->start("my-track");
         mode_ = Mode::Editing;

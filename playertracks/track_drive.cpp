@@ -118,7 +118,10 @@ std::string proveTrack(rw::Engine& engine, const trackkit::Track& track, int car
     const float volume = engine.listenerVolume();
     SavedProgress saved(engine);
     const int endedBefore = recorder ? recorder->runsEnded() : 0;
-    // The fixed start: a proof driven again gives the same figures.
+    // The fixed start: a proof driven again gives the same figures, also in
+    // a game whose autopilot takes every drive from its start (--autopilot).
+    const bool engage = Autopilot::engageAtStart;
+    Autopilot::engageAtStart = false;
     engine.random().reseed(kProofSeed);
     engine.clock().restore(rw::GameClock::State{});
     std::string err = openTrackDrive(engine, track, car);
@@ -143,6 +146,7 @@ std::string proveTrack(rw::Engine& engine, const trackkit::Track& track, int car
             *replay = replays::encode(*recorder->lastRun());
     }
     // The clock (slow motion), the sky and the muted world of the finish go back too.
+    Autopilot::engageAtStart = engage;
     engine.random().setState(randomState);
     engine.clock().restore(clockState);
     engine.setSkyMaterial(sky);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "autopilot/autopilot.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
 #include "engine/preference_store.h"
@@ -318,6 +319,11 @@ TEST(PlayerTracks, ADamagedOrDoctoredFileIsRefusedBeforeItIsListed) {
         // The proof's figures do not come out when it is driven again.
         {"figures", with([](json& d) { d["proof"]["time"] = d["proof"]["time"].get<double>() - 5; }), "does not hold"},
     };
+    // A game whose autopilot takes every drive (--autopilot) drives the proof the same.
+    Autopilot::engageAtStart = true;
+    const json alone = g.ok("track list");
+    Autopilot::engageAtStart = false;
+    ASSERT_EQ(alone["tracks"].size(), 1u) << alone.dump();
     for (const Case& c : cases) spit(g.dir.path / "tracks" / (c.name + ".json"), c.text);
     json list = g.ok("track list");
     auto refusal = [&](const std::string& name) -> std::string {
