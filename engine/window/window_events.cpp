@@ -51,13 +51,11 @@ WindowEvents::~WindowEvents() {
     for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
 }
 
-void WindowEvents::pressed(const std::vector<InputAction>& actions) {
-    for (InputAction a : actions) {
-        if (a == InputAction::Pause) {
-            if (!pressShortcut(engine_, "pause")) pressShortcut(engine_, "back");
-        } else if (a == InputAction::Camera) {
-            pressShortcut(engine_, "camera");
-        }
+void WindowEvents::pressed(const std::vector<const ActionDefinition*>& actions) {
+    for (const ActionDefinition* a : actions) {
+        engine_.input().press(a->name);
+        for (const std::string& shortcut : a->shortcuts)
+            if (pressShortcut(engine_, shortcut)) break;
     }
 }
 
@@ -166,6 +164,7 @@ WindowEvents::Requests WindowEvents::poll(UiLayer& ui, SettingsScreen& settings,
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 keys_.clear();
+                engine_.input().release();
                 ui.pointerCancelled();
                 if (engine_.config().settings().pauseOnFocusLoss && pressShortcut(engine_, "pause"))
                     engine_.log().write("Paused: the window lost focus");
@@ -179,7 +178,7 @@ WindowEvents::Requests WindowEvents::poll(UiLayer& ui, SettingsScreen& settings,
     return out;
 }
 
-float WindowEvents::held(InputAction a, bool analog) const {
+float WindowEvents::held(const std::string& a, bool analog) const {
     const ActionMap& map = engine_.config().settings().controls;
     float v = 0;
     if (!analog)
@@ -199,20 +198,11 @@ float WindowEvents::held(InputAction a, bool analog) const {
     return v;
 }
 
-DriveControls WindowEvents::read() const {
-    auto digital = [&](InputAction a) { return held(a, false) > 0; };
-    auto analog = [&](InputAction a) { return held(a, true); };
-    DriveControls c;
-    c.accelerate = digital(InputAction::Accelerate);
-    c.reverse = digital(InputAction::Brake);
-    c.left = digital(InputAction::SteerLeft);
-    c.right = digital(InputAction::SteerRight);
-    c.handbrake = digital(InputAction::Handbrake) || analog(InputAction::Handbrake) > 0.5f;
-    c.nitro = digital(InputAction::Nitro) || analog(InputAction::Nitro) > 0.5f;
-    c.rightTrigger = analog(InputAction::Accelerate);
-    c.leftTrigger = analog(InputAction::Brake);
-    c.stickX = analog(InputAction::SteerRight) - analog(InputAction::SteerLeft);
-    return c;
+void WindowEvents::feedActions() {
+    ActionInput& input = engine_.input();
+    input.setLive(true);
+    for (const ActionDefinition& a : engine_.config().settings().controls.actions())
+        input.setState(a.name, held(a.name, false) > 0, held(a.name, true));
 }
 
 void WindowEvents::rumble(float strength, int milliseconds) {
@@ -222,29 +212,16 @@ void WindowEvents::rumble(float strength, int milliseconds) {
         if (SDL_GameControllerHasRumble(pad)) SDL_GameControllerRumble(pad, level, level, Uint32(milliseconds));
 }
 
-void WindowEvents::feedVehicle(double dt) {
+void WindowEvents::watchVehicle(double dt) {
     VehicleController* car = engine_.physics().firstRunningVehicle();
-    // A car driven by code (an autopilot) takes no input from the player.
+    // A car driven by code (an autopilot) is not the player's to feel.
     if (!car || car->pilot()) {
         car_ = {};
         rumbleWatch_.reset();
         return;
     }
-    const Transform& t = car->object().transform();
-    Vec3 pos = t.position();
-    float forwardSpeed = 0;
-    bool sameCar = car_ == car->object().ref();
-    if (sameCar && dt > 0) forwardSpeed = dot(pos - lastPos_, t.forward()) / float(dt);
-    if (!sameCar) rumbleWatch_.reset();
+    if (car_ != car->object().ref()) rumbleWatch_.reset();
     car_ = car->object().ref();
-    lastPos_ = pos;
-    DriveInput in = mapDriveInput(read(), forwardSpeed);
-    car->throttle = in.throttle;
-    car->steer = in.steer;
-    car->brake = in.brake;
-    car->handbrake = in.handbrake;
-    car->nitro = in.nitro;
-
     if (pads_.empty()) return;
     bool grounded = false;
     for (WheelSlot w : {WheelSlot::FrontLeft, WheelSlot::FrontRight, WheelSlot::RearLeft, WheelSlot::RearRight})

@@ -1,11 +1,12 @@
 #pragma once
 // The window's events: SDL's queue each frame (quit, pointer, keys, focus,
 // gamepads coming and going), read through the player's action map
-// (engine/action_map.h) with SDL's game controller database; the held
-// actions feed the car being driven, the pressed ones press the scene's
-// buttons of that shortcut ("pause", else "back"; "camera"), and the
-// window's own keys ask for fullscreen (F11, Alt+Enter) and a screenshot
-// (F12). Pads rumble on landings and crashes when the setting allows.
+// (engine/action_map.h) with SDL's game controller database into the
+// engine's actions (engine/action_input.h), which the game's components
+// read; a press also presses the scene's buttons of the action's
+// shortcuts. The window's own keys ask for fullscreen (F11, Alt+Enter) and
+// a screenshot (F12). Pads rumble on landings and crashes when the setting
+// allows.
 
 #include <string>
 #include <vector>
@@ -42,27 +43,25 @@ public:
     // settings screen is up; inputs to bind go to the screen.
     // `screenOpen`: the game's screen takes the pointer and the keys.
     Requests poll(UiLayer& ui, SettingsScreen& settings, bool screenOpen = false);
-    // Hands the held actions to the first running vehicle controller, and
-    // rumbles the pads when it lands or crashes.
-    void feedVehicle(double dt);
+    // Hands what the keys and pads hold to the engine's actions, before
+    // each frame.
+    void feedActions();
+    // Rumbles the pads when the first running car lands or crashes.
+    void watchVehicle(double dt);
 
 private:
     void handleKey(const SDL_Event& e, SettingsScreen& settings, Requests& out);
     void handlePad(const SDL_Event& e, SettingsScreen& settings);
-    void pressed(const std::vector<InputAction>& actions);
+    void pressed(const std::vector<const ActionDefinition*>& actions);
     // 0 .. 1: how far the action's inputs are held; `analog` counts only
     // stick and trigger axes, otherwise only keys and buttons.
-    float held(InputAction a, bool analog) const;
-    DriveControls read() const;
+    float held(const std::string& action, bool analog) const;
     void rumble(float strength, int milliseconds);
 
     Engine& engine_;
     std::vector<std::string> keys_;  // key names held down
     std::vector<_SDL_GameController*> pads_;
-    // The car fed last frame and where it was, to tell its speed along its
-    // forward axis (which decides whether the reverse pedal brakes or reverses).
-    ObjectRef car_;
-    Vec3 lastPos_;
+    ObjectRef car_;  // the car watched last frame
     RumbleWatch rumbleWatch_;
 };
 
