@@ -2,8 +2,10 @@
 // driver when asked to.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <utility>
+#include <memory>
 #include <vector>
 
 #include "app/options.h"
@@ -21,6 +23,9 @@
 #include "engine/log.h"
 #include "engine/preference_store.h"
 #include "engine/user_dirs.h"
+#include "editor/track_editor.h"
+#include "playertracks/driver_commands.h"
+#include "playertracks/track_session.h"
 #include "progress/progress_keys.h"
 #include "replays/replay_file.h"
 #include "replays/run_player.h"
@@ -180,6 +185,10 @@ int main(int argc, char** argv) {
         }
         rw::DriverCommands game = autopilotDriverCommands();
         for (rw::DriverCommand& c : hudDriverCommands()) game.push_back(std::move(c));
+        const std::string dataDir = opts.engine.inMemoryStore ? std::string() : rw::defaultDataDir(opts.engine.dataDir);
+        for (rw::DriverCommand& c : playertracks::trackDriverCommands(
+                 std::make_shared<playertracks::TrackSession>(dataDir, &recorder)))
+            game.push_back(std::move(c));
         int code = rw::runDriver(engine, opts.frameDt, in, stdout, std::move(game));
         if (in != stdin) std::fclose(in);
         if (!opts.recordAudio.empty()) {
@@ -192,6 +201,11 @@ int main(int argc, char** argv) {
 #ifdef RW_HAVE_WINDOW
     rw::WindowOptions window;
     window.benchFrames = opts.benchFrames;
+    editor::TrackEditor trackEditor(std::make_shared<playertracks::TrackSession>(
+        opts.engine.inMemoryStore ? std::string() : rw::defaultDataDir(opts.engine.dataDir), &recorder));
+    window.screen = &trackEditor;
+    // For checks without a person at the screen: open in the editor on a track.
+    if (const char* track = std::getenv("RW_EDITOR"); track && *track) trackEditor.openOn(engine, track);
     return rw::runWindow(engine, window);
 #else
     return 3;

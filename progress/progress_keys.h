@@ -20,6 +20,8 @@ inline constexpr std::string_view kEnableDelayForbuttonsOnDialogs = "EnableDelay
 
 inline constexpr int kLevelCount = 15;  // levels 0..14
 inline constexpr int kCarCount = 10;    // car models 0..9
+// The level number stored while a player's track is driven: no level is laid out.
+inline constexpr int kPlayerTrackLevel = -1;
 
 // Ownership of car model k (1..9): "car1".."car9". Model 0 has no key.
 std::string carKey(int k);

@@ -130,10 +130,15 @@ std::string RunRecorder::bestFile(const std::string& dataDir, int level) {
 }
 
 std::optional<Replay> RunRecorder::best(int level) const {
-    if (level < 0 || level >= progress::kLevelCount) return std::nullopt;
+    const bool track = level == progress::kPlayerTrackLevel && !trackBest_.empty();
+    if (!track && (level < 0 || level >= progress::kLevelCount)) return std::nullopt;
     // A best run of this session that was not saved (read-only copy).
-    if (memoryBest_[level] || dataDir_.empty()) return memoryBest_[level];
-    const std::string path = bestFile(dataDir_, level);
+    if (track) {
+        if (memoryTrackBest_ || dataDir_.empty()) return memoryTrackBest_;
+    } else if (memoryBest_[level] || dataDir_.empty()) {
+        return memoryBest_[level];
+    }
+    const std::string path = track ? trackBest_ : bestFile(dataDir_, level);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec))) return std::nullopt;
     Replay r;
@@ -260,14 +265,17 @@ void RunRecorder::runEnded() {
 
 void RunRecorder::keepBest(const Replay& run) {
     lastWasBest_ = false;
+    const bool track = run.level == progress::kPlayerTrackLevel && !trackBest_.empty();
     // A run steered by driver operations cannot be replayed: never the best.
-    if (!run.finished || !run.driven.empty() || run.level < 0 || run.level >= progress::kLevelCount) return;
+    if (!run.finished || !run.driven.empty() || (!track && (run.level < 0 || run.level >= progress::kLevelCount)))
+        return;
     std::optional<Replay> old = best(run.level);
     if (old && old->finished && old->runSeconds <= run.runSeconds) return;
     if (!writes()) {
-        memoryBest_[run.level] = run;
+        if (track) memoryTrackBest_ = run;
+        else memoryBest_[run.level] = run;
     } else {
-        std::string err = save(bestFile(dataDir_, run.level), run);
+        std::string err = save(track ? trackBest_ : bestFile(dataDir_, run.level), run);
         if (!err.empty()) {
             engine_.log().write("best run not saved: " + err);
             return;

@@ -49,6 +49,11 @@ public:
     // The file the last run went to ("" when kept in memory).
     const std::string& lastFile() const { return lastFile_; }
 
+    // While a player's track is driven (its level number reads -1), its
+    // best run is kept in `path` and shown as its ghost; "" when none is.
+    void setTrackBest(std::string path) { trackBest_ = std::move(path); }
+    const std::string& trackBest() const { return trackBest_; }
+
     static std::string replayDir(const std::string& dataDir);
     static std::string bestFile(const std::string& dataDir, int level);
     // How many recorded runs the folder keeps besides the best ones.
@@ -90,6 +95,8 @@ private:
     std::string lastFile_;
     std::optional<Replay> memoryBest_[16];
     mutable std::set<int> toldUnusable_;  // levels whose unusable best run was told
+    std::string trackBest_;
+    std::optional<Replay> memoryTrackBest_;
     std::unique_ptr<Ghost> ghost_;
     bool menuPending_ = false;  // the menu's best times are due on its first frame
     bool newBestPending_ = false;

@@ -136,14 +136,14 @@ void WindowEvents::handlePad(const SDL_Event& e, SettingsScreen& settings) {
     }
 }
 
-WindowEvents::Requests WindowEvents::poll(UiLayer& ui, SettingsScreen& settings) {
+WindowEvents::Requests WindowEvents::poll(UiLayer& ui, SettingsScreen& settings, bool screenOpen) {
     Requests out;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         // A key pressed to bind belongs to the binding alone, not also to the
         // screen's keyboard navigation (Space would press the slot again).
         if (!(e.type == SDL_KEYDOWN && settings.capturing())) ImGui_ImplSDL2_ProcessEvent(&e);
-        bool uiTakesPointer = !settings.isOpen();
+        bool uiTakesPointer = !settings.isOpen() && !screenOpen;
         switch (e.type) {
         case SDL_QUIT: out.closed = true; break;
         case SDL_MOUSEMOTION:
@@ -158,7 +158,9 @@ WindowEvents::Requests WindowEvents::poll(UiLayer& ui, SettingsScreen& settings)
                 ui.pointerUp(float(e.button.x), float(e.button.y));
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: handleKey(e, settings, out); break;
+        case SDL_KEYUP:
+            if (!screenOpen) handleKey(e, settings, out);
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 keys_.clear();
@@ -172,7 +174,7 @@ WindowEvents::Requests WindowEvents::poll(UiLayer& ui, SettingsScreen& settings)
         default: handlePad(e, settings); break;
         }
     }
-    if (settings.isOpen()) keys_.clear();
+    if (settings.isOpen() || screenOpen) keys_.clear();
     return out;
 }
 

@@ -41,7 +41,8 @@ public:
     };
     // Takes every queued event. Pointer events go to `ui` unless the
     // settings screen is up; inputs to bind go to the screen.
-    Requests poll(UiLayer& ui, SettingsScreen& settings);
+    // `screenOpen`: the game's screen takes the pointer and the keys.
+    Requests poll(UiLayer& ui, SettingsScreen& settings, bool screenOpen = false);
     // Hands what the keys and pads hold to the engine's actions, before
     // each frame.
     void feedActions();

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/engine.h"
+#include "engine/window/screen_ui.h"
 #include "engine/window_math.h"
 
 namespace rw {
@@ -25,12 +26,20 @@ std::string Presenter::init() {
 SettingsScreen::Changes Presenter::draw(Engine& engine, SDL_Window* window, const std::vector<std::string>& resolutions,
                                         int& pixelWidth, int& pixelHeight) {
     SDL_GL_GetDrawableSize(window, &pixelWidth, &pixelHeight);
+    if (screen_) screen_->beforeDraw(engine);
     renderer_.draw(engine, pixelWidth, pixelHeight);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     ui_.draw(engine, io.DisplaySize.x, io.DisplaySize.y);
+    if (screen_ && !settings_.isOpen()) {
+        // The gamepad moves through the screen's controls only while it is open.
+        if (screen_->isOpen()) io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+        else io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableGamepad;
+        ImGuiScreenUi screenUi(io.DisplaySize.x, io.DisplaySize.y);
+        screen_->draw(engine, screenUi);
+    }
     if (engine.takeSettingsScreenRequest()) settings_.open();
     SettingsScreen::Changes changes = settings_.draw(engine, io.DisplaySize.x, io.DisplaySize.y, resolutions);
     if (!notice_.empty() && Clock::now() < noticeUntil_) {

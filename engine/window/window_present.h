@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/window/scene_renderer.h"
+#include "engine/window/game_screen.h"
 #include "engine/window/settings_screen.h"
 #include "engine/window/ui_layer.h"
 
@@ -37,6 +38,9 @@ public:
     // when the game asked for a frame rate (or nothing else paces it).
     void present(Engine& engine, SDL_Window* window, bool vsync, Clock::time_point frameStart);
 
+    // The game's screen drawn over the scene, or nullptr.
+    void setScreen(GameScreen* screen) { screen_ = screen; }
+
     UiLayer& ui() { return ui_; }
     SettingsScreen& settings() { return settings_; }
     SceneRenderer& renderer() { return renderer_; }
@@ -45,6 +49,7 @@ private:
     SceneRenderer renderer_;
     UiLayer ui_;
     SettingsScreen settings_;
+    GameScreen* screen_ = nullptr;
     std::string notice_;
     Clock::time_point noticeUntil_;
 };

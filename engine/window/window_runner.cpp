@@ -91,6 +91,7 @@ int runWindow(Engine& engine, const WindowOptions& options) {
         }
     } closeSettings{presenter, engine};
     if (std::string err = presenter.init(); !err.empty()) return noWindow(err);
+    presenter.setScreen(options.screen);
     if (std::string err = session.startUi(); !err.empty()) return noWindow(err);
     std::string icon = (std::filesystem::path(engine.options().assetsDir) / "icons" / "rampwright-64.png").string();
     if (std::string err = session.setIcon(icon); !err.empty()) engine.log().write("No window icon: " + err);
@@ -130,7 +131,8 @@ int runWindow(Engine& engine, const WindowOptions& options) {
         last = start;
 
         hooks.pushDue(frame, session.window);
-        WindowEvents::Requests asked = events.poll(presenter.ui(), presenter.settings());
+        WindowEvents::Requests asked =
+            events.poll(presenter.ui(), presenter.settings(), options.screen && options.screen->isOpen());
         if (asked.closed) return 0;
         if (asked.toggleFullscreen) {
             config.settings().fullscreen = !config.settings().fullscreen;

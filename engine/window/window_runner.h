@@ -22,11 +22,14 @@
 namespace rw {
 
 class Engine;
+class GameScreen;
 
 struct WindowOptions {
     // Above 0: run this many frames uncapped (no vsync, no frame-rate
     // wait), print the frame figures to stdout, then quit.
     uint64_t benchFrames = 0;
+    // A screen of the game's drawn over the scene (not owned), or nullptr.
+    GameScreen* screen = nullptr;
 };
 
 // Runs until the window is closed or the game asks to quit. Returns the

@@ -1,0 +1,98 @@
+#pragma once
+// The track editor in the window, opened from the menu: the player's track
+// laid into the driving scene and seen from above or from the car's
+// height, a palette of the kit's pieces, the selected piece's parameters on
+// sliders, undo and redo, the look of a level to borrow, the kit's live
+// checks shown on the piece that breaks them (its road drawn red and its
+// row marked), a finish the player places, a test drive and back to the
+// piece where the car was, "prove it" and save. Its second page is the
+// player's tracks: the proven ones, each with its proof's time and best
+// time, driven against its best run's ghost.
+//
+// Keys: Ctrl+Z / Ctrl+Y undo and redo, Up/Down pick a piece, Delete removes
+// it, V switches the view, F5 test-drives, F6 comes back from a drive,
+// Escape closes; the gamepad moves through the controls (A presses), Y is
+// undo, X the view, Back comes back or closes. The pointer drags the view
+// from above and its wheel zooms.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/window/game_screen.h"
+#include "playertracks/track_drive.h"
+#include "trackkit/track_kit.h"
+
+namespace playertracks {
+class TrackSession;
+}
+
+namespace editor {
+
+class TrackEditor : public rw::GameScreen {
+public:
+    explicit TrackEditor(std::shared_ptr<playertracks::TrackSession> session);
+
+    bool isOpen() const override { return mode_ == Mode::Editing || mode_ == Mode::Tracks; }
+    void beforeDraw(rw::Engine& engine) override;
+    void draw(rw::Engine& engine, rw::ScreenUi& ui) override;
+
+    // For the window's checks (RW_EDITOR): open straight in the editor on
+    // track `name` (a new one when it is not stored).
+    void openOn(rw::Engine& engine, const std::string& name);
+
+private:
+    enum class Mode { Closed, Editing, Driving, Tracks, TrackDrive };
+
+    void drawMenuEntry(rw::Engine& engine, rw::ScreenUi& ui);
+    void drawEditor(rw::Engine& engine, rw::ScreenUi& ui);
+    void drawPalette(rw::ScreenUi& ui);
+    void drawPieces(rw::ScreenUi& ui);
+    void drawParameters(rw::ScreenUi& ui);
+    void drawBar(rw::Engine& engine, rw::ScreenUi& ui);
+    void drawTracks(rw::Engine& engine, rw::ScreenUi& ui);
+    void drawDriving(rw::Engine& engine, rw::ScreenUi& ui);
+    void keys(rw::Engine& engine, rw::ScreenUi& ui);
+
+    void rebuild(rw::Engine& engine);
+    void testDrive(rw::Engine& engine);
+    void nextView();
+    void backToEditing(rw::Engine& engine);
+    void driveStored(rw::Engine& engine, const std::string& name);
+    void close(rw::Engine& engine);
+    void openTracks(rw::Engine& engine);
+    std::string findingOf(int piece) const;
+
+    std::shared_ptr<playertracks::TrackSession> session_;
+    Mode mode_ = Mode::Closed;
+    int selected_ = -1;
+    bool fromAbove_ = true;
+    bool wholeTrack_ = false;  // from above, the whole track in view
+    float zoom_ = 260;       // metres above the road, seen from above
+    float panX_ = 0, panZ_ = 0;
+    std::string built_;      // the pieces and theme the scene was laid from
+    trackkit::Layout layout_;
+    std::string status_;
+    std::string dragging_;   // the parameter a slider is changing
+    bool draggedThisFrame_ = false;
+    int car_ = 0;
+    // Where the car was when a test drive came back, seen from its height.
+    bool carView_ = false;
+    trackkit::Vec carAt_;
+    double carHeading_ = 0;
+    // The tracks page: each stored track as checked when the page opened.
+    struct Entry {
+        std::string name, error;
+        bool proven = false;
+        double proofTime = 0, bestTime = -1;
+    };
+    std::vector<Entry> entries_;
+    // The stored progress a drive of a player's track may change (the
+    // finish's coins and level), put back when the drive is left.
+    std::vector<std::pair<std::string, int32_t>> progressBefore_;
+    void keepProgress(rw::Engine& engine);
+    void restoreProgress(rw::Engine& engine);
+};
+
+}  // namespace editor

@@ -1,0 +1,115 @@
+// The tracks page of the editor: the player's stored tracks, each checked
+// as outside data (the kit's checks and its proof driven again) when the
+// page opens; a proven one shows its proof's time and the best time, and is
+// driven from here against the ghost of its best run (the proof's run
+// until the player beats it).
+
+#include <cstdio>
+
+#include "editor/track_editor.h"
+#include "engine/engine.h"
+#include "engine/preference_store.h"
+#include "playertracks/track_session.h"
+#include "progress/progress_keys.h"
+#include "replays/replay_file.h"
+#include "replays/run_recorder.h"
+
+namespace editor {
+
+namespace {
+
+std::string seconds(double s) { return s < 0 ? "-" : replays::formatRunTime(s); }
+
+}  // namespace
+
+void TrackEditor::openTracks(rw::Engine& engine) {
+    entries_.clear();
+    playertracks::TrackSession& s = *session_;
+    for (const std::string& name : s.store().names()) {
+        trackkit::TrackFile f;
+        Entry e;
+        e.name = name;
+        e.error = s.verify(engine, name, f);
+        e.proven = e.error.empty() && f.proof.present;
+        e.proofTime = f.proof.time;
+        replays::Replay best;
+        const std::string path = s.store().bestPath(name);
+        if (!path.empty() && replays::readReplay(path, best).empty() && best.finished) e.bestTime = best.runSeconds;
+        entries_.push_back(std::move(e));
+    }
+    if (engine.sceneName() != "GUI") engine.loadSceneNow("GUI");
+    mode_ = Mode::Tracks;
+}
+
+void TrackEditor::drawTracks(rw::Engine& engine, rw::ScreenUi& ui) {
+    ui.panel("My tracks", 0.2f, 0.1f, 0.6f, 0.8f);
+    if (entries_.empty()) ui.text("No tracks yet: build one in the track editor, prove it and save it.");
+    for (const Entry& e : entries_) {
+        if (!e.error.empty()) {
+            ui.text(e.name + ": refused: " + e.error, true);
+            continue;
+        }
+        ui.text(e.name + (e.proven ? "   proof " + seconds(e.proofTime) + "   best " + seconds(e.bestTime)
+                                   : "   draft: not proven yet"));
+        if (e.proven) {
+            ui.sameLine();
+            if (ui.button("Drive " + e.name)) {
+                driveStored(engine, e.name);
+                ui.endPanel();
+                return;
+            }
+        }
+        ui.sameLine();
+        if (ui.button("Edit " + e.name)) {
+            openOn(engine, e.name);
+            ui.endPanel();
+            return;
+        }
+    }
+    ui.separator();
+    if (ui.button("Track editor")) {
+        if (!session_->open()) session_->start("my-track");
+        mode_ = Mode::Editing;
+        rebuild(engine);
+    }
+    ui.sameLine();
+    if (ui.button("Back") || ui.pressed("Escape") || ui.pressed("pad:Back")) mode_ = Mode::Closed;
+    ui.endPanel();
+}
+
+void TrackEditor::driveStored(rw::Engine& engine, const std::string& name) {
+    trackkit::TrackFile f;
+    if (std::string err = session_->store().read(name, f); !err.empty()) return;
+    replays::RunRecorder* rec = session_->recorder();
+    const std::string best = session_->store().bestPath(name);
+    // No best run yet: the proof's run is the one to beat.
+    std::string proof;
+    replays::Replay r;
+    if (rec && !best.empty() && !replays::readReplay(best, r).empty() && session_->store().readReplay(name, proof).empty())
+        replays::writeFileSafely(best, proof);
+    if (rec) rec->setTrackBest(best);
+    int car = engine.prefs().getInt(progress::kMNum);
+    if (car > 0 && engine.prefs().getInt(progress::carKey(car)) != 1) car = 0;
+    keepProgress(engine);
+    std::string err = playertracks::openTrackDrive(engine, f.track, car);
+    if (err.empty()) err = playertracks::startMission(engine);
+    if (!err.empty()) {
+        restoreProgress(engine);
+        if (rec) rec->setTrackBest("");
+        return;
+    }
+    mode_ = Mode::TrackDrive;
+}
+
+void TrackEditor::keepProgress(rw::Engine& engine) {
+    progressBefore_.clear();
+    for (std::string_view k : {progress::kCashin, progress::kCompare, progress::kLevelNumber})
+        progressBefore_.emplace_back(std::string(k), engine.prefs().getInt(k));
+}
+
+void TrackEditor::restoreProgress(rw::Engine& engine) {
+    for (const auto& [k, v] : progressBefore_) engine.prefs().setInt(k, v);
+    progressBefore_.clear();
+}
+
+}  // namespace editor

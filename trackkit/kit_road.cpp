@@ -1,0 +1,200 @@
+// The road: chords chained from the frame the road has reached. A curve is
+// a fan of chords, a kicker a rising run of four, a landing eases back to
+// level. Also the car's run-up figures and the ballistics of a jump.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "trackkit/kit_geometry.h"
+#include "trackkit/kit_state.h"
+
+namespace trackkit {
+
+using namespace geo;
+
+namespace {
+
+// Car 0 on a flat road, throttle held: speed (km/h) after a distance (m).
+constexpr std::array<std::array<double, 2>, 10> kRunUp = {{{0, 0}, {4, 25}, {14, 48}, {30, 69}, {52, 88},
+                                                           {79, 105}, {110, 120}, {146, 134}, {185, 146},
+                                                           {227, 158}}};
+
+std::string fmt(const char* f, double a, double b = 0, double c = 0, double d = 0) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, f, a, b, c, d);
+    return buf;
+}
+
+}  // namespace
+
+double runUpSpeed(double dist) {
+    for (size_t i = 0; i + 1 < kRunUp.size(); ++i)
+        if (dist <= kRunUp[i + 1][0])
+            return kRunUp[i][1] + (kRunUp[i + 1][1] - kRunUp[i][1]) * (dist - kRunUp[i][0]) /
+                                      (kRunUp[i + 1][0] - kRunUp[i][0]);
+    return kTopSpeed;
+}
+
+double runUpDistance(double speed) {
+    for (size_t i = 0; i + 1 < kRunUp.size(); ++i)
+        if (speed <= kRunUp[i + 1][1])
+            return kRunUp[i][0] + (kRunUp[i + 1][0] - kRunUp[i][0]) * (speed - kRunUp[i][1]) /
+                                      (kRunUp[i + 1][1] - kRunUp[i][1]);
+    return INFINITY;
+}
+
+// ---- the road ----
+
+Chord& Kit::chord(Vec b, double headingAfter, double gradeAfter, double width, double bank,
+                  std::array<bool, 2> rails, const std::string& kind, bool addLine, const double* cap) {
+    Chord s;
+    s.a = pos, s.b = b, s.width = width, s.bank = bank, s.rails = rails, s.kind = kind, s.piece = piece;
+    s.d0 = dist;
+    dist += length(s);
+    s.d1 = dist;
+    chords.push_back(s);
+    const int idx = int(chords.size()) - 1;
+    if (addLine) {
+        const int n = std::max(1, int(std::ceil(length(s) / kLineSpacing)));
+        for (int k = 1; k <= n; ++k)
+            line.push_back({point(s, double(k) / n), s.d0 + length(s) * k / n, cap != nullptr, cap ? *cap : 0.0,
+                            false, idx, 0.0});
+    }
+    pos = b, heading = headingAfter, grade = gradeAfter;
+    return chords.back();
+}
+
+void Kit::straight(double len, std::array<bool, 2> rails, double width, const std::string& kind, const double* cap) {
+    Vec b = add(pos, fwd(heading), len);
+    b.y = pos.y + len * std::tan(rad(grade));
+    chord(b, heading, grade, width, 0.0, rails, kind, true, cap);
+}
+
+void Kit::curve(double radius, double angle, double bank, double rise, std::array<bool, 2> rails, const double* cap) {
+    if (radius < 20) throw KitError(fmt("curve radius %g is below 20 m", radius));
+    if (std::abs(grade) > 1e-6) throw KitError("a curve must start level");
+    if (std::abs(angle) < 1e-9) throw KitError("a curve must turn");
+    const double arc = rad(std::abs(angle)) * radius;
+    const int n = std::max(2, int(std::ceil(std::max(std::abs(angle) / 22.5, arc / 45.0))));
+    const int side = angle > 0 ? 1 : -1;
+    const Vec centre = add(pos, right(heading), side * radius);
+    const double h0 = heading, y0 = pos.y;
+    double c = std::sqrt(kLateral * radius + 9.81 * radius * std::tan(rad(std::abs(bank))) * 0.8) * 3.6;
+    if (cap) c = std::min(*cap, c);
+    const double dth = angle / n;
+    const double ext = (kRoadWidth / 2 + kRailWidth) * std::tan(rad(std::abs(dth)) / 2) + 0.05;
+    for (int i = 0; i < n; ++i) {
+        const double h = h0 + dth * (i + 1);
+        Vec p = add(centre, right(h), -side * radius);
+        p.y = y0 + rise * (i + 1) / n;
+        const double edge = std::max(1.0, n * 0.3);
+        const double b = bank * std::min({1.0, (i + 0.5) / edge, (n - i - 0.5) / edge});
+        chord(p, h, 0.0, kRoadWidth, -side * b, rails, "curve", true, &c).ext = ext;
+    }
+    heading = h0 + angle;
+}
+
+void Kit::slope(double len, double rise, std::array<bool, 2> rails) {
+    if (std::abs(grade) > 1e-6) throw KitError("a slope must start level");
+    if (std::abs(rise) * 1.5 / len > 0.25)
+        throw KitError(fmt("slope of %g m over %g m is steeper than 25 %%", rise, len));
+    const int n = std::max(3, int(std::ceil(len / 75.0)));
+    const double y0 = pos.y;
+    const Vec start = pos;
+    for (int i = 0; i < n; ++i) {
+        const double u = double(i + 1) / n;
+        Vec p = add(start, fwd(heading), len * u);
+        p.y = y0 + rise * (3 * u * u - 2 * u * u * u);
+        chord(p, heading, 0.0, kRoadWidth, 0.0, rails, "slope");
+    }
+}
+
+void Kit::kicker(double len, double angle) {
+    constexpr int n = 4;
+    for (int i = 0; i < n; ++i) {
+        const double p = angle * (i + 1) / n;
+        const double step = len / n;
+        const Vec d = fwd(heading);
+        const Vec b{pos.x + d.x * step * std::cos(rad(p)), pos.y + step * std::sin(rad(p)),
+                    pos.z + d.z * step * std::cos(rad(p))};
+        chord(b, heading, p, kRoadWidth, 0.0, {true, true}, "kicker").kerb = true;
+    }
+}
+
+void Kit::easeDown(double angle, double len) {
+    constexpr int n = 4;
+    for (int i = 0; i < n; ++i) {
+        const double p = -angle * (1 - double(i + 1) / n);
+        const double mid = -angle * (1 - (i + 0.5) / n);
+        const double step = len / n;
+        const Vec d = fwd(heading);
+        const Vec b{pos.x + d.x * step, pos.y + step * std::tan(rad(mid)), pos.z + d.z * step};
+        chord(b, heading, p, kRoadWidth, 0.0, {true, true}, "landing");
+    }
+    grade = 0.0;
+}
+
+const Chord* Kit::chordAt(double d) const {
+    for (const Chord& s : chords)
+        if (s.d0 - 1e-6 <= d && d <= s.d1 + 1e-6 && s.kind != "air") return &s;
+    return nullptr;
+}
+
+std::pair<Vec, double> Kit::at(double d) const {
+    const Chord* s = chordAt(d);
+    if (!s) throw KitError(fmt("no road at distance %.0f", d));
+    const double u = (d - s->d0) / std::max(1e-9, s->d1 - s->d0);
+    return {point(*s, u), geo::heading(*s)};
+}
+
+void Kit::capBetween(double d0, double d1, double speed) {
+    for (LinePoint& w : line)
+        if (d0 - 1e-6 <= w.d && w.d <= d1 + 1e-6) {
+            w.cap = w.hasCap ? std::min(w.cap, speed) : speed;
+            w.hasCap = true;
+        }
+}
+
+void Kit::nitroBetween(double d0, double d1) {
+    for (LinePoint& w : line)
+        if (d0 <= w.d && w.d <= d1) w.nitro = true;
+}
+
+// ---- ballistics ----
+
+Kit::Flight Kit::flight(double speed, double pitchDeg, bool heavy,
+                        const std::function<bool(double, double&)>& surface) const {
+    constexpr double dt = 0.002;
+    const double v = speed / 3.6;
+    const double vx = v * std::cos(rad(pitchDeg));
+    double vy = v * std::sin(rad(pitchDeg));
+    double s = 0, y = 0, t = 0, peak = 0;
+    while (s < 400) {
+        const double a = options.air.g * (heavy && t > options.air.longAir ? options.air.factor : 1.0);
+        vy -= a * dt;
+        y += vy * dt;
+        s += vx * dt;
+        t += dt;
+        peak = std::max(peak, y);
+        double h = 0;
+        if (surface(s, h) && y <= h) return {true, s, t, peak};
+        if (y < -200) return {};
+    }
+    return {};
+}
+
+double Kit::descent(double speed, double pitchDeg, bool heavy, double t) const {
+    const double v = speed / 3.6;
+    const double vx = v * std::cos(rad(pitchDeg));
+    double vy = v * std::sin(rad(pitchDeg));
+    double tt = 0;
+    while (tt < t) {
+        const double a = options.air.g * (heavy && tt > options.air.longAir ? options.air.factor : 1.0);
+        vy -= a * 0.002;
+        tt += 0.002;
+    }
+    return std::max(3.0, std::min(12.0, 0.6 * deg(std::atan2(-vy, vx))));
+}
+
+}  // namespace trackkit

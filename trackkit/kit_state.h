@@ -1,0 +1,156 @@
+#pragma once
+// What the kit keeps while it lays a track out: the frame the road has
+// reached, its chords, the racing line, the set pieces, the fail volumes and
+// reset points the checks look at. One Kit lays out one track.
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "trackkit/track_kit.h"
+
+namespace trackkit {
+
+struct SceneObjects;  // the scene objects written so far (kit_objects.h)
+
+// A piece that cannot be laid out as asked; caught by layOut and reported
+// on that piece.
+struct KitError : std::runtime_error {
+    explicit KitError(const std::string& what) : std::runtime_error(what) {}
+};
+
+struct LinePoint {
+    Vec p;
+    double d = 0;
+    bool hasCap = false;
+    double cap = 0;
+    bool nitro = false;
+    int seg = -1;  // the chord it lies on
+    double speed = 0;
+};
+
+struct SetPiece {
+    std::string label;
+    int piece = 0;
+    double d0 = 0, d1 = 0, need = 0, lipD = 0;
+    bool hasWindow = false;
+    double lo = 0, hi = 0;
+    bool nitro = false;
+};
+
+struct FailBox {
+    Vec centre, size;
+    double heading = 0;
+};
+
+struct Lane {
+    double d0, d1, lateral;
+};
+
+struct Kit {
+    Kit(const Track& track, const LayoutOptions& options);
+    ~Kit();
+
+    const Track& track;
+    const LayoutOptions& options;
+    const Theme& theme;
+
+    Vec pos;
+    double heading = 90, grade = 0, dist = 0;
+    bool downforce = true;
+    int piece = 0;
+    std::vector<Chord> chords;
+    std::vector<LinePoint> line;
+    std::vector<SetPiece> setPieces;
+    std::vector<JumpFigures> jumps;
+    std::vector<FailBox> failBoxes;
+    std::vector<Lane> lanes;
+    std::vector<double> pickups;
+    std::vector<double> resets;
+    std::vector<ObjectSpot> spots;
+    std::unique_ptr<SceneObjects> objects;
+    bool finished = false;
+    double endD = 0;
+    Vec end;
+    double endHeading = 0;
+    double estimate = 0;
+    std::vector<Finding> findings;
+
+    void find(int pieceIndex, std::string text) { findings.push_back({pieceIndex, std::move(text)}); }
+
+    // The road.
+    Chord& chord(Vec b, double headingAfter, double gradeAfter, double width, double bank, std::array<bool, 2> rails,
+                 const std::string& kind, bool line = true, const double* cap = nullptr);
+    void straight(double length, std::array<bool, 2> rails = {true, true}, double width = kRoadWidth,
+                  const std::string& kind = "road", const double* cap = nullptr);
+    void curve(double radius, double angle, double bank, double rise, std::array<bool, 2> rails,
+               const double* cap = nullptr);
+    void slope(double length, double rise, std::array<bool, 2> rails);
+    void kicker(double length, double angle);
+    void easeDown(double angle, double length);
+    // Road centre position and heading at road distance d.
+    std::pair<Vec, double> at(double d) const;
+    const Chord* chordAt(double d) const;
+
+    // The pieces.
+    void jump(double kickLength, double kickAngle, double span, double drop, double lo, double hi, double aim,
+              double air, bool stunt, bool nitro, bool heavy, const std::string& label);
+    void table(double kickLength, double kickAngle, double top, double lo, double hi, double aim, double air,
+               bool stunt, const std::string& label);
+    void bridge(double length, double width, double speed, const std::string& label);
+    void hazards(const std::string& kind, double length, const std::vector<std::array<double, 2>>& at,
+                 double lane, double width, double period, const double* speed, const std::string& label);
+    void boost(double length, double at);
+    void nitroRun(double length, double speed);
+    void resetPoint(double d);
+    void finishHere();
+
+    // What acts on the car.
+    void zone(const std::string& tag, const double* d = nullptr, double height = 8.0);
+    void setDownforce(bool on, const double* d = nullptr);
+    void pickup(double d);
+    void failBox(Vec centre, Vec size, double heading, bool pit, bool walls);
+    void stuntStart(double d, const std::vector<Vec>& views);
+    void capBetween(double d0, double d1, double speed);
+    void nitroBetween(double d0, double d1);
+
+    // Ballistics: where a point flown from the lip meets the surface.
+    struct Flight {
+        bool landed = false;
+        double s = 0, t = 0, peak = 0;
+    };
+    // `surface(s, y)`: false over the gap, else y is the landing's height
+    // relative to the lip at horizontal distance s.
+    Flight flight(double speed, double pitchDeg, bool heavy, const std::function<bool(double, double&)>& surface) const;
+    double descent(double speed, double pitchDeg, bool heavy, double t) const;
+};
+
+// Planning figures of car 0 and the racing line (as the level tool plans).
+constexpr double kTopSpeed = 158.0;        // km/h on the flat, throttle held
+constexpr double kNitroTopSpeed = 195.0;   // km/h holding the car's own nitro
+constexpr double kNitroAccel = 3.0;        // m/s^2 above the top speed, nitro held
+constexpr double kPickupBoost = 12.0 * 3.6;  // km/h a nitro pickup adds
+constexpr double kBraking = 5.0;           // m/s^2 the racing line plans with
+constexpr double kLateral = 6.0;           // m/s^2 of cornering it plans with
+constexpr double kLineSpacing = 25.0;
+constexpr double kRunOut = 80.0;
+constexpr double kCarHeight = 0.75;
+constexpr double kCarHalfLength = 2.3;
+constexpr double kRoadThickness = 1.0;
+constexpr double kRailWidth = 0.5;
+constexpr double kRailHeight = 1.0;
+
+double runUpSpeed(double dist);
+double runUpDistance(double speed);
+
+// The checks, after the pieces: each adds its findings to the kit.
+void speedProfile(Kit& kit);
+void checkEdges(Kit& kit);
+void checkResets(Kit& kit);
+void checkCrossings(Kit& kit);
+// The scene objects of the laid-out track.
+std::string emitScene(Kit& kit);
+
+}  // namespace trackkit

@@ -1,0 +1,163 @@
+#pragma once
+// The track kit in the game: the pieces a road is built from, how each one
+// is laid out and the checks a track must pass before anyone drives it.
+//
+// A track is a list of pieces chained from the start (the origin, heading
+// +x). Each piece takes the frame the road has reached (position of the
+// road's top centre, heading, grade) and leaves a new one; the kit records
+// the road's chords, what acts on the car along it, the racing line for the
+// autopilot and what the checks need. The same rules lay out the fifteen
+// levels (tools/track_kit.py writes them into the driving scene, and a test
+// holds both in step on every level file); the player's tracks are laid
+// out by this code at run time and end where the player put the finish.
+//
+// Conventions of the engine: y up, z forward, x right; a heading is degrees
+// clockwise from +z seen from above (90 = +x); euler angles are applied z,
+// then x, then y; a positive x angle tips the nose down.
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace trackkit {
+
+struct Vec {
+    double x = 0, y = 0, z = 0;
+};
+
+// One value of a piece's parameter, as written in a track file.
+struct ArgValue {
+    enum class Kind { Number, Flag, Text, Pair, Flags, Points };
+    Kind kind = Kind::Number;
+    double number = 0;
+    bool flag = false;
+    std::string text;
+    std::array<double, 2> pair{};
+    std::array<bool, 2> flags{};
+    std::vector<std::array<double, 2>> points;
+};
+
+struct Piece {
+    std::string type;
+    std::vector<std::pair<std::string, ArgValue>> args;
+    const ArgValue* find(const std::string& name) const;
+    void set(const std::string& name, ArgValue v);
+};
+
+struct Theme {
+    std::array<double, 3> road{0.24, 0.25, 0.28}, rail{0.85, 0.85, 0.85}, kicker{0.95, 0.6, 0.15},
+        pillar{0.6, 0.6, 0.62}, accent{0.95, 0.55, 0.1}, pitColor{0.15, 0.35, 0.6},
+        groundColor{0.3, 0.55, 0.25}, bridge{0.55, 0.4, 0.25}, hazard{0.9, 0.75, 0.1},
+        hammer{0.9, 0.2, 0.1};
+    std::string pit = "water";
+    std::string ground = "grass";
+};
+
+struct Track {
+    std::string name;
+    double cruise = 150;  // km/h the racing line keeps where nothing slows it
+    Theme theme;
+    int themeLevel = 0;   // the level whose look the track borrows
+    std::vector<Piece> pieces;
+};
+
+// ---- the pieces and their parameters ------------------------------------
+
+struct ParamSpec {
+    std::string name;
+    ArgValue::Kind kind;
+    std::vector<double> value;  // default: the number, the pair, flags 0/1, or the points flattened
+    double lo = 0, hi = 0;      // every number of the value lies in [lo, hi]; a pair's second
+                                // number is not below its first
+    bool optional = false;      // no default: the piece works it out (a jump's aim, a cap)
+    std::string about;
+};
+
+struct PieceSpec {
+    std::string type;
+    std::string about;
+    bool setPiece = false;  // a jump or hazard that wants a reset point before it
+    std::vector<ParamSpec> params;
+    const ParamSpec* param(const std::string& name) const;
+};
+
+// Every piece type, in palette order.
+const std::vector<PieceSpec>& pieceSpecs();
+const PieceSpec* pieceSpec(const std::string& type);
+// A piece of `type` with every default filled in; empty type if unknown.
+Piece defaultPiece(const std::string& type);
+// "" when `v` suits parameter `p`, else what is wrong.
+std::string checkValue(const ParamSpec& p, const ArgValue& v);
+
+// ---- laying a track out -----------------------------------------------------
+
+constexpr double kRoadWidth = 14.0;
+constexpr double kMaxResetGap = 400.0;  // metres of road between two reset points
+constexpr int kMaxPieces = 200;
+
+// A finding of the checks, on the piece that breaks it (-1: the whole track).
+struct Finding {
+    int piece = -1;
+    std::string text;
+};
+
+struct Chord {
+    Vec a, b;
+    double width = kRoadWidth, bank = 0;
+    std::array<bool, 2> rails{true, true};
+    std::string kind;  // road, curve, slope, kicker, landing, air, table, bridge
+    double ext = 0;    // drawn this much longer at each end, so a curve's boxes overlap
+    bool kerb = false; // drawn in the kicker's colour (kickers and the first stretch of a landing)
+    int piece = 0;
+    double d0 = 0, d1 = 0;
+};
+
+struct JumpFigures {
+    std::string label;
+    int piece = 0;
+    double lo = 0, hi = 0, aim = 0, air = 0, range = 0, peak = 0, loLand = 0, hiLand = 0, span = 0;
+};
+
+struct ObjectSpot {
+    std::string kind;  // FailZone, Nitro, ResetPoint, StuntStart, Spikes, Slider, Hammer
+    Vec at;
+    int piece = 0;
+};
+
+// The airborne gravity the jumps are planned with: g, the seconds in the air
+// before the car's handling adds its extra gravity, and the total factor.
+struct Airborne {
+    double g = 9.81, longAir = 0.3, factor = 3.0;
+};
+
+struct Layout {
+    std::vector<Finding> findings;  // empty: the track passes every check
+    std::vector<Chord> chords;
+    std::vector<JumpFigures> jumps;
+    std::vector<ObjectSpot> spots;
+    std::vector<double> resets;     // road distance of each reset point
+    std::vector<Vec> line;          // the racing line's points
+    std::vector<double> lineSpeed;  // km/h at each
+    bool finished = false;          // a finish was placed
+    Vec finish;
+    double finishYaw = 0;           // the finish zone's yaw: its road arrives along its -x
+    double length = 0;              // metres of road to the finish
+    double estimate = 0;            // seconds the racing line's plan takes
+    // The level root, one object of the scene file format, named `root`.
+    std::string sceneJson;
+    bool ok() const { return findings.empty(); }
+};
+
+struct LayoutOptions {
+    Airborne air;
+    std::string root = "PlayerTrack";
+    // The fail zones' references into the driving scene (field, path).
+    std::vector<std::pair<std::string, std::string>> failRefs;
+    bool emit = true;  // write sceneJson
+    std::vector<int> highlight;  // pieces whose road is drawn in the warning colour
+};
+
+Layout layOut(const Track& track, const LayoutOptions& options);
+
+}  // namespace trackkit
