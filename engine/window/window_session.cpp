@@ -22,8 +22,10 @@ namespace {
 void loadFont() {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini next to the game
-    // The settings screen answers the arrow keys, Space and Enter too.
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    // The settings screen answers the arrow keys, Space and Enter too, and
+    // a gamepad's d-pad, stick, A and B; its focus in the game's accent.
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    ImGui::GetStyle().Colors[ImGuiCol_NavHighlight] = ImVec4(1.0f, 0.72f, 0.2f, 1.0f);
     // Rendered large once and scaled down per text, so big titles stay crisp.
     // The game font (fonts-league-spartan), else the plain one every system has.
     const char* candidates[] = {"/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf",
