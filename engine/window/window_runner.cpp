@@ -77,7 +77,7 @@ int runWindow(Engine& engine, const WindowOptions& options) {
 
     PlayerConfig& config = engine.config();
     WindowSession session;
-    if (std::string err = session.open("Rampwright", config.settings()); !err.empty()) return noWindow(err);
+    if (std::string err = session.open("Rampwright", config.settings(), options.appId); !err.empty()) return noWindow(err);
     Presenter presenter;
     if (std::string err = presenter.init(); !err.empty()) return noWindow(err);
     if (std::string err = session.startUi(); !err.empty()) return noWindow(err);

@@ -18,6 +18,7 @@
 // the controls), window_present (drawing, swap, pacing), check_hooks.
 
 #include <cstdint>
+#include <string>
 
 namespace rw {
 
@@ -27,6 +28,9 @@ struct WindowOptions {
     // Above 0: run this many frames uncapped (no vsync, no frame-rate
     // wait), print the frame figures to stdout, then quit.
     uint64_t benchFrames = 0;
+    // The window's class (X11's WM_CLASS, Wayland's app id): the desktop
+    // entry's id, so the desktop matches the window to its entry and icon.
+    std::string appId;
 };
 
 // Runs until the window is closed or the game asks to quit. Returns the

@@ -56,7 +56,13 @@ WindowSession::~WindowSession() {
     if (sdl_) SDL_Quit();
 }
 
-std::string WindowSession::open(const char* title, const PlayerSettings& settings) {
+std::string WindowSession::open(const char* title, const PlayerSettings& settings, const std::string& appId) {
+    // SDL names the window's class after these (X11's WM_CLASS, Wayland's
+    // app id); one set by the player's environment stays.
+    if (!appId.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
+    }
     // SDL falls back to an invisible "offscreen" driver when no display is
     // reachable; a player would get a game running nowhere. Only take it
     // (or "dummy") when SDL_VIDEODRIVER asks for it.

@@ -54,7 +54,13 @@ std::string slurp(const std::string& file) {
     return ss.str();
 }
 
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+// A program built with its window, and Xvfb to open it on.
+bool haveXvfb() {
+#ifndef RW_GAME_HAS_WINDOW
+    return false;
+#endif
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
 
 // Runs the window for `frames` frames with these inputs; the log's text.
 std::string playWindow(const TempDir& dir, const std::vector<Press>& presses, int frames) {
@@ -88,7 +94,7 @@ void expectThePath(const std::string& log) {
 }
 
 TEST(WindowNavigation, KeyboardAloneTakesThePlayerThroughTheGameAndBack) {
-    if (!haveXvfb()) GTEST_SKIP() << "needs xvfb-run";
+    if (!haveXvfb()) GTEST_SKIP() << "needs the window and xvfb-run";
     TempDir dir;
     // Return presses the focused button; each screen opens on its main one
     // (Play, the first level, Choose car, Start, Resume).
@@ -115,10 +121,7 @@ TEST(WindowNavigation, KeyboardAloneTakesThePlayerThroughTheGameAndBack) {
 }
 
 TEST(WindowNavigation, GamepadAloneTakesThePlayerThroughTheGameAndBack) {
-    if (!haveXvfb()) GTEST_SKIP() << "needs xvfb-run";
-#ifdef RW_SANITIZED_BUILD
-    GTEST_SKIP() << "the keyboard's path covers the sanitizer build; this one runs in the release build";
-#endif
+    if (!haveXvfb()) GTEST_SKIP() << "needs the window and xvfb-run";
     TempDir dir;
     std::vector<Press> pad = {
         {5, "pad:a"},     // Play
