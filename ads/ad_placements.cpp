@@ -27,16 +27,16 @@ void onB(Op op) {
 
 void menuStart(rw::Engine& e) {
     if (!android(e)) return;
-    onB(&AdsManagerN::HideVeltoBanner);
+    onB(&AdsManagerN::hideBannerB);
     onA(&AdsManagerTwo::LoadBanner);
 }
 
 void menuPlay(rw::Engine& e) {
-    if (android(e)) onB(&AdsManagerN::showVeltoInterstitial);
+    if (android(e)) onB(&AdsManagerN::showInterstitialB);
 }
 
 void menuMissions(rw::Engine& e) {
-    if (android(e)) onB(&AdsManagerN::showVeltoInterstitial2);
+    if (android(e)) onB(&AdsManagerN::showInterstitialB2);
 }
 
 void menuGameMode(rw::Engine& e) {
@@ -44,11 +44,11 @@ void menuGameMode(rw::Engine& e) {
 }
 
 void menuPlayerMode(rw::Engine& e) {
-    if (android(e)) onB(&AdsManagerN::showVeltoInterstitial);
+    if (android(e)) onB(&AdsManagerN::showInterstitialB);
 }
 
 void menuQuit(rw::Engine& e) {
-    if (android(e)) onB(&AdsManagerN::showVelto);
+    if (android(e)) onB(&AdsManagerN::showB);
 }
 
 void levelChosenFirst(rw::Engine& e) {
@@ -62,53 +62,53 @@ void levelChosenSecond(rw::Engine&) {
 
 void missionStart(rw::Engine& e) {
     if (!android(e)) return;
-    onB(&AdsManagerN::showVeltoBanner);
+    onB(&AdsManagerN::showBannerB);
     onA(&AdsManagerTwo::HideBanner2);
     onA(&AdsManagerTwo::HideBanner);
 }
 
 void carSelected(rw::Engine& e) {
-    if (android(e)) onB(&AdsManagerN::showVeltoBanner);
+    if (android(e)) onB(&AdsManagerN::showBannerB);
 }
 
 void pause(rw::Engine& e) {
     if (!android(e)) return;
-    onB(&AdsManagerN::HideVeltoBanner);
+    onB(&AdsManagerN::hideBannerB);
     onA(&AdsManagerTwo::LoadBanner);
     onA(&AdsManagerTwo::ShowInterstitial);
 }
 
 void resume(rw::Engine&) {
-    onB(&AdsManagerN::showVeltoBanner);
+    onB(&AdsManagerN::showBannerB);
     onA(&AdsManagerTwo::HideBanner);
 }
 
 void restart(rw::Engine& e) {
-    if (android(e)) onB(&AdsManagerN::showVeltoInterstitial2);
+    if (android(e)) onB(&AdsManagerN::showInterstitialB2);
 }
 
 void restartAfterCompletion(rw::Engine& e) {
-    if (android(e)) onB(&AdsManagerN::showVeltoInterstitial2);
+    if (android(e)) onB(&AdsManagerN::showInterstitialB2);
 }
 
 void home(rw::Engine& e) {
-    if (android(e)) onB(&AdsManagerN::showVeltoInterstitial2);
+    if (android(e)) onB(&AdsManagerN::showInterstitialB2);
 }
 
 void next(rw::Engine& e) {
-    if (android(e)) onB(&AdsManagerN::showVeltoInterstitial2);
+    if (android(e)) onB(&AdsManagerN::showInterstitialB2);
 }
 
 void levelComplete(rw::Engine& e) {
     if (!android(e)) return;
-    onB(&AdsManagerN::HideVeltoBanner);
+    onB(&AdsManagerN::hideBannerB);
     onA(&AdsManagerTwo::LoadBanner);
-    onB(&AdsManagerN::showVeltoInterstitial);
+    onB(&AdsManagerN::showInterstitialB);
 }
 
 void levelFailed(rw::Engine& e) {
     if (!android(e)) return;
-    onB(&AdsManagerN::HideVeltoBanner);
+    onB(&AdsManagerN::hideBannerB);
     onA(&AdsManagerTwo::LoadBanner);
     onA(&AdsManagerTwo::ShowInterstitial);
 }
@@ -120,7 +120,7 @@ void rewardedCoinsAnnounced(rw::Engine& e, const std::function<void(char network
     // Network B is asked directly whether its rewarded video is ready.
     if (e.ads().b().isReady("rewardedVideo")) {
         if (announce) announce('B');
-        onB(&AdsManagerN::ShowRewardedVeltoADS);
+        onB(&AdsManagerN::showRewardedB);
     } else {
         if (announce) announce('A');
         onA(&AdsManagerTwo::ShowRewardedVideo);
@@ -131,7 +131,7 @@ void rewardedAlternate(rw::Engine&, int pressNumber) {
     if (pressNumber % 2 != 0)
         onA(&AdsManagerTwo::ShowRewardedVideo);
     else
-        onB(&AdsManagerN::ShowRewardedVeltoADS);
+        onB(&AdsManagerN::showRewardedB);
 }
 
 }  // namespace placements

@@ -72,16 +72,16 @@ void AdsManagerC::ShowInterstitial() {
     engine().ads().c().showInterstitial();
 }
 
-void AdsManagerC::PreloadOrShowRewardedInterstitial() {
+void AdsManagerC::preloadOrShowRewarded() {
     if (!engine().platform().isAndroid()) return;
     rw::NetworkC& sdk = engine().ads().c();
     if (sdk.isRewardedReady()) {
         Log("Showing rewarded ad...");
-        IsPreloadingRewardedVideo = false;
+        preloadingRewarded_ = false;
         sdk.showRewarded();
     } else {
         Log("Preloading rewarded ad...");
-        IsPreloadingRewardedVideo = true;
+        preloadingRewarded_ = true;
         sdk.loadRewarded(kDefaultZone);
     }
 }
@@ -97,13 +97,13 @@ void AdsManagerC::onQuillonEventReceived(const std::string& event) {
         Log("ADD Coins Quillon");
         return;
     }
-    if (IsPreloadingRewardedVideo && (event == "LOADED" || event == "LOADFAILED"))
-        IsPreloadingRewardedVideo = false;
+    if (preloadingRewarded_ && (event == "LOADED" || event == "LOADFAILED"))
+        preloadingRewarded_ = false;
 }
 
 void AdsManagerC::declare(rw::ClassBuilder<AdsManagerC>& c) {
-    c.field("IsPreloadingRewardedVideo", &AdsManagerC::IsPreloadingRewardedVideo)
+    c.field("IsPreloadingRewardedVideo", &AdsManagerC::preloadingRewarded_)
         .op("ShowBanner", &AdsManagerC::ShowBanner)
         .op("ShowInterstitial", &AdsManagerC::ShowInterstitial)
-        .op("PreloadOrShowRewardedInterstitial", &AdsManagerC::PreloadOrShowRewardedInterstitial);
+        .op("PreloadOrShowRewardedInterstitial", &AdsManagerC::preloadOrShowRewarded);
 }

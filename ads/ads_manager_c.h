@@ -19,9 +19,9 @@ public:
 
     void ShowBanner();
     void ShowInterstitial();
-    void PreloadOrShowRewardedInterstitial();
+    void preloadOrShowRewarded();
 
-    bool preloadingRewardedVideo() const { return IsPreloadingRewardedVideo; }
+    bool preloadingRewardedVideo() const { return preloadingRewarded_; }
     static void resetClassState();
 
     static void declare(rw::ClassBuilder<AdsManagerC>& c);
@@ -42,5 +42,5 @@ private:
     static constexpr const char* REWARDED_VIDEO_BUTTON_TITLE_LOADING = "Show Rewarded Video";
     static constexpr const char* REWARDED_VIDEO_BUTTON_TITLE_SHOW = "Show Rewarded Video";
     static bool initializeOnce;
-    bool IsPreloadingRewardedVideo = false;
+    bool preloadingRewarded_ = false;
 };

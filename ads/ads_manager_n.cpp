@@ -31,7 +31,7 @@ void AdsManagerN::created() {
 
 void AdsManagerN::beforeFirstFrame() {
     engine().clock().setTimeScale(1);
-    if (!sdk().isInitialized()) sdk().initialize(_veltoid, false);
+    if (!sdk().isInitialized()) sdk().initialize(networkGameId, false);
 }
 
 void AdsManagerN::frameStep() { deltaTime += (engine().clock().deltaTime() - deltaTime) * 0.1f; }
@@ -40,21 +40,21 @@ void AdsManagerN::showIfReady(const char* placement) {
     if (sdk().isReady(placement)) sdk().show(placement);
 }
 
-void AdsManagerN::showVeltoBanner() {
+void AdsManagerN::showBannerB() {
     if (!sdk().isReady(kBanner)) return;
     sdk().setBannerPosition(rw::BannerPositionB::TopLeft);
     sdk().showBanner(kBanner);
 }
 
-void AdsManagerN::HideVeltoBanner() {
+void AdsManagerN::hideBannerB() {
     if (sdk().isReady(kBanner)) sdk().hideBanner();
 }
 
-void AdsManagerN::showVeltoInterstitial() { showIfReady(kInterstitial); }
-void AdsManagerN::showVeltoInterstitial2() { showIfReady(kInterstitial2); }
-void AdsManagerN::showVelto() { showIfReady(kVideo); }
+void AdsManagerN::showInterstitialB() { showIfReady(kInterstitial); }
+void AdsManagerN::showInterstitialB2() { showIfReady(kInterstitial2); }
+void AdsManagerN::showB() { showIfReady(kVideo); }
 
-void AdsManagerN::ShowRewardedVeltoADS() {
+void AdsManagerN::showRewardedB() {
     if (!sdk().isReady(kRewardedVideo)) {
         log("VeltoAD Failed to Fetch");
         return;
@@ -62,7 +62,7 @@ void AdsManagerN::ShowRewardedVeltoADS() {
     sdk().show(kRewardedVideo, [this](rw::ShowResultB r) { HandleShowResult(r); }, object().ref());
 }
 
-void AdsManagerN::ShowVeltoADS() {
+void AdsManagerN::showAdB() {
     if (sdk().isReady()) sdk().show();
 }
 
@@ -78,13 +78,13 @@ void AdsManagerN::HandleShowResult(rw::ShowResultB result) {
 }
 
 void AdsManagerN::declare(rw::ClassBuilder<AdsManagerN>& c) {
-    c.field("_veltoid", &AdsManagerN::_veltoid)
+    c.field("_veltoid", &AdsManagerN::networkGameId)
         .field("deltaTime", &AdsManagerN::deltaTime)
-        .op("showVeltoBanner", &AdsManagerN::showVeltoBanner)
-        .op("HideVeltoBanner", &AdsManagerN::HideVeltoBanner)
-        .op("showVeltoInterstitial", &AdsManagerN::showVeltoInterstitial)
-        .op("showVeltoInterstitial2", &AdsManagerN::showVeltoInterstitial2)
-        .op("showVelto", &AdsManagerN::showVelto)
-        .op("ShowRewardedVeltoADS", &AdsManagerN::ShowRewardedVeltoADS)
-        .op("ShowVeltoADS", &AdsManagerN::ShowVeltoADS);
+        .op("showVeltoBanner", &AdsManagerN::showBannerB)
+        .op("HideVeltoBanner", &AdsManagerN::hideBannerB)
+        .op("showVeltoInterstitial", &AdsManagerN::showInterstitialB)
+        .op("showVeltoInterstitial2", &AdsManagerN::showInterstitialB2)
+        .op("showVelto", &AdsManagerN::showB)
+        .op("ShowRewardedVeltoADS", &AdsManagerN::showRewardedB)
+        .op("ShowVeltoADS", &AdsManagerN::showAdB);
 }

@@ -15,18 +15,18 @@ class AdsManagerN : public rw::Component {
     RW_COMPONENT(AdsManagerN)
 public:
     static rw::CompRef<AdsManagerN> Instance;
-    std::string _veltoid;  // the network's game id
+    std::string networkGameId;  // the network's game id
 
     // Write-only; nothing in the game reads it.
     static void OutputMessage(const std::string& message) { outputMessage = message; }
 
-    void showVeltoBanner();
-    void HideVeltoBanner();
-    void showVeltoInterstitial();
-    void showVeltoInterstitial2();
-    void showVelto();
-    void ShowRewardedVeltoADS();
-    void ShowVeltoADS();
+    void showBannerB();
+    void hideBannerB();
+    void showInterstitialB();
+    void showInterstitialB2();
+    void showB();
+    void showRewardedB();
+    void showAdB();
 
     float smoothedDeltaTime() const { return deltaTime; }
     static void resetClassState();

@@ -50,8 +50,8 @@ void AdsManagerTwo::loadBanner(AdIdA AdsManagerTwo::*view, AdSlotA slot, const s
     this->*view = sdk().load(slot, adUnit, object().ref(), std::move(ev));
 }
 
-void AdsManagerTwo::LoadBanner() { loadBanner(&AdsManagerTwo::adView, AdSlotA::Banner1, Banner_ID); }
-void AdsManagerTwo::LoadBanner2() { loadBanner(&AdsManagerTwo::adView2, AdSlotA::Banner2, Banner_ID2); }
+void AdsManagerTwo::LoadBanner() { loadBanner(&AdsManagerTwo::adView, AdSlotA::Banner1, bannerId); }
+void AdsManagerTwo::LoadBanner2() { loadBanner(&AdsManagerTwo::adView2, AdSlotA::Banner2, bannerId2); }
 
 void AdsManagerTwo::HideBanner() {
     if (!adView) return;
@@ -109,24 +109,24 @@ void AdsManagerTwo::loadFullScreen(AdSlotA slot, AdIdA AdsManagerTwo::*ad, bool 
 }
 
 void AdsManagerTwo::LoadInterstitial() {
-    loadFullScreen(AdSlotA::Interstitial1, &AdsManagerTwo::interstitialAd, &AdsManagerTwo::isLoadedInt,
-                   Interstitial_ID, kInterstitial);
+    loadFullScreen(AdSlotA::Interstitial1, &AdsManagerTwo::interstitialAd, &AdsManagerTwo::interstitialLoaded_,
+                   interstitialId, kInterstitial);
 }
 
 void AdsManagerTwo::LoadInterstitial2() {
-    loadFullScreen(AdSlotA::Interstitial2, &AdsManagerTwo::interstitialAd2, &AdsManagerTwo::isLoadedInt2,
-                   Interstitial_ID2, kInterstitial2);
+    loadFullScreen(AdSlotA::Interstitial2, &AdsManagerTwo::interstitialAd2, &AdsManagerTwo::interstitialLoaded2_,
+                   interstitialId2, kInterstitial2);
 }
 
 void AdsManagerTwo::LoadRewardedVideo() {
-    loadFullScreen(AdSlotA::Rewarded, &AdsManagerTwo::rewardedVideoAd, &AdsManagerTwo::isLoadedR, Rewarded_ID,
+    loadFullScreen(AdSlotA::Rewarded, &AdsManagerTwo::rewardedVideoAd, &AdsManagerTwo::rewardedLoaded_, rewardedId,
                    kRewarded);
 }
 
 void AdsManagerTwo::ShowInterstitial() {
-    if (isLoadedInt) {
+    if (interstitialLoaded_) {
         sdk().show(interstitialAd);
-        isLoadedInt = false;
+        interstitialLoaded_ = false;
     } else {
         log("Interstitial Ad not loaded!");
         LoadInterstitial();
@@ -134,9 +134,9 @@ void AdsManagerTwo::ShowInterstitial() {
 }
 
 void AdsManagerTwo::ShowInterstitial2() {
-    if (isLoadedInt2) {
+    if (interstitialLoaded2_) {
         sdk().show(interstitialAd2);
-        isLoadedInt2 = false;
+        interstitialLoaded2_ = false;
     } else {
         log("Interstitial2 Ad not loaded!");
         LoadInterstitial2();
@@ -144,9 +144,9 @@ void AdsManagerTwo::ShowInterstitial2() {
 }
 
 void AdsManagerTwo::ShowRewardedVideo() {
-    if (isLoadedR) {
+    if (rewardedLoaded_) {
         sdk().show(rewardedVideoAd);
-        isLoadedR = false;
+        rewardedLoaded_ = false;
     } else {
         log("Ad not loaded. Click load to request an ad.");
         LoadRewardedVideo();
@@ -203,14 +203,14 @@ void AdsManagerTwo::ending() {
 }
 
 void AdsManagerTwo::declare(rw::ClassBuilder<AdsManagerTwo>& c) {
-    c.field("Banner_ID", &AdsManagerTwo::Banner_ID)
-        .field("Banner_ID2", &AdsManagerTwo::Banner_ID2)
-        .field("Interstitial_ID", &AdsManagerTwo::Interstitial_ID)
-        .field("Interstitial_ID2", &AdsManagerTwo::Interstitial_ID2)
-        .field("Rewarded_ID", &AdsManagerTwo::Rewarded_ID)
-        .field("isLoadedR", &AdsManagerTwo::isLoadedR)
-        .field("isLoadedInt", &AdsManagerTwo::isLoadedInt)
-        .field("isLoadedInt2", &AdsManagerTwo::isLoadedInt2)
+    c.field("Banner_ID", &AdsManagerTwo::bannerId)
+        .field("Banner_ID2", &AdsManagerTwo::bannerId2)
+        .field("Interstitial_ID", &AdsManagerTwo::interstitialId)
+        .field("Interstitial_ID2", &AdsManagerTwo::interstitialId2)
+        .field("Rewarded_ID", &AdsManagerTwo::rewardedId)
+        .field("isLoadedR", &AdsManagerTwo::rewardedLoaded_)
+        .field("isLoadedInt", &AdsManagerTwo::interstitialLoaded_)
+        .field("isLoadedInt2", &AdsManagerTwo::interstitialLoaded2_)
         .op("LoadBanner", &AdsManagerTwo::LoadBanner)
         .op("LoadBanner2", &AdsManagerTwo::LoadBanner2)
         .op("HideBanner", &AdsManagerTwo::HideBanner)

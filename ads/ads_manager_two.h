@@ -15,11 +15,11 @@ class AdsManagerTwo : public rw::Component {
     RW_COMPONENT(AdsManagerTwo)
 public:
     static rw::CompRef<AdsManagerTwo> Instance;
-    std::string Banner_ID;
-    std::string Banner_ID2;
-    std::string Interstitial_ID;
-    std::string Interstitial_ID2;
-    std::string Rewarded_ID;
+    std::string bannerId;
+    std::string bannerId2;
+    std::string interstitialId;
+    std::string interstitialId2;
+    std::string rewardedId;
     static bool IsInitialized;
 
     void LoadBanner();
@@ -66,10 +66,10 @@ private:
     int currentScreenOrientation = 0;  // the engine's 0 matches no real orientation
     rw::AdIdA adView2;
     rw::BannerPositionA currentAdViewPosition2 = rw::BannerPositionA::Custom;
-    bool isLoadedR = false;
+    bool rewardedLoaded_ = false;
     rw::AdIdA rewardedVideoAd;
     rw::AdIdA interstitialAd;
-    bool isLoadedInt = false;
+    bool interstitialLoaded_ = false;
     rw::AdIdA interstitialAd2;
-    bool isLoadedInt2 = false;
+    bool interstitialLoaded2_ = false;
 };

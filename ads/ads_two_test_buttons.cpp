@@ -2,23 +2,23 @@
 
 #include "ads/ads_manager_two.h"
 
-void AdsTwoTestButtons::LoadTwoINT() {
+void AdsTwoTestButtons::loadTestInterstitial() {
     if (auto* a = AdsManagerTwo::Instance.get()) a->LoadInterstitial();
 }
-void AdsTwoTestButtons::ShowTwoINT() {
+void AdsTwoTestButtons::showTestInterstitial() {
     if (auto* a = AdsManagerTwo::Instance.get()) a->ShowInterstitial();
 }
-void AdsTwoTestButtons::LoadTwoRWRD() {
+void AdsTwoTestButtons::loadTestRewarded() {
     if (auto* a = AdsManagerTwo::Instance.get()) a->LoadRewardedVideo();
 }
-void AdsTwoTestButtons::ShowTwoRWRD() {
+void AdsTwoTestButtons::showTestRewarded() {
     if (auto* a = AdsManagerTwo::Instance.get()) a->ShowRewardedVideo();
 }
 
 void AdsTwoTestButtons::declare(rw::ClassBuilder<AdsTwoTestButtons>& c) {
-    c.op("ShowTwoBanner", &AdsTwoTestButtons::ShowTwoBanner)
-        .op("LoadTwoINT", &AdsTwoTestButtons::LoadTwoINT)
-        .op("ShowTwoINT", &AdsTwoTestButtons::ShowTwoINT)
-        .op("LoadTwoRWRD", &AdsTwoTestButtons::LoadTwoRWRD)
-        .op("ShowTwoRWRD", &AdsTwoTestButtons::ShowTwoRWRD);
+    c.op("ShowTwoBanner", &AdsTwoTestButtons::showTestBanner)
+        .op("LoadTwoINT", &AdsTwoTestButtons::loadTestInterstitial)
+        .op("ShowTwoINT", &AdsTwoTestButtons::showTestInterstitial)
+        .op("LoadTwoRWRD", &AdsTwoTestButtons::loadTestRewarded)
+        .op("ShowTwoRWRD", &AdsTwoTestButtons::showTestRewarded);
 }

@@ -7,11 +7,11 @@
 class AdsTwoTestButtons : public rw::Component {
     RW_COMPONENT(AdsTwoTestButtons)
 public:
-    void ShowTwoBanner() {}
-    void LoadTwoINT();
-    void ShowTwoINT();
-    void LoadTwoRWRD();
-    void ShowTwoRWRD();
+    void showTestBanner() {}
+    void loadTestInterstitial();
+    void showTestInterstitial();
+    void loadTestRewarded();
+    void showTestRewarded();
 
     static void declare(rw::ClassBuilder<AdsTwoTestButtons>& c);
 };

@@ -15,25 +15,25 @@ rw::CompRef<RewarddCoinss> RewarddCoinss::instance;
 
 void RewarddCoinss::declare(rw::ClassBuilder<RewarddCoinss>& c) {
     c.classRef("instance", &RewarddCoinss::instance);
-    c.field("Congotxt", &RewarddCoinss::Congotxt)
-        .field("intwarning", &RewarddCoinss::intwarning)
-        .field("resetcar", &RewarddCoinss::resetcar)
+    c.field("Congotxt", &RewarddCoinss::rewardText)
+        .field("intwarning", &RewarddCoinss::internetWarning)
+        .field("resetcar", &RewarddCoinss::carReset)
         .field("cash", &RewarddCoinss::cash);
-    c.op("Showvideo_U", &RewarddCoinss::Showvideo_U)
-        .op("Internetwarning", &RewarddCoinss::Internetwarning)
-        .op("Congoowin", &RewarddCoinss::Congoowin)
-        .op("ADDCoinsU", &RewarddCoinss::ADDCoinsU);
-    c.routine("Intfalse", &RewarddCoinss::Intfalse).routine("Congofalse", &RewarddCoinss::Congofalse);
+    c.op("Showvideo_U", &RewarddCoinss::showRewardedVideo)
+        .op("Internetwarning", &RewarddCoinss::showInternetWarning)
+        .op("Congoowin", &RewarddCoinss::rewardCoins)
+        .op("ADDCoinsU", &RewarddCoinss::addCoins);
+    c.routine("Intfalse", &RewarddCoinss::hideInternetWarning).routine("Congofalse", &RewarddCoinss::hideRewardText);
 }
 
 void RewarddCoinss::created() {
     instance = refAs<RewarddCoinss>();
 }
 
-void RewarddCoinss::Showvideo_U() {
+void RewarddCoinss::showRewardedVideo() {
     log("video btn press");
     if (!engine().platform().internetReachable()) {
-        Internetwarning();
+        showInternetWarning();
         return;
     }
     placements::rewardedCoinsAnnounced(engine(), [this](char network) {
@@ -41,41 +41,41 @@ void RewarddCoinss::Showvideo_U() {
     });
     // The reward does not wait for the video, nor depend on it.
     if (rw::SceneObject* panel = engine().scene().findWithTag(tags::kRewardCoins))
-        if (auto* rewards = panel->component<RewarddCoinss>()) rewards->Congoowin();
+        if (auto* rewards = panel->component<RewarddCoinss>()) rewards->rewardCoins();
 }
 
-void RewarddCoinss::Internetwarning() {
-    rw::setActive(intwarning, true);
+void RewarddCoinss::showInternetWarning() {
+    rw::setActive(internetWarning, true);
     startRoutine("Intfalse");
 }
 
 // The two messages count real seconds, not game time: the panel is used
 // after a fail, whose time scale of 0.001 would keep a message up, and hold
 // the coins back, for 50 minutes.
-rw::Routine RewarddCoinss::Intfalse() {
+rw::Routine RewarddCoinss::hideInternetWarning() {
     co_await rw::waitRealTime(kMessageSeconds);
-    rw::setActive(intwarning, false);
+    rw::setActive(internetWarning, false);
 }
 
-void RewarddCoinss::Congoowin() {
-    rw::SceneObject* holder = resetcar.get();
+void RewarddCoinss::rewardCoins() {
+    rw::SceneObject* holder = carReset.get();
     Resetcarrone* reset = holder ? holder->component<Resetcarrone>() : nullptr;
     if (!reset) return;
-    if (!reset->carr.get()) {
-        rw::setActive(Congotxt, true);
+    if (!reset->carToReset.get()) {
+        rw::setActive(rewardText, true);
         startRoutine("Congofalse");
     }
     // Puts a recorded car back; does nothing when there is none.
-    reset->ResettCar();
+    reset->resetCar();
 }
 
-rw::Routine RewarddCoinss::Congofalse() {
+rw::Routine RewarddCoinss::hideRewardText() {
     co_await rw::waitRealTime(kMessageSeconds);
-    rw::setActive(Congotxt, false);
-    ADDCoinsU();
+    rw::setActive(rewardText, false);
+    addCoins();
 }
 
-void RewarddCoinss::ADDCoinsU() {
+void RewarddCoinss::addCoins() {
     const int32_t balance = progress::credit(engine().prefs(), kRewardCoins);
     if (rw::Text* t = cash.get()) t->text = " " + std::to_string(balance);
 }

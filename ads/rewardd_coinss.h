@@ -17,18 +17,18 @@ class RewarddCoinss : public rw::Component {
     RW_COMPONENT(RewarddCoinss)
 public:
     static rw::CompRef<RewarddCoinss> instance;
-    rw::ObjectRef Congotxt;
-    rw::ObjectRef intwarning;
-    rw::ObjectRef resetcar;  // carries the car reset (Resetcarrone)
+    rw::ObjectRef rewardText;
+    rw::ObjectRef internetWarning;
+    rw::ObjectRef carReset;  // carries the car reset (Resetcarrone)
     rw::CompRef<rw::Text> cash;
 
     static constexpr int32_t kRewardCoins = 100;
     static constexpr double kMessageSeconds = 3;
 
-    void Showvideo_U();
-    void Internetwarning();
-    void Congoowin();
-    void ADDCoinsU();
+    void showRewardedVideo();
+    void showInternetWarning();
+    void rewardCoins();
+    void addCoins();
 
     static void declare(rw::ClassBuilder<RewarddCoinss>& c);
 
@@ -36,6 +36,6 @@ protected:
     void created() override;
 
 private:
-    rw::Routine Intfalse();
-    rw::Routine Congofalse();
+    rw::Routine hideInternetWarning();
+    rw::Routine hideRewardText();
 };

@@ -3,12 +3,12 @@
 #include "ads/ad_placements.h"
 
 void SHow_Rvdo::declare(rw::ClassBuilder<SHow_Rvdo>& c) {
-    c.field("IsTwoshow", &SHow_Rvdo::IsTwoshow);
-    c.op("Show_video", &SHow_Rvdo::Show_video);
+    c.field("IsTwoshow", &SHow_Rvdo::networkBNext_);
+    c.op("Show_video", &SHow_Rvdo::showVideo);
 }
 
-void SHow_Rvdo::Show_video() {
+void SHow_Rvdo::showVideo() {
     // The placement counts presses: odd ones go to network A, even ones to B.
-    placements::rewardedAlternate(engine(), IsTwoshow ? 2 : 1);
-    IsTwoshow = !IsTwoshow;
+    placements::rewardedAlternate(engine(), networkBNext_ ? 2 : 1);
+    networkBNext_ = !networkBNext_;
 }

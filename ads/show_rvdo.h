@@ -9,12 +9,12 @@
 class SHow_Rvdo : public rw::Component {
     RW_COMPONENT(SHow_Rvdo)
 public:
-    void Show_video();
+    void showVideo();
 
-    bool networkBNext() const { return IsTwoshow; }
+    bool networkBNext() const { return networkBNext_; }
 
     static void declare(rw::ClassBuilder<SHow_Rvdo>& c);
 
 private:
-    bool IsTwoshow = false;  // network B is next
+    bool networkBNext_ = false;  // network B is next
 };

@@ -18,7 +18,7 @@
 rw::CompRef<RunTracker> RunTracker::inst;
 
 void RunTracker::declare(rw::ClassBuilder<RunTracker>& c) {
-    c.field("FailText", &RunTracker::FailText).field("finish", &RunTracker::finish);
+    c.field("FailText", &RunTracker::failText).field("finish", &RunTracker::finish);
     c.classRef("inst", &RunTracker::inst);
 }
 
@@ -75,7 +75,7 @@ void RunTracker::physicsStep() {
 }
 
 void RunTracker::watchFailText() {
-    rw::SceneObject* text = FailText.get();
+    rw::SceneObject* text = failText.get();
     const bool shown = text && text->activeSelf();
     if (shown && !failShown_) ++fails_;
     if (!shown && failShown_) ++resets_;

@@ -36,7 +36,7 @@ class RunTracker : public rw::Component {
     RW_COMPONENT(RunTracker)
 public:
     // Authored with the scene.
-    rw::ObjectRef FailText;
+    rw::ObjectRef failText;
     rw::CompRef<Parking> finish;
 
     struct Jump {

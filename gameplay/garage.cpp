@@ -62,87 +62,87 @@ bool owned(rw::Engine& e, int model) {
 }  // namespace
 
 void PlayGame::playSelectionEffects() {
-    for (auto* fx : {&slctprt, &slctprt1, &slctprt2, &slctprt3})
+    for (auto* fx : {&selectEffect, &selectEffect1, &selectEffect2, &selectEffect3})
         if (rw::ParticleEffect* p = fx->get()) p->play();
 }
 
-void PlayGame::NextModleBtn() {
+void PlayGame::nextModel() {
     if (browsePending_) return;
-    if (ModleNum < kModelCount - 1) {
+    if (modelShown_ < kModelCount - 1) {
         startRoutine("NextCar");
     } else {
         for (int i = 0; i < kModelCount; ++i) setModelActive(i, false);
         setModelActive(0, true);
-        ModleNum = 0;
-        CarCheck();
+        modelShown_ = 0;
+        checkModel();
     }
     playSelectionEffects();
 }
 
-rw::Routine PlayGame::NextCar() {
+rw::Routine PlayGame::browseNext() {
     browsePending_ = true;
     co_await rw::wait(kBrowseWait);
     browsePending_ = false;
     // Never past the last model, whatever changed the index meanwhile.
-    if (ModleNum < kModelCount - 1) {
-        setModelActive(ModleNum, false);
-        ++ModleNum;
-        setModelActive(ModleNum, true);
+    if (modelShown_ < kModelCount - 1) {
+        setModelActive(modelShown_, false);
+        ++modelShown_;
+        setModelActive(modelShown_, true);
     }
-    CarCheck();
+    checkModel();
     confirmAfterBrowse();
 }
 
-void PlayGame::PreviousModleBtn() {
+void PlayGame::previousModel() {
     if (browsePending_) return;
-    if (ModleNum > 0) {
+    if (modelShown_ > 0) {
         startRoutine("PreviousCar");
     } else {
         for (int i = 0; i < kModelCount - 1; ++i) setModelActive(i, false);
         setModelActive(kModelCount - 1, true);
-        ModleNum = kModelCount - 1;
-        CarCheck();
+        modelShown_ = kModelCount - 1;
+        checkModel();
     }
     playSelectionEffects();
 }
 
-rw::Routine PlayGame::PreviousCar() {
+rw::Routine PlayGame::browsePrevious() {
     browsePending_ = true;
     // Going back, the current model goes at once and the previous one
     // appears a frame later.
-    setModelActive(ModleNum, false);
+    setModelActive(modelShown_, false);
     co_await rw::wait(kBrowseWait);
     browsePending_ = false;
-    if (ModleNum > 0) --ModleNum;
-    setModelActive(ModleNum, true);
-    CarCheck();
+    if (modelShown_ > 0) --modelShown_;
+    setModelActive(modelShown_, true);
+    checkModel();
     confirmAfterBrowse();
 }
 
 void PlayGame::confirmAfterBrowse() {
     if (!std::exchange(confirmPending_, false)) return;
-    if (owned(engine(), ModleNum)) ModleSelctionBtn();
+    if (owned(engine(), modelShown_)) confirmModel();
 }
 
-void PlayGame::CarCheck() {
-    if (owned(engine(), ModleNum)) {
-        rw::setActive(buybtn, false);
-        rw::setActive(Selectbtn, true);
-        rw::setActive(LockImage, false);
+void PlayGame::checkModel() {
+    if (owned(engine(), modelShown_)) {
+        rw::setActive(buyButton, false);
+        rw::setActive(selectButton, true);
+        rw::setActive(lockImage, false);
         return;
     }
-    rw::setActive(buybtn, true);
-    rw::setActive(Selectbtn, false);
-    rw::setActive(LockImage, true);
-    if (rw::Text* t = CashRequired.get())
-        if (const Price* p = priceOf(ModleNum)) t->text = std::string(p->label);
+    rw::setActive(buyButton, true);
+    rw::setActive(selectButton, false);
+    rw::setActive(lockImage, true);
+    if (rw::Text* t = priceText.get())
+        if (const Price* p = priceOf(modelShown_)) t->text = std::string(p->label);
 }
 
-void PlayGame::buyCars() {
-    const int k = ModleNum;
+void PlayGame::buyModel() {
+    const int k = modelShown_;
     // An owned model is never charged again; its buy button is hidden anyway.
     if (k > 0 && owned(engine(), k)) {
-        CarCheck();
+        checkModel();
         return;
     }
     rw::PreferenceStore& prefs = engine().prefs();
@@ -150,29 +150,29 @@ void PlayGame::buyCars() {
     if (price && progress::spend(prefs, price->coins)) {
         prefs.setInt(progress::carKey(k), 1);
         showBalance();
-        rw::setActive(buybtn, false);
-        rw::setActive(PurchasedText, true);
+        rw::setActive(buyButton, false);
+        rw::setActive(purchasedText, true);
     } else {
-        rw::setActive(LowCashText, true);
+        rw::setActive(lowCashText, true);
     }
     invokeAfter("textoff", kMessageSeconds);
-    CarCheck();
+    checkModel();
 }
 
-void PlayGame::textoff() {
-    rw::setActive(PurchasedText, false);
-    rw::setActive(LowCashText, false);
+void PlayGame::hideShopTexts() {
+    rw::setActive(purchasedText, false);
+    rw::setActive(lowCashText, false);
 }
 
-void PlayGame::ModleSelctionBtn() {
+void PlayGame::confirmModel() {
     if (browsePending_) {
         confirmPending_ = true;
         return;
     }
     placements::carSelected(engine());
-    engine().prefs().setInt(progress::kMNum, ModleNum);
-    rw::setActive(CarSelectionPanel, false);
-    rw::setActive(RcPanel, true);
-    rw::setActive(drivecam, true);
-    rw::setActive(carscam, false);
+    engine().prefs().setInt(progress::kMNum, modelShown_);
+    rw::setActive(carSelectionPanel, false);
+    rw::setActive(rescuePanel, true);
+    rw::setActive(driveCamera, true);
+    rw::setActive(garageCamera, false);
 }

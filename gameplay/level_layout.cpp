@@ -1,4 +1,4 @@
-// PlayGame::LevelSelection: lays out the current level when the driving
+// PlayGame::layOutLevel: lays out the current level when the driving
 // scene starts. All fifteen levels are in the scene under roots of their
 // own; the layout activates the current one, moves the single end point to
 // where that level ends and, for the two levels that go deepest, lowers the
@@ -24,7 +24,7 @@ struct EndPose {
     std::optional<rw::Vec3> boundary;       // where the boundary goes, if it moves
 };
 
-// Levels 1..14; level 0 ends on the authored marker Endposes[0]. Level 9
+// Levels 1..14; level 0 ends on the authored marker endPoses[0]. Level 9
 // shares level 5's end pose.
 const std::array<EndPose, PlayGame::kLevelCount - 1> kEndPoses = {{
     {{1165.0f, -31.0f, 28.6f}, 180, {}},     // 1
@@ -45,7 +45,7 @@ const std::array<EndPose, PlayGame::kLevelCount - 1> kEndPoses = {{
 
 }  // namespace
 
-void PlayGame::LevelSelection() {
+void PlayGame::layOutLevel() {
     const int32_t n = engine().prefs().getInt(progress::kLevelNumber);
     // 15 is stored once the last level is done; it and anything else
     // outside the table leave the scene as authored.
@@ -54,9 +54,9 @@ void PlayGame::LevelSelection() {
     if (size_t(n) < levels.size())
         if (rw::SceneObject* root = levels[size_t(n)].get()) root->setActive(true);
 
-    rw::SceneObject* end = Endpoint.get();
+    rw::SceneObject* end = endPoint.get();
     if (n == 0) {
-        rw::SceneObject* marker = Endposes.empty() ? nullptr : Endposes[0].get();
+        rw::SceneObject* marker = endPoses.empty() ? nullptr : endPoses[0].get();
         if (end && marker) {
             end->transform().setPosition(marker->transform().position());
             end->transform().setRotation(marker->transform().rotation());
@@ -69,5 +69,5 @@ void PlayGame::LevelSelection() {
         end->transform().setRotation(rw::Quat::euler({0, pose.yaw, 0}));
     }
     if (pose.boundary)
-        if (rw::SceneObject* b = boundery.get()) b->transform().setPosition(*pose.boundary);
+        if (rw::SceneObject* b = levelBoundary.get()) b->transform().setPosition(*pose.boundary);
 }

@@ -39,58 +39,58 @@ void playState(const rw::ObjectRef& r, const char* state) {
 }  // namespace
 
 void PlayGame::declare(rw::ClassBuilder<PlayGame>& c) {
-    c.field("RcPanel", &PlayGame::RcPanel)
-        .field("PausePanel", &PlayGame::PausePanel)
-        .field("outerr", &PlayGame::outerr)
-        .field("CarSelectionPanel", &PlayGame::CarSelectionPanel)
-        .field("drivecam", &PlayGame::drivecam)
-        .field("carscam", &PlayGame::carscam)
-        .field("buybtn", &PlayGame::buybtn)
-        .field("Selectbtn", &PlayGame::Selectbtn)
-        .field("PurchasedText", &PlayGame::PurchasedText)
-        .field("LowCashText", &PlayGame::LowCashText)
-        .field("LockImage", &PlayGame::LockImage)
-        .field("CarcPanell", &PlayGame::CarcPanell)
-        .field("CarcPanellbtn", &PlayGame::CarcPanellbtn)
-        .field("slctprt", &PlayGame::slctprt)
-        .field("slctprt1", &PlayGame::slctprt1)
-        .field("slctprt2", &PlayGame::slctprt2)
-        .field("slctprt3", &PlayGame::slctprt3)
-        .field("Endpoint", &PlayGame::Endpoint)
-        .field("boundery", &PlayGame::boundery)
-        .field("missionDia", &PlayGame::missionDia)
-        .field("snoww", &PlayGame::snoww)
+    c.field("RcPanel", &PlayGame::rescuePanel)
+        .field("PausePanel", &PlayGame::pausePanel)
+        .field("outerr", &PlayGame::outerPanel)
+        .field("CarSelectionPanel", &PlayGame::carSelectionPanel)
+        .field("drivecam", &PlayGame::driveCamera)
+        .field("carscam", &PlayGame::garageCamera)
+        .field("buybtn", &PlayGame::buyButton)
+        .field("Selectbtn", &PlayGame::selectButton)
+        .field("PurchasedText", &PlayGame::purchasedText)
+        .field("LowCashText", &PlayGame::lowCashText)
+        .field("LockImage", &PlayGame::lockImage)
+        .field("CarcPanell", &PlayGame::controlsPanel)
+        .field("CarcPanellbtn", &PlayGame::controlsButton)
+        .field("slctprt", &PlayGame::selectEffect)
+        .field("slctprt1", &PlayGame::selectEffect1)
+        .field("slctprt2", &PlayGame::selectEffect2)
+        .field("slctprt3", &PlayGame::selectEffect3)
+        .field("Endpoint", &PlayGame::endPoint)
+        .field("boundery", &PlayGame::levelBoundary)
+        .field("missionDia", &PlayGame::missionDialog)
+        .field("snoww", &PlayGame::snowEffect)
         .field("levels", &PlayGame::levels)
-        .field("CarModle", &PlayGame::CarModle)
-        .field("Endposes", &PlayGame::Endposes)
-        .field("ModleNum", &PlayGame::ModleNum)
+        .field("CarModle", &PlayGame::carModels)
+        .field("Endposes", &PlayGame::endPoses)
+        .field("ModleNum", &PlayGame::modelShown_)
         .field("cash", &PlayGame::cash)
-        .field("CashRequired", &PlayGame::CashRequired);
+        .field("CashRequired", &PlayGame::priceText);
     c.classRef("inst", &PlayGame::inst);
-    c.field("mt1", &PlayGame::mt1).field("mt2", &PlayGame::mt2);
+    c.field("mt1", &PlayGame::skyMaterial1).field("mt2", &PlayGame::skyMaterial2);
 
-    c.op("starmisssion", &PlayGame::starmisssion)
-        .op("Skyb1", &PlayGame::Skyb1)
-        .op("Skyb2", &PlayGame::Skyb2)
-        .op("Skyb3", &PlayGame::Skyb3)
-        .op("ShowCarCpanel", &PlayGame::ShowCarCpanel)
-        .op("HideCarCpanel", &PlayGame::HideCarCpanel)
-        .op("OnPause", &PlayGame::OnPause)
-        .op("OnResume", &PlayGame::OnResume)
-        .op("OnRestart", &PlayGame::OnRestart)
-        .op("OnCompleteRestart", &PlayGame::OnCompleteRestart)
-        .op("OnHome", &PlayGame::OnHome)
-        .op("OnNext", &PlayGame::OnNext)
-        .op("cameraReverse", &PlayGame::cameraReverse)
-        .op("NextModleBtn", &PlayGame::NextModleBtn)
-        .op("PreviousModleBtn", &PlayGame::PreviousModleBtn)
-        .op("CarCheck", &PlayGame::CarCheck)
-        .op("buyCars", &PlayGame::buyCars)
-        .op("textoff", &PlayGame::textoff)
-        .op("ModleSelctionBtn", &PlayGame::ModleSelctionBtn);
-    c.routine("btnAnimoff", &PlayGame::btnAnimoff)
-        .routine("NextCar", &PlayGame::NextCar)
-        .routine("PreviousCar", &PlayGame::PreviousCar);
+    c.op("starmisssion", &PlayGame::startMission)
+        .op("Skyb1", &PlayGame::chooseSky1)
+        .op("Skyb2", &PlayGame::chooseSky2)
+        .op("Skyb3", &PlayGame::chooseSky3)
+        .op("ShowCarCpanel", &PlayGame::showControls)
+        .op("HideCarCpanel", &PlayGame::hideControls)
+        .op("OnPause", &PlayGame::pauseRun)
+        .op("OnResume", &PlayGame::resumeRun)
+        .op("OnRestart", &PlayGame::restartRun)
+        .op("OnCompleteRestart", &PlayGame::restartFinished)
+        .op("OnHome", &PlayGame::goHome)
+        .op("OnNext", &PlayGame::nextLevel)
+        .op("cameraReverse", &PlayGame::pullCameraIn)
+        .op("NextModleBtn", &PlayGame::nextModel)
+        .op("PreviousModleBtn", &PlayGame::previousModel)
+        .op("CarCheck", &PlayGame::checkModel)
+        .op("buyCars", &PlayGame::buyModel)
+        .op("textoff", &PlayGame::hideShopTexts)
+        .op("ModleSelctionBtn", &PlayGame::confirmModel);
+    c.routine("btnAnimoff", &PlayGame::endButtonPulse)
+        .routine("NextCar", &PlayGame::browseNext)
+        .routine("PreviousCar", &PlayGame::browsePrevious);
 }
 
 void PlayGame::created() {
@@ -104,25 +104,25 @@ void PlayGame::beforeFirstFrame() {
     // A stored model outside 0..9 (an old or hand-edited store) falls back
     // to model 0, which is always owned.
     const int32_t stored = engine().prefs().getInt(progress::kMNum);
-    ModleNum = stored >= 0 && stored < kModelCount ? stored : 0;
-    setModelActive(ModleNum, true);
+    modelShown_ = stored >= 0 && stored < kModelCount ? stored : 0;
+    setModelActive(modelShown_, true);
 
     showBalance();
-    LevelSelection();
+    layOutLevel();
     startRoutine("btnAnimoff");
-    rw::setActive(missionDia, true);
+    rw::setActive(missionDialog, true);
 }
 
 void PlayGame::frameStep() { engine().clock().setTargetFrameRate(kTargetFrameRate); }
 
-rw::Routine PlayGame::btnAnimoff() {
+rw::Routine PlayGame::endButtonPulse() {
     co_await rw::wait(kPulseSeconds);
-    if (rw::SceneObject* b = CarcPanellbtn.get())
+    if (rw::SceneObject* b = controlsButton.get())
         if (auto* tween = b->component<rw::ScaleTween>()) tween->setEnabled(false);
 }
 
 rw::SceneObject* PlayGame::model(int i) const {
-    return i >= 0 && size_t(i) < CarModle.size() ? CarModle[size_t(i)].get() : nullptr;
+    return i >= 0 && size_t(i) < carModels.size() ? carModels[size_t(i)].get() : nullptr;
 }
 
 void PlayGame::setModelActive(int i, bool on) {
@@ -135,26 +135,26 @@ void PlayGame::showBalance() {
 
 // ---- mission dialog and skies -----------------------------------------------
 
-void PlayGame::starmisssion() {
+void PlayGame::startMission() {
     placements::missionStart(engine());
     log("HBB gameplay");
     switch (engine().random().range(0, 3)) {
-        case 0: Skyb1(); break;
-        case 1: engine().setSkyMaterial(mt1.name); break;
-        default: engine().setSkyMaterial(mt2.name); break;
+        case 0: chooseSky1(); break;
+        case 1: engine().setSkyMaterial(skyMaterial1.name); break;
+        default: engine().setSkyMaterial(skyMaterial2.name); break;
     }
-    rw::setActive(missionDia, false);
+    rw::setActive(missionDialog, false);
     missionStarted_ = true;
 }
 
-void PlayGame::Skyb1() {
-    engine().setSkyMaterial(mt1.name);
-    rw::setActive(snoww, true);
+void PlayGame::chooseSky1() {
+    engine().setSkyMaterial(skyMaterial1.name);
+    rw::setActive(snowEffect, true);
 }
 
-void PlayGame::Skyb2() { engine().setSkyMaterial(mt1.name); }
+void PlayGame::chooseSky2() { engine().setSkyMaterial(skyMaterial1.name); }
 
-void PlayGame::Skyb3() { engine().setSkyMaterial(mt2.name); }
+void PlayGame::chooseSky3() { engine().setSkyMaterial(skyMaterial2.name); }
 
 // ---- controls panel ------------------------------------------------------------
 
@@ -166,45 +166,45 @@ bool PlayGame::runHeld() const {
     return scale > 0 && scale <= FailZone::kFailedTimeScale;
 }
 
-void PlayGame::ShowCarCpanel() {
-    playState(CarcPanell, "CntPanel2");
+void PlayGame::showControls() {
+    playState(controlsPanel, "CntPanel2");
     if (!runHeld()) engine().clock().setTimeScale(0);
 }
 
-void PlayGame::HideCarCpanel() {
-    playState(CarcPanell, "CntPanel3");
+void PlayGame::hideControls() {
+    playState(controlsPanel, "CntPanel3");
     if (!runHeld()) engine().clock().setTimeScale(1);
 }
 
 // ---- pause, replay, home, next ---------------------------------------------------
 
-void PlayGame::OnPause() {
+void PlayGame::pauseRun() {
     placements::pause(engine());
     log("Pauseee");
-    rw::setActive(RcPanel, false);
+    rw::setActive(rescuePanel, false);
     engine().clock().setTimeScale(kPauseTimeScale);
-    rw::setActive(PausePanel, true);
+    rw::setActive(pausePanel, true);
     engine().setListenerVolume(0);
     log("SBB DP");
-    objectives::openOuterAnimation(engine(), outerr);
+    objectives::openOuterAnimation(engine(), outerPanel);
 }
 
-void PlayGame::OnResume() {
+void PlayGame::resumeRun() {
     placements::resume(engine());
     log("HBB Bresume");
-    rw::setActive(RcPanel, true);
-    rw::setActive(PausePanel, false);
+    rw::setActive(rescuePanel, true);
+    rw::setActive(pausePanel, false);
     engine().clock().setTimeScale(1);
     engine().setListenerVolume(1);
 }
 
-void PlayGame::OnRestart() {
+void PlayGame::restartRun() {
     placements::restart(engine());
     log("HBB BR");
     engine().loadScene(std::string(scenes::kDriving));
 }
 
-void PlayGame::OnCompleteRestart() {
+void PlayGame::restartFinished() {
     placements::restartAfterCompletion(engine());
     log("HBB BR");
     // The finish zone has already advanced the level: step back to replay it.
@@ -213,19 +213,19 @@ void PlayGame::OnCompleteRestart() {
     engine().loadScene(std::string(scenes::kDriving));
 }
 
-void PlayGame::OnHome() {
+void PlayGame::goHome() {
     placements::home(engine());
     log("HBB BM");
     engine().loadScene(std::string(scenes::kMenu));
 }
 
-void PlayGame::OnNext() {
+void PlayGame::nextLevel() {
     placements::next(engine());
     log("HBB BN");
     engine().loadScene(std::string(scenes::kMenu));
 }
 
-void PlayGame::cameraReverse() {
-    if (rw::SceneObject* car = model(ModleNum))
-        if (auto* controller = car->component<StuntCarController>()) controller->camreverser = true;
+void PlayGame::pullCameraIn() {
+    if (rw::SceneObject* car = model(modelShown_))
+        if (auto* controller = car->component<StuntCarController>()) controller->pullingIn = true;
 }

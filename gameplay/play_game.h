@@ -11,7 +11,7 @@
 // level_layout.cpp (where each level ends), garage.cpp (browse and shop).
 //
 // Every reference is authored with the scene; a missing one makes the
-// step that needs it do nothing. Indexes into `CarModle` and `levels` are
+// step that needs it do nothing. Indexes into `carModels` and `levels` are
 // checked, so a hand-edited store or a short list never reads out of range.
 
 #include <cstdint>
@@ -28,71 +28,71 @@
 class PlayGame : public rw::Component {
     RW_COMPONENT(PlayGame)
 public:
-    rw::ObjectRef RcPanel;
-    rw::ObjectRef PausePanel;
-    rw::ObjectRef outerr;
-    rw::ObjectRef CarSelectionPanel;
-    rw::ObjectRef drivecam;
-    rw::ObjectRef carscam;
-    rw::ObjectRef buybtn;
-    rw::ObjectRef Selectbtn;
-    rw::ObjectRef PurchasedText;
-    rw::ObjectRef LowCashText;
-    rw::ObjectRef LockImage;
-    rw::ObjectRef CarcPanell;     // carries an Animator: "CntPanel2" shown, "CntPanel3" hidden
-    rw::ObjectRef CarcPanellbtn;  // carries the ScaleTween that makes it pulse
-    rw::CompRef<rw::ParticleEffect> slctprt;
-    rw::CompRef<rw::ParticleEffect> slctprt1;
-    rw::CompRef<rw::ParticleEffect> slctprt2;
-    rw::CompRef<rw::ParticleEffect> slctprt3;
-    rw::ObjectRef Endpoint;
-    rw::ObjectRef boundery;
-    rw::ObjectRef missionDia;
-    rw::ObjectRef snoww;
+    rw::ObjectRef rescuePanel;
+    rw::ObjectRef pausePanel;
+    rw::ObjectRef outerPanel;
+    rw::ObjectRef carSelectionPanel;
+    rw::ObjectRef driveCamera;
+    rw::ObjectRef garageCamera;
+    rw::ObjectRef buyButton;
+    rw::ObjectRef selectButton;
+    rw::ObjectRef purchasedText;
+    rw::ObjectRef lowCashText;
+    rw::ObjectRef lockImage;
+    rw::ObjectRef controlsPanel;     // carries an Animator: "CntPanel2" shown, "CntPanel3" hidden
+    rw::ObjectRef controlsButton;  // carries the ScaleTween that makes it pulse
+    rw::CompRef<rw::ParticleEffect> selectEffect;
+    rw::CompRef<rw::ParticleEffect> selectEffect1;
+    rw::CompRef<rw::ParticleEffect> selectEffect2;
+    rw::CompRef<rw::ParticleEffect> selectEffect3;
+    rw::ObjectRef endPoint;
+    rw::ObjectRef levelBoundary;
+    rw::ObjectRef missionDialog;
+    rw::ObjectRef snowEffect;
     std::vector<rw::ObjectRef> levels;
-    std::vector<rw::ObjectRef> CarModle;
-    std::vector<rw::ObjectRef> Endposes;
+    std::vector<rw::ObjectRef> carModels;
+    std::vector<rw::ObjectRef> endPoses;
 
 private:
-    int32_t ModleNum = 0;
+    int32_t modelShown_ = 0;
 
 public:
     rw::CompRef<rw::Text> cash;
-    rw::CompRef<rw::Text> CashRequired;
+    rw::CompRef<rw::Text> priceText;
     static rw::CompRef<PlayGame> inst;
-    rw::AssetRef mt1;
-    rw::AssetRef mt2;
+    rw::AssetRef skyMaterial1;
+    rw::AssetRef skyMaterial2;
 
     static constexpr int kModelCount = progress::kCarCount;
     static constexpr int kLevelCount = progress::kLevelCount;
 
     // Mission dialog and skies.
-    void starmisssion();
-    void Skyb1();
-    void Skyb2();
-    void Skyb3();
+    void startMission();
+    void chooseSky1();
+    void chooseSky2();
+    void chooseSky3();
     // Controls panel.
-    void ShowCarCpanel();
-    void HideCarCpanel();
+    void showControls();
+    void hideControls();
     // Pause panel, completion and fail panels.
-    void OnPause();
-    void OnResume();
-    void OnRestart();
-    void OnCompleteRestart();
-    void OnHome();
-    void OnNext();
-    void cameraReverse();
+    void pauseRun();
+    void resumeRun();
+    void restartRun();
+    void restartFinished();
+    void goHome();
+    void nextLevel();
+    void pullCameraIn();
     // Level layout, once from the start-up.
-    void LevelSelection();
+    void layOutLevel();
     // Garage.
-    void NextModleBtn();
-    void PreviousModleBtn();
-    void CarCheck();
-    void buyCars();
-    void textoff();
-    void ModleSelctionBtn();
+    void nextModel();
+    void previousModel();
+    void checkModel();
+    void buyModel();
+    void hideShopTexts();
+    void confirmModel();
 
-    int32_t modelShown() const { return ModleNum; }
+    int32_t modelShown() const { return modelShown_; }
     // True once the mission dialog's start was tapped.
     bool missionStarted() const { return missionStarted_; }
     // True from a browse tap until its routine has changed the model.
@@ -106,9 +106,9 @@ protected:
     void frameStep() override;
 
 private:
-    rw::Routine btnAnimoff();
-    rw::Routine NextCar();
-    rw::Routine PreviousCar();
+    rw::Routine endButtonPulse();
+    rw::Routine browseNext();
+    rw::Routine browsePrevious();
 
     // The car model at index i, or nullptr when i is outside the list.
     rw::SceneObject* model(int i) const;

@@ -11,12 +11,12 @@
 #include "progress/coins.h"
 
 void DriveHud::declare(rw::ClassBuilder<DriveHud>& c) {
-    c.field("Panel", &DriveHud::Panel)
+    c.field("Panel", &DriveHud::hudPanel)
         .field("Speed", &DriveHud::Speed)
         .field("Time", &DriveHud::Time)
-        .field("NitroOn", &DriveHud::NitroOn)
+        .field("NitroOn", &DriveHud::nitroLamp)
         .field("Air", &DriveHud::Air)
-        .field("SlowMotion", &DriveHud::SlowMotion)
+        .field("SlowMotion", &DriveHud::slowMotionBanner)
         .field("Cash", &DriveHud::Cash);
 }
 
@@ -45,14 +45,14 @@ void DriveHud::frameStep() {
 
     RunTracker* run = RunTracker::current(e);
     bool going = run && run->started() && !run->finished() && !run->failing();
-    rw::setActive(Panel, going);
+    rw::setActive(hudPanel, going);
     rw::VehicleController* car = run ? run->car() : nullptr;
     if (!going) return;
     if (rw::Text* t = Speed.get()) t->text = speedText(car ? car->speed() : 0);
     if (rw::Text* t = Time.get()) t->text = runTimeText(run->time());
-    rw::setActive(NitroOn, car && car->nitro);
+    rw::setActive(nitroLamp, car && car->nitro);
     const float scale = e.clock().timeScale();
-    rw::setActive(SlowMotion, scale > 0.01f && scale < 0.99f);  // a pause (near 0) is not slow motion
+    rw::setActive(slowMotionBanner, scale > 0.01f && scale < 0.99f);  // a pause (near 0) is not slow motion
 
     const auto& jumps = run->jumps();
     double now = e.clock().realTime();

@@ -21,12 +21,12 @@ class Text;
 class DriveHud : public rw::Component {
     RW_COMPONENT(DriveHud)
 public:
-    rw::ObjectRef Panel;          // the HUD's widgets, shown while a run goes
+    rw::ObjectRef hudPanel;          // the HUD's widgets, shown while a run goes
     rw::CompRef<rw::Text> Speed;  // "87"
     rw::CompRef<rw::Text> Time;   // "1:05.3"
-    rw::ObjectRef NitroOn;        // lit while the nitro burns
+    rw::ObjectRef nitroLamp;        // lit while the nitro burns
     rw::CompRef<rw::Text> Air;    // the air-time popup
-    rw::ObjectRef SlowMotion;     // the banner
+    rw::ObjectRef slowMotionBanner;     // the banner
     rw::CompRef<rw::Text> Cash;   // the balance
 
     // How long the air-time popup stays, in real seconds.

@@ -35,11 +35,11 @@ void MainMenu::beforeFirstFrame() {
     engine().setListenerVolume(1);
     rw::SoundMixer& mix = engine().audio();
     mix.play(menu_sounds::musicLoop(mix), {.bus = rw::SoundBus::Music, .loop = true, .owner = ref()});
-    if (rw::Text* t = Cashin.get()) t->text = std::to_string(progress::balance(engine().prefs()));
+    if (rw::Text* t = menuBalanceText.get()) t->text = std::to_string(progress::balance(engine().prefs()));
     // Unlock only: the locked look comes from the authored scene.
     const int64_t compare = engine().prefs().getInt(progress::kCompare);
-    for (int64_t i = 0; i <= compare && i < int64_t(LevelNum.size()); ++i) {
-        rw::Button* b = LevelNum[size_t(i)].get();
+    for (int64_t i = 0; i <= compare && i < int64_t(levelButtons.size()); ++i) {
+        rw::Button* b = levelButtons[size_t(i)].get();
         if (!b) continue;
         b->interactable = true;
         if (rw::SceneObject* lock = b->object().child(1)) lock->setActive(false);
@@ -52,17 +52,17 @@ void MainMenu::frameStep() {
 }
 
 void MainMenu::loadingBarStep() {
-    if (!isloading) return;
-    rw::Slider* bar = loadingbar.get();
+    if (!loading_) return;
+    rw::Slider* bar = loadingBar.get();
     if (!bar) return;
     bar->setValue(bar->value() + kBarUnitsPerSecond * engine().clock().deltaTime());
     if (bar->value() >= kBarFull) {
-        isloading = false;
+        loading_ = false;
         startRoutine("Onload");
     }
 }
 
-rw::Routine MainMenu::Onload() {
+rw::Routine MainMenu::loadSelectedLevel() {
     co_await rw::wait(0.001);
     log("HBB level");
     engine().loadScene(std::string(scenes::kDriving));
@@ -70,37 +70,37 @@ rw::Routine MainMenu::Onload() {
 
 // ---- main panel and quit dialog ---------------------------------------------
 
-void MainMenu::OnPlay() { placements::menuPlay(engine()); }
-void MainMenu::miSSionS() { placements::menuMissions(engine()); }
-void MainMenu::GameModeS() { placements::menuGameMode(engine()); }
+void MainMenu::openLevels() { placements::menuPlay(engine()); }
+void MainMenu::showMissions() { placements::menuMissions(engine()); }
+void MainMenu::showGameModes() { placements::menuGameMode(engine()); }
 
-void MainMenu::PlayerModeS() {
+void MainMenu::showPlayerModes() {
     placements::menuPlayerMode(engine());
-    rw::setActive(MainPanel, false);
-    rw::setActive(LevelPanal, true);
+    rw::setActive(mainPanel, false);
+    rw::setActive(levelPanel1, true);
     rw::setActive(levels, true);
 }
 
-void MainMenu::OnQuit() {
+void MainMenu::askQuit() {
     placements::menuQuit(engine());
     log("SBB exit");
-    rw::setActive(MainPanel, false);
-    rw::setActive(QuitPanel, true);
+    rw::setActive(mainPanel, false);
+    rw::setActive(quitPanel, true);
 }
 
-void MainMenu::OnQuitYes() { engine().requestQuit(); }
+void MainMenu::quitYes() { engine().requestQuit(); }
 
-void MainMenu::OnQuitNo() {
+void MainMenu::quitNo() {
     log("HBB exit");
-    rw::setActive(QuitPanel, false);
-    rw::setActive(MainPanel, true);
+    rw::setActive(quitPanel, false);
+    rw::setActive(mainPanel, true);
 }
 
 void MainMenu::rateUs() { engine().platform().openUrl("market://details?id=" + BundleIdentifier); }
 
 void MainMenu::moreApps() { engine().platform().openUrl("market://search?q=pub:" + publisherAccount_); }
 
-void MainMenu::Ppolicy() {
+void MainMenu::openPrivacyPolicy() {
     // The address is data: only a secure web address is handed on, so an
     // empty or odd setting never reaches the opener as something else.
     if (privacyPolicyUrl_.rfind("https://", 0) != 0) return;
@@ -109,60 +109,60 @@ void MainMenu::Ppolicy() {
 
 // ---- level pages --------------------------------------------------------------
 
-void MainMenu::LevelSelection(int32_t num) {
+void MainMenu::chooseLevel(int32_t num) {
     placements::levelChosenFirst(engine());
     engine().prefs().setInt(progress::kLevelNumber, num);
-    rw::setActive(LevelPanal, false);
-    rw::setActive(LevelPanel2, false);
+    rw::setActive(levelPanel1, false);
+    rw::setActive(levelPanel2, false);
     rw::setActive(levels, false);
-    rw::setActive(LoadingPanel, true);
+    rw::setActive(loadingPanel, true);
     log("InDelayy");
     placements::levelChosenSecond(engine());
     log("SBB level");
-    isloading = true;
+    loading_ = true;
 }
 
-void MainMenu::LevelBackbtn() {
-    rw::setActive(LevelPanal, false);
+void MainMenu::levelBack() {
+    rw::setActive(levelPanel1, false);
     rw::setActive(levels, false);
-    rw::setActive(MainPanel, true);
+    rw::setActive(mainPanel, true);
 }
 
-void MainMenu::levelp1() {
-    rw::setActive(LevelPanal, true);
+void MainMenu::levelPage1() {
+    rw::setActive(levelPanel1, true);
     rw::setActive(levels, true);
-    rw::setActive(LevelPanel2, false);
+    rw::setActive(levelPanel2, false);
 }
 
-void MainMenu::levelp2() {
-    rw::setActive(LevelPanal, false);
-    rw::setActive(LevelPanel2, true);
+void MainMenu::levelPage2() {
+    rw::setActive(levelPanel1, false);
+    rw::setActive(levelPanel2, true);
 }
 
-void MainMenu::levelp3() {
-    rw::setActive(LevelPanel2, false);
+void MainMenu::levelPage3() {
+    rw::setActive(levelPanel2, false);
     rw::setActive(levelPanel3, true);
 }
 
-void MainMenu::levelp3back() {
-    rw::setActive(LevelPanel2, true);
+void MainMenu::levelPage3Back() {
+    rw::setActive(levelPanel2, true);
     rw::setActive(levelPanel3, false);
 }
 
 // ---- declaration ---------------------------------------------------------------
 
 void MainMenu::declare(rw::ClassBuilder<MainMenu>& c) {
-    c.field("MainPanel", &MainMenu::MainPanel)
-        .field("LevelPanal", &MainMenu::LevelPanal)
-        .field("LevelPanel2", &MainMenu::LevelPanel2)
+    c.field("MainPanel", &MainMenu::mainPanel)
+        .field("LevelPanal", &MainMenu::levelPanel1)
+        .field("LevelPanel2", &MainMenu::levelPanel2)
         .field("levelPanel3", &MainMenu::levelPanel3)
         .field("levels", &MainMenu::levels)
-        .field("LoadingPanel", &MainMenu::LoadingPanel)
-        .field("QuitPanel", &MainMenu::QuitPanel)
-        .field("isloading", &MainMenu::isloading)
-        .field("loadingbar", &MainMenu::loadingbar)
-        .field("LevelNum", &MainMenu::LevelNum)
-        .field("Cashin", &MainMenu::Cashin);
+        .field("LoadingPanel", &MainMenu::loadingPanel)
+        .field("QuitPanel", &MainMenu::quitPanel)
+        .field("isloading", &MainMenu::loading_)
+        .field("loadingbar", &MainMenu::loadingBar)
+        .field("LevelNum", &MainMenu::levelButtons)
+        .field("Cashin", &MainMenu::menuBalanceText);
     // The class-wide settings read as fields but are not authored: the
     // identifier comes from the settings file, `inst` from creation.
     c.custom(rw::FieldInfo{"BundleIdentifier", rw::FieldKind::String, {},
@@ -171,21 +171,21 @@ void MainMenu::declare(rw::ClassBuilder<MainMenu>& c) {
                                return "BundleIdentifier is a setting (assets/settings.json)";
                            }});
     c.classRef("inst", &MainMenu::inst);
-    c.op("OnPlay", &MainMenu::OnPlay)
-        .op("miSSionS", &MainMenu::miSSionS)
-        .op("GameModeS", &MainMenu::GameModeS)
-        .op("PlayerModeS", &MainMenu::PlayerModeS)
-        .op("OnQuit", &MainMenu::OnQuit)
-        .op("OnQuitYes", &MainMenu::OnQuitYes)
-        .op("OnQuitNo", &MainMenu::OnQuitNo)
+    c.op("OnPlay", &MainMenu::openLevels)
+        .op("miSSionS", &MainMenu::showMissions)
+        .op("GameModeS", &MainMenu::showGameModes)
+        .op("PlayerModeS", &MainMenu::showPlayerModes)
+        .op("OnQuit", &MainMenu::askQuit)
+        .op("OnQuitYes", &MainMenu::quitYes)
+        .op("OnQuitNo", &MainMenu::quitNo)
         .op("rateUs", &MainMenu::rateUs)
         .op("moreApps", &MainMenu::moreApps)
-        .op("Ppolicy", &MainMenu::Ppolicy)
-        .op("LevelSelection", &MainMenu::LevelSelection)
-        .op("LevelBackbtn", &MainMenu::LevelBackbtn)
-        .op("levelp1", &MainMenu::levelp1)
-        .op("levelp2", &MainMenu::levelp2)
-        .op("levelp3", &MainMenu::levelp3)
-        .op("levelp3back", &MainMenu::levelp3back)
-        .routine("Onload", &MainMenu::Onload);
+        .op("Ppolicy", &MainMenu::openPrivacyPolicy)
+        .op("LevelSelection", &MainMenu::chooseLevel)
+        .op("LevelBackbtn", &MainMenu::levelBack)
+        .op("levelp1", &MainMenu::levelPage1)
+        .op("levelp2", &MainMenu::levelPage2)
+        .op("levelp3", &MainMenu::levelPage3)
+        .op("levelp3back", &MainMenu::levelPage3Back)
+        .routine("Onload", &MainMenu::loadSelectedLevel);
 }

@@ -19,46 +19,46 @@
 class MainMenu : public rw::Component {
     RW_COMPONENT(MainMenu)
 public:
-    rw::ObjectRef MainPanel;
-    rw::ObjectRef LevelPanal;
-    rw::ObjectRef LevelPanel2;
+    rw::ObjectRef mainPanel;
+    rw::ObjectRef levelPanel1;
+    rw::ObjectRef levelPanel2;
     rw::ObjectRef levelPanel3;
     rw::ObjectRef levels;
-    rw::ObjectRef LoadingPanel;
-    rw::ObjectRef QuitPanel;
+    rw::ObjectRef loadingPanel;
+    rw::ObjectRef quitPanel;
 
 private:
-    bool isloading = false;
+    bool loading_ = false;
 
 public:
-    rw::CompRef<rw::Slider> loadingbar;
-    std::vector<rw::CompRef<rw::Button>> LevelNum;
-    rw::CompRef<rw::Text> Cashin;
+    rw::CompRef<rw::Slider> loadingBar;
+    std::vector<rw::CompRef<rw::Button>> levelButtons;
+    rw::CompRef<rw::Text> menuBalanceText;
     // The game's own package identifier in the store; a setting, read from
     // the game's settings when the menu is created.
     static std::string BundleIdentifier;
     static rw::CompRef<MainMenu> inst;
 
     // Main panel and quit dialog.
-    void OnPlay();
-    void miSSionS();
-    void GameModeS();
-    void PlayerModeS();
-    void OnQuit();
-    void OnQuitYes();
-    void OnQuitNo();
+    void openLevels();
+    void showMissions();
+    void showGameModes();
+    void showPlayerModes();
+    void askQuit();
+    void quitYes();
+    void quitNo();
     void rateUs();
     void moreApps();
-    void Ppolicy();
+    void openPrivacyPolicy();
     // Level pages.
-    void LevelSelection(int32_t num);
-    void LevelBackbtn();
-    void levelp1();
-    void levelp2();
-    void levelp3();
-    void levelp3back();
+    void chooseLevel(int32_t num);
+    void levelBack();
+    void levelPage1();
+    void levelPage2();
+    void levelPage3();
+    void levelPage3Back();
 
-    bool loading() const { return isloading; }
+    bool loading() const { return loading_; }
 
     static void declare(rw::ClassBuilder<MainMenu>& c);
 
@@ -68,7 +68,7 @@ protected:
     void frameStep() override;
 
 private:
-    rw::Routine Onload();
+    rw::Routine loadSelectedLevel();
     void loadingBarStep();
 
     // Settings read on creation.

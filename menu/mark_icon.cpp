@@ -3,12 +3,12 @@
 #include "engine/engine.h"
 #include "engine/scene_object.h"
 
-void MarkIcon::clickonIcon() { engine().platform().openUrl("market://details?id=" + IconID1); }
+void MarkIcon::openPromotedApp() { engine().platform().openUrl("market://details?id=" + packageId); }
 
-void MarkIcon::closethisIcon() { object().setActive(false); }
+void MarkIcon::closePromotion() { object().setActive(false); }
 
 void MarkIcon::declare(rw::ClassBuilder<MarkIcon>& c) {
-    c.field("IconID1", &MarkIcon::IconID1)
-        .op("clickonIcon", &MarkIcon::clickonIcon)
-        .op("closethisIcon", &MarkIcon::closethisIcon);
+    c.field("IconID1", &MarkIcon::packageId)
+        .op("clickonIcon", &MarkIcon::openPromotedApp)
+        .op("closethisIcon", &MarkIcon::closePromotion);
 }

@@ -10,10 +10,10 @@
 class MarkIcon : public rw::Component {
     RW_COMPONENT(MarkIcon)
 public:
-    std::string IconID1;  // the promoted application's store package identifier
+    std::string packageId;  // the promoted application's store package identifier
 
-    void clickonIcon();
-    void closethisIcon();
+    void openPromotedApp();
+    void closePromotion();
 
     static void declare(rw::ClassBuilder<MarkIcon>& c);
 };

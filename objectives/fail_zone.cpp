@@ -10,31 +10,31 @@
 #include "progress/scene_names.h"
 
 void FailZone::declare(rw::ClassBuilder<FailZone>& c) {
-    c.field("FailPanel", &FailZone::FailPanel)
-        .field("FailText", &FailZone::FailText)
-        .field("rcpanel", &FailZone::rcpanel)
-        .field("drivecam", &FailZone::drivecam)
-        .field("outerr", &FailZone::outerr);
-    c.routine("levelFail", &FailZone::levelFail);
+    c.field("FailPanel", &FailZone::failPanel)
+        .field("FailText", &FailZone::failText)
+        .field("rcpanel", &FailZone::rescuePanel)
+        .field("drivecam", &FailZone::driveCamera)
+        .field("outerr", &FailZone::outerPanel);
+    c.routine("levelFail", &FailZone::showFail);
 }
 
 void FailZone::triggerEntered(const rw::TriggerContact& c) {
     if (!c.other || c.other->tag() != tags::kPlayer) return;
-    rw::setActive(rcpanel, false);
-    rw::setActive(FailText, true);
-    if (rw::SceneObject* cam = drivecam.get())
+    rw::setActive(rescuePanel, false);
+    rw::setActive(failText, true);
+    if (rw::SceneObject* cam = driveCamera.get())
         if (auto* chase = cam->component<rw::ChaseCamera>()) chase->setEnabled(false);
     engine().setListenerVolume(0);
     objective_sounds::playCue(engine().audio(), objective_sounds::failSting(engine().audio()));
     startRoutine("levelFail");
 }
 
-rw::Routine FailZone::levelFail() {
+rw::Routine FailZone::showFail() {
     co_await rw::wait(kFailPanelDelaySeconds);
     log("Failll");
-    rw::setActive(FailPanel, true);
+    rw::setActive(failPanel, true);
     placements::levelFailed(engine());
     log("SBB BF");
     engine().clock().setTimeScale(kFailedTimeScale);
-    objectives::openOuterAnimation(engine(), outerr);
+    objectives::openOuterAnimation(engine(), outerPanel);
 }

@@ -14,11 +14,11 @@
 class FailZone : public rw::Component {
     RW_COMPONENT(FailZone)
 public:
-    rw::ObjectRef FailPanel;
-    rw::ObjectRef FailText;
-    rw::ObjectRef rcpanel;
-    rw::ObjectRef drivecam;  // carries the chase camera
-    rw::ObjectRef outerr;
+    rw::ObjectRef failPanel;
+    rw::ObjectRef failText;
+    rw::ObjectRef rescuePanel;
+    rw::ObjectRef driveCamera;  // carries the chase camera
+    rw::ObjectRef outerPanel;
 
     static constexpr double kFailPanelDelaySeconds = 5;
     // Not 0: the game is slowed a thousandfold, not stopped.
@@ -30,5 +30,5 @@ protected:
     void triggerEntered(const rw::TriggerContact& c) override;
 
 private:
-    rw::Routine levelFail();
+    rw::Routine showFail();
 };

@@ -8,9 +8,9 @@
 
 namespace objectives {
 
-void openOuterAnimation(rw::Engine& e, rw::ObjectRef& outerr) {
+void openOuterAnimation(rw::Engine& e, rw::ObjectRef& outerPanel) {
     rw::SceneObject* outer = e.scene().findNamed(names::kOuter);
-    outerr = outer ? outer->ref() : rw::ObjectRef{};
+    outerPanel = outer ? outer->ref() : rw::ObjectRef{};
     if (!outer) return;
     if (auto* a = outer->component<rw::Animator>()) a->setEnabled(true);
 }

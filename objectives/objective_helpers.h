@@ -10,8 +10,8 @@ class Engine;
 
 namespace objectives {
 
-// Finds the active object named "Outer", stores it in `outerr` (empty when
+// Finds the active object named "Outer", stores it in `outerPanel` (empty when
 // there is none) and enables its animator.
-void openOuterAnimation(rw::Engine& e, rw::ObjectRef& outerr);
+void openOuterAnimation(rw::Engine& e, rw::ObjectRef& outerPanel);
 
 }  // namespace objectives

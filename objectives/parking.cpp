@@ -32,33 +32,33 @@ constexpr double kCompleteDelaySeconds = 2;
 }  // namespace
 
 void Parking::declare(rw::ClassBuilder<Parking>& c) {
-    c.field("ParkingBar", &Parking::ParkingBar)
-        .field("CompletePanel", &Parking::CompletePanel)
-        .field("rcpanel", &Parking::rcpanel)
-        .field("PointsPanel", &Parking::PointsPanel)
-        .field("outerr", &Parking::outerr)
-        .field("PBar", &Parking::PBar)
-        .field("TimeSlider", &Parking::TimeSlider)
-        .field("BonusSlider", &Parking::BonusSlider)
-        .field("StuntsSlider", &Parking::StuntsSlider)
-        .field("unlockL", &Parking::unlockL)
-        .field("bslider", &Parking::bslider)
-        .field("tslider", &Parking::tslider)
-        .field("sslider", &Parking::sslider)
-        .field("anim", &Parking::anim)
-        .field("drivecam", &Parking::drivecam)
-        .field("finalCam", &Parking::finalCam)
-        .field("shashka", &Parking::shashka)
-        .field("BBonusText", &Parking::BBonusText)
-        .field("SStuntsText", &Parking::SStuntsText)
-        .field("TTimeText", &Parking::TTimeText)
-        .field("cashEarned", &Parking::cashEarned)
-        .field("Timer", &Parking::Timer)
-        .field("bonuser", &Parking::bonuser)
-        .field("stunter", &Parking::stunter)
-        .field("dumpingvalue", &Parking::dumpingvalue)
-        .field("cashnmber", &Parking::cashnmber);
-    c.routine("Ddelay", &Parking::Ddelay).routine("completed", &Parking::completed);
+    c.field("ParkingBar", &Parking::parkingBar)
+        .field("CompletePanel", &Parking::completePanel)
+        .field("rcpanel", &Parking::rescuePanel)
+        .field("PointsPanel", &Parking::pointsPanel)
+        .field("outerr", &Parking::outerPanel)
+        .field("PBar", &Parking::progressBar)
+        .field("TimeSlider", &Parking::timeSlider)
+        .field("BonusSlider", &Parking::bonusSlider)
+        .field("StuntsSlider", &Parking::stuntsSlider)
+        .field("unlockL", &Parking::levelAdvanceDue_)
+        .field("bslider", &Parking::bonusPhase_)
+        .field("tslider", &Parking::timePhase_)
+        .field("sslider", &Parking::stuntsPhase_)
+        .field("anim", &Parking::tallyAnimator)
+        .field("drivecam", &Parking::driveCamera)
+        .field("finalCam", &Parking::finishCamera)
+        .field("shashka", &Parking::finishEffect)
+        .field("BBonusText", &Parking::bonusText)
+        .field("SStuntsText", &Parking::stuntsText)
+        .field("TTimeText", &Parking::timeText)
+        .field("cashEarned", &Parking::coinsText)
+        .field("Timer", &Parking::timeScore)
+        .field("bonuser", &Parking::bonusScore)
+        .field("stunter", &Parking::stuntsScore)
+        .field("dumpingvalue", &Parking::tallyValue)
+        .field("cashnmber", &Parking::arrivalCoins);
+    c.routine("Ddelay", &Parking::showCompletion).routine("completed", &Parking::finishTally);
 }
 
 int32_t Parking::levelExtra(int32_t level) {
@@ -70,20 +70,20 @@ int32_t Parking::levelExtra(int32_t level) {
 void Parking::beforeFirstFrame() {
     objective_sounds::prepare(engine().audio());
     rw::Random& r = engine().random();
-    Timer = r.range(20, 101);
-    stunter = r.range(30, 150);
-    bonuser = r.range(10, 50);
+    timeScore = r.range(20, 101);
+    stuntsScore = r.range(30, 150);
+    bonusScore = r.range(10, 50);
 }
 
 void Parking::triggerEntered(const rw::TriggerContact& c) {
     if (!c.other || c.other->tag() != tags::kPlayer) return;
     arrived_ = true;
     if (auto* rb = c.other->component<rw::RigidBody>()) rb->setKinematic(true);
-    if (rw::Animator* a = anim.get()) a->setBool("cal", false);
-    rw::setActive(drivecam, false);
-    rw::setActive(finalCam, true);
-    rw::setActive(shashka, true);
-    rw::setActive(rcpanel, false);
+    if (rw::Animator* a = tallyAnimator.get()) a->setBool("cal", false);
+    rw::setActive(driveCamera, false);
+    rw::setActive(finishCamera, true);
+    rw::setActive(finishEffect, true);
+    rw::setActive(rescuePanel, false);
 
     rw::PreferenceStore& prefs = engine().prefs();
     progress::credit(prefs, kArrivalCoins);
@@ -94,32 +94,32 @@ void Parking::triggerEntered(const rw::TriggerContact& c) {
 }
 
 void Parking::triggerLeft(const rw::TriggerContact&) {
-    if (rw::Animator* a = anim.get()) a->setBool("Paint", true);
-    if (rw::Slider* bar = PBar.get()) bar->setValue(0);
-    rw::setActive(ParkingBar, false);
+    if (rw::Animator* a = tallyAnimator.get()) a->setBool("Paint", true);
+    if (rw::Slider* bar = progressBar.get()) bar->setValue(0);
+    rw::setActive(parkingBar, false);
 }
 
-rw::Routine Parking::Ddelay() {
+rw::Routine Parking::showCompletion() {
     co_await rw::wait(kPointsDelaySeconds);
-    rw::setActive(PointsPanel, true);
-    tslider = true;
+    rw::setActive(pointsPanel, true);
+    timePhase_ = true;
 }
 
 bool Parking::tallyStep(rw::Slider& slider, int32_t target, float rate, rw::Text* text) {
     if (!(slider.value() < float(target))) return true;
     slider.setValue(slider.value() + rate * engine().clock().deltaTime());
     // Slider values stay within the authored range, so the cast is safe.
-    const int32_t before = dumpingvalue;
-    dumpingvalue = int32_t(slider.value());
-    coinChimes(before, dumpingvalue);
-    if (text) text->text = "+" + std::to_string(dumpingvalue);
+    const int32_t before = tallyValue;
+    tallyValue = int32_t(slider.value());
+    coinChimes(before, tallyValue);
+    if (text) text->text = "+" + std::to_string(tallyValue);
     return false;
 }
 
 void Parking::coinChimes(int32_t before, int32_t now) {
     constexpr int32_t kCoinsPerChime = 5;
     if (now <= before || now / kCoinsPerChime == before / kCoinsPerChime) return;
-    const float pitch = bslider ? 1.26f : sslider ? 1.12f : 1.0f;
+    const float pitch = bonusPhase_ ? 1.26f : stuntsPhase_ ? 1.12f : 1.0f;
     rw::SoundMixer& mix = engine().audio();
     objective_sounds::playCue(mix, objective_sounds::coinChime(mix), pitch);
 }
@@ -136,9 +136,9 @@ void Parking::frameStep() {
         rw::CompRef<rw::Text> Parking::*text;
     };
     static constexpr Phase kPhases[] = {
-        {&Parking::tslider, &Parking::TimeSlider, &Parking::Timer, 40, &Parking::TTimeText},
-        {&Parking::sslider, &Parking::StuntsSlider, &Parking::stunter, 50, &Parking::SStuntsText},
-        {&Parking::bslider, &Parking::BonusSlider, &Parking::bonuser, 40, &Parking::BBonusText},
+        {&Parking::timePhase_, &Parking::timeSlider, &Parking::timeScore, 40, &Parking::timeText},
+        {&Parking::stuntsPhase_, &Parking::stuntsSlider, &Parking::stuntsScore, 50, &Parking::stuntsText},
+        {&Parking::bonusPhase_, &Parking::bonusSlider, &Parking::bonusScore, 40, &Parking::bonusText},
     };
     constexpr size_t kLast = std::size(kPhases) - 1;
 
@@ -150,24 +150,24 @@ void Parking::frameStep() {
         rw::Slider* s = (this->*p.slider).get();
         if (!s || !tallyStep(*s, this->*p.target, p.rate, (this->*p.text).get())) return;
         this->*p.running = false;
-        progress::credit(engine().prefs(), dumpingvalue);
-        cashnmber = progress::addClamped(cashnmber, dumpingvalue);
+        progress::credit(engine().prefs(), tallyValue);
+        arrivalCoins = progress::addClamped(arrivalCoins, tallyValue);
         if (i < kLast) {
             this->*kPhases[i + 1].running = true;
         } else {
-            if (rw::Text* t = cashEarned.get()) t->text = " " + std::to_string(cashnmber);
+            if (rw::Text* t = coinsText.get()) t->text = " " + std::to_string(arrivalCoins);
             startRoutine("completed");
         }
         return;
     }
 }
 
-rw::Routine Parking::completed() {
+rw::Routine Parking::finishTally() {
     co_await rw::wait(kCompleteDelaySeconds);
     log("Successs");
-    rw::setActive(PointsPanel, false);
-    rw::setActive(CompletePanel, true);
-    if (unlockL) {
+    rw::setActive(pointsPanel, false);
+    rw::setActive(completePanel, true);
+    if (levelAdvanceDue_) {
         rw::PreferenceStore& prefs = engine().prefs();
         const int32_t l = prefs.getInt(progress::kLevelNumber);
         // A hand-edited store at the 32-bit limit stays there.
@@ -175,10 +175,10 @@ rw::Routine Parking::completed() {
         const int32_t n = prefs.getInt(progress::kLevelNumber);
         if (prefs.getInt(progress::kCompare) < n) prefs.setInt(progress::kCompare, n);
     }
-    unlockL = false;
+    levelAdvanceDue_ = false;
     engine().setListenerVolume(0);
-    rw::setActive(CompletePanel, true);
+    rw::setActive(completePanel, true);
     log("SBB DS");
     placements::levelComplete(engine());
-    objectives::openOuterAnimation(engine(), outerr);
+    objectives::openOuterAnimation(engine(), outerPanel);
 }

@@ -24,37 +24,37 @@
 class Parking : public rw::Component {
     RW_COMPONENT(Parking)
 public:
-    rw::ObjectRef ParkingBar;
-    rw::ObjectRef CompletePanel;
-    rw::ObjectRef rcpanel;
-    rw::ObjectRef PointsPanel;
-    rw::ObjectRef outerr;
-    rw::CompRef<rw::Slider> PBar;
-    rw::CompRef<rw::Slider> TimeSlider;
-    rw::CompRef<rw::Slider> BonusSlider;
-    rw::CompRef<rw::Slider> StuntsSlider;
+    rw::ObjectRef parkingBar;
+    rw::ObjectRef completePanel;
+    rw::ObjectRef rescuePanel;
+    rw::ObjectRef pointsPanel;
+    rw::ObjectRef outerPanel;
+    rw::CompRef<rw::Slider> progressBar;
+    rw::CompRef<rw::Slider> timeSlider;
+    rw::CompRef<rw::Slider> bonusSlider;
+    rw::CompRef<rw::Slider> stuntsSlider;
 
 private:
-    bool unlockL = true;  // the level advance is still due
-    bool bslider = false;
-    bool tslider = false;
-    bool sslider = false;
+    bool levelAdvanceDue_ = true;  // the level advance is still due
+    bool bonusPhase_ = false;
+    bool timePhase_ = false;
+    bool stuntsPhase_ = false;
     bool arrived_ = false;
 
 public:
-    rw::CompRef<rw::Animator> anim;
-    rw::ObjectRef drivecam;
-    rw::ObjectRef finalCam;
-    rw::ObjectRef shashka;
-    rw::CompRef<rw::Text> BBonusText;
-    rw::CompRef<rw::Text> SStuntsText;
-    rw::CompRef<rw::Text> TTimeText;
-    rw::CompRef<rw::Text> cashEarned;
-    int32_t Timer = 0;
-    int32_t bonuser = 0;
-    int32_t stunter = 0;
-    int32_t dumpingvalue = 0;
-    int32_t cashnmber = 300;
+    rw::CompRef<rw::Animator> tallyAnimator;
+    rw::ObjectRef driveCamera;
+    rw::ObjectRef finishCamera;
+    rw::ObjectRef finishEffect;
+    rw::CompRef<rw::Text> bonusText;
+    rw::CompRef<rw::Text> stuntsText;
+    rw::CompRef<rw::Text> timeText;
+    rw::CompRef<rw::Text> coinsText;
+    int32_t timeScore = 0;
+    int32_t bonusScore = 0;
+    int32_t stuntsScore = 0;
+    int32_t tallyValue = 0;
+    int32_t arrivalCoins = 300;
 
     // Coins credited on arrival, before any extra of the level.
     static constexpr int32_t kArrivalCoins = 300;
@@ -63,10 +63,10 @@ public:
     static int32_t levelExtra(int32_t level);
 
     // Which tally phase runs now (for tests and the driver).
-    bool timePhase() const { return tslider; }
-    bool stuntsPhase() const { return sslider; }
-    bool bonusPhase() const { return bslider; }
-    bool levelAdvanceDue() const { return unlockL; }
+    bool timePhase() const { return timePhase_; }
+    bool stuntsPhase() const { return stuntsPhase_; }
+    bool bonusPhase() const { return bonusPhase_; }
+    bool levelAdvanceDue() const { return levelAdvanceDue_; }
     // True once the player's car has arrived.
     bool carArrived() const { return arrived_; }
 
@@ -79,8 +79,8 @@ protected:
     void triggerLeft(const rw::TriggerContact& c) override;
 
 private:
-    rw::Routine Ddelay();
-    rw::Routine completed();
+    rw::Routine showCompletion();
+    rw::Routine finishTally();
 
     // One frame of a tally phase: raises the slider towards `target`, or
     // reports that it got there (returns true; nothing else is done).

@@ -26,24 +26,24 @@ rw::ClipAnimation* runningAnimationAbove(rw::SceneObject* o) {
 }  // namespace
 
 void PlayerHazardSensor::declare(rw::ClassBuilder<PlayerHazardSensor>& c) {
-    c.field("FailPanel", &PlayerHazardSensor::FailPanel)
-        .field("FailText", &PlayerHazardSensor::FailText)
-        .field("rcpanel", &PlayerHazardSensor::rcpanel)
-        .field("blastobj", &PlayerHazardSensor::blastobj)
-        .field("outerr", &PlayerHazardSensor::outerr);
-    c.routine("levelFail", &PlayerHazardSensor::levelFail);
+    c.field("FailPanel", &PlayerHazardSensor::failPanel)
+        .field("FailText", &PlayerHazardSensor::failText)
+        .field("rcpanel", &PlayerHazardSensor::rescuePanel)
+        .field("blastobj", &PlayerHazardSensor::blast)
+        .field("outerr", &PlayerHazardSensor::outerPanel);
+    c.routine("levelFail", &PlayerHazardSensor::showFail);
 }
 
 void PlayerHazardSensor::triggerEntered(const rw::TriggerContact& c) {
     if (!c.other || c.other->tag() != tags::kSpikes) return;
-    rw::setActive(blastobj, true);
+    rw::setActive(blast, true);
     if (auto* rb = object().component<rw::RigidBody>()) rb->addForce(kSpikeForce, rw::ForceMode::Force);
     if (rw::ClipAnimation* a = runningAnimationAbove(c.other)) a->setEnabled(false);
     // The first spikes the tag search finds: the hit ones when the level
     // has only one set.
     if (rw::SceneObject* spikes = engine().scene().findWithTag(tags::kSpikes)) spikes->setActive(false);
-    rw::setActive(rcpanel, false);
-    rw::setActive(FailText, true);
+    rw::setActive(rescuePanel, false);
+    rw::setActive(failText, true);
     engine().setListenerVolume(0);
     rw::SoundMixer& mix = engine().audio();
     objective_sounds::playCue(mix, objective_sounds::spikeBlast(mix));
@@ -51,12 +51,12 @@ void PlayerHazardSensor::triggerEntered(const rw::TriggerContact& c) {
     startRoutine("levelFail");
 }
 
-rw::Routine PlayerHazardSensor::levelFail() {
+rw::Routine PlayerHazardSensor::showFail() {
     co_await rw::wait(FailZone::kFailPanelDelaySeconds);
     log("Failll");
-    rw::setActive(FailPanel, true);
+    rw::setActive(failPanel, true);
     log("SBB BF");
     engine().clock().setTimeScale(FailZone::kFailedTimeScale);
     if (engine().prefs().getInt(progress::kEnableDelayForbuttonsOnDialogs) == 1)
-        objectives::openOuterAnimation(engine(), outerr);
+        objectives::openOuterAnimation(engine(), outerPanel);
 }

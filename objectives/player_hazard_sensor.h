@@ -17,11 +17,11 @@
 class PlayerHazardSensor : public rw::Component {
     RW_COMPONENT(PlayerHazardSensor)
 public:
-    rw::ObjectRef FailPanel;
-    rw::ObjectRef FailText;
-    rw::ObjectRef rcpanel;
-    rw::ObjectRef blastobj;
-    rw::ObjectRef outerr;
+    rw::ObjectRef failPanel;
+    rw::ObjectRef failText;
+    rw::ObjectRef rescuePanel;
+    rw::ObjectRef blast;
+    rw::ObjectRef outerPanel;
 
     // World-space force of a spike hit, applied over one physics step.
     static constexpr rw::Vec3 kSpikeForce{0, 10000, -1000000};
@@ -32,5 +32,5 @@ protected:
     void triggerEntered(const rw::TriggerContact& c) override;
 
 private:
-    rw::Routine levelFail();
+    rw::Routine showFail();
 };

@@ -9,13 +9,13 @@
 #include "progress/scene_names.h"
 
 void Resetcarrone::declare(rw::ClassBuilder<Resetcarrone>& c) {
-    c.field("carr", &Resetcarrone::carr)
-        .field("carposs", &Resetcarrone::carposs)
-        .field("FailPanel", &Resetcarrone::FailPanel)
-        .field("rcpanel", &Resetcarrone::rcpanel)
+    c.field("carr", &Resetcarrone::carToReset)
+        .field("carposs", &Resetcarrone::resetPoint)
+        .field("FailPanel", &Resetcarrone::failPanel)
+        .field("rcpanel", &Resetcarrone::rescuePanel)
         .field("camera", &Resetcarrone::camera)
-        .field("failtext", &Resetcarrone::failtext);
-    c.op("ResettCar", &Resetcarrone::ResettCar);
+        .field("failtext", &Resetcarrone::failText);
+    c.op("ResettCar", &Resetcarrone::resetCar);
 }
 
 void Resetcarrone::triggerEntered(const rw::TriggerContact& c) {
@@ -24,15 +24,15 @@ void Resetcarrone::triggerEntered(const rw::TriggerContact& c) {
     rw::SceneObject* holder = engine().scene().findWithTag(tags::kResetHolder);
     Resetcarrone* controller = holder ? holder->component<Resetcarrone>() : nullptr;
     if (!controller) return;
-    controller->carr = c.other->ref();
-    controller->carposs = object().ref();
+    controller->carToReset = c.other->ref();
+    controller->resetPoint = object().ref();
 }
 
-void Resetcarrone::ResettCar() {
-    rw::SceneObject* car = carr.get();
+void Resetcarrone::resetCar() {
+    rw::SceneObject* car = carToReset.get();
     // The point is recorded with the car; should it be gone the car has
     // nowhere to go back to, and the reset does nothing.
-    rw::SceneObject* point = carposs.get();
+    rw::SceneObject* point = resetPoint.get();
     if (!car || !point) return;
     // Only the linear velocity: a spinning car keeps its spin.
     if (auto* rb = car->component<rw::RigidBody>()) rb->setVelocity({0, 0, 0});
@@ -43,8 +43,8 @@ void Resetcarrone::ResettCar() {
     // A failure inside a stunt stretch left the stunt view on: the chase
     // camera alone follows the car from the reset point.
     if (auto* stunt = car->component<PlayerCar>()) stunt->endStuntView();
-    rw::setActive(failtext, false);
-    rw::setActive(FailPanel, false);
-    rw::setActive(rcpanel, true);
+    rw::setActive(failText, false);
+    rw::setActive(failPanel, false);
+    rw::setActive(rescuePanel, true);
     engine().clock().setTimeScale(1);
 }

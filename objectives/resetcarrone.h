@@ -3,7 +3,7 @@
 // along the track, placed and turned in the driving direction) records the
 // player's car and itself on the reset controller when the car passes
 // through. The reset controller (the one on the object tagged "ResetCarr")
-// keeps that pair; its ResettCar puts the car back at the last point passed
+// keeps that pair; its resetCar puts the car back at the last point passed
 // and undoes a failure: the fail text and panel go, the controls and the
 // chase camera come back (alone: a stunt view still on ends) and the time
 // scale returns to 1. The sound stays as it is, and nothing is stored
@@ -16,14 +16,14 @@
 class Resetcarrone : public rw::Component {
     RW_COMPONENT(Resetcarrone)
 public:
-    rw::ObjectRef carr;     // the car, recorded by the last reset point passed
-    rw::ObjectRef carposs;  // that reset point
-    rw::ObjectRef FailPanel;
-    rw::ObjectRef rcpanel;
+    rw::ObjectRef carToReset;     // the car, recorded by the last reset point passed
+    rw::ObjectRef resetPoint;  // that reset point
+    rw::ObjectRef failPanel;
+    rw::ObjectRef rescuePanel;
     rw::ObjectRef camera;   // carries the chase camera
-    rw::ObjectRef failtext;
+    rw::ObjectRef failText;
 
-    void ResettCar();
+    void resetCar();
 
     static void declare(rw::ClassBuilder<Resetcarrone>& c);
 

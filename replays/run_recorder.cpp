@@ -199,8 +199,8 @@ void RunRecorder::runStarted() {
     if (!engine_.config().settings().showGhost) return;
     std::optional<Replay> b = best(take_.level);
     PlayGame* game = PlayGame::inst.get();
-    if (!b || !game || b->poses.empty() || b->car < 0 || size_t(b->car) >= game->CarModle.size()) return;
-    if (rw::SceneObject* model = game->CarModle[size_t(b->car)].get())
+    if (!b || !game || b->poses.empty() || b->car < 0 || size_t(b->car) >= game->carModels.size()) return;
+    if (rw::SceneObject* model = game->carModels[size_t(b->car)].get())
         ghost_ = std::make_unique<Ghost>(engine_, *model, std::move(b->poses));
 }
 
@@ -260,7 +260,7 @@ void RunRecorder::pruneOldRuns() {
 
 void RunRecorder::sayNewBest(double seconds) {
     for (rw::Component* c : engine_.scene().instancesOf(Parking::kClassName)) {
-        rw::SceneObject* panel = static_cast<Parking*>(c)->CompletePanel.get();
+        rw::SceneObject* panel = static_cast<Parking*>(c)->completePanel.get();
         if (!panel) continue;
         if (rw::Text* t = addPanelText(engine_, *panel, "NewBest", {0.1f, 0.22f, 0}, {0.8f, 0.12f, 0}, 30,
                                   {1.0f, 0.85f, 0.2f}))

@@ -23,7 +23,7 @@ void Beam::declare(rw::ClassBuilder<Beam>& c) {
         .field("xMultiplier", &Beam::xMultiplier)
         .field("yMultiplier", &Beam::yMultiplier)
         .field("particles", &Beam::particles)
-        .op("matOffset", &Beam::matOffset);
+        .op("matOffset", &Beam::scrollMaterial);
 }
 
 void Beam::toggleParticles(bool emit) {
@@ -57,7 +57,7 @@ void Beam::hide() {
 }
 
 void Beam::frameStep() {
-    if (counter > 2) matOffset();
+    if (counter > 2) scrollMaterial();
     if (beamDuration < 0) {
         counter = kAlwaysOnClock;
         showWidth(1);
@@ -84,7 +84,7 @@ void Beam::frameStep() {
     }
 }
 
-void Beam::matOffset() {
+void Beam::scrollMaterial() {
     rw::SceneObject* b = beam.get();
     auto* r = b ? b->component<rw::Renderable>() : nullptr;
     if (!r) return;

@@ -39,7 +39,7 @@ public:
     // Emission of every present particle system on or off.
     void toggleParticles(bool emit);
     // Scrolls the beam's texture by this frame's share.
-    void matOffset();
+    void scrollMaterial();
 
     float clock() const { return counter; }
     rw::SceneObject* beamObject() const { return beam.get(); }

@@ -7,6 +7,6 @@
 
 void BoostChildEnabler::beforeFirstFrame() {
     rw::SceneObject* boost = engine().scene().findWithTag(tags::kBoost);
-    Bostshashka = boost ? boost->ref() : rw::ObjectRef();
+    boostEffect_ = boost ? boost->ref() : rw::ObjectRef();
     if (rw::SceneObject* effect = boost ? boost->child(0) : nullptr) effect->setActive(true);
 }

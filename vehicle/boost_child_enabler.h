@@ -10,10 +10,10 @@
 class BoostChildEnabler : public rw::Component {
     RW_COMPONENT(BoostChildEnabler)
 public:
-    rw::ObjectRef Bostshashka;
+    rw::ObjectRef boostEffect_;
 
     static void declare(rw::ClassBuilder<BoostChildEnabler>& c) {
-        c.field("Bostshashka", &BoostChildEnabler::Bostshashka);
+        c.field("Bostshashka", &BoostChildEnabler::boostEffect_);
     }
 
 protected:

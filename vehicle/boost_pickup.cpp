@@ -27,15 +27,15 @@ std::string formatFov(float f) {
 }  // namespace
 
 void BoostPickup::declare(rw::ClassBuilder<BoostPickup>& c) {
-    c.field("Max", &BoostPickup::Max).field("t", &BoostPickup::t);
+    c.field("Max", &BoostPickup::zoomFov).field("t", &BoostPickup::t);
     // Class-wide: readable in its place among the fields, never authored.
     c.custom(rw::FieldInfo{
         "NOS", rw::FieldKind::Bool, {}, [](const rw::Component&) { return rw::Value(BoostPickup::NOS); },
         [](rw::Component&, const rw::Value&) -> std::string { return "class-wide, not authored"; }});
-    c.op("NOSDESTROY", &BoostPickup::NOSDESTROY);
+    c.op("NOSDESTROY", &BoostPickup::endZoom);
 }
 
-void BoostPickup::NOSDESTROY() {
+void BoostPickup::endZoom() {
     if (auto* sprite = object().component<rw::SpriteView>()) sprite->setEnabled(false);
 }
 
@@ -54,7 +54,7 @@ void BoostPickup::triggerEntered(const rw::TriggerContact& c) {
     ++boosts_;
     rw::SoundMixer& mix = engine().audio();
     mix.play(vehicle_sounds::nitroBurst(mix), {.position = candidate->transform().position()});
-    NOSDESTROY();
+    endZoom();
     log("Nos");
 }
 
@@ -63,9 +63,9 @@ void BoostPickup::frameStep() {
     rw::CameraView* cam = engine().mainCamera();
     if (!cam) return;
     log("NOS :" + formatFov(cam->fov));
-    cam->fov = rw::lerp(cam->fov, float(Max), t);
+    cam->fov = rw::lerp(cam->fov, float(zoomFov), t);
     t += kZoomGrowth * engine().clock().deltaTime();
-    if (cam->fov >= float(Max)) {
+    if (cam->fov >= float(zoomFov)) {
         NOS = false;
         cam->fov = kRestingFov;
     }

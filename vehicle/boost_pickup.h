@@ -4,7 +4,7 @@
 // pickup's forward direction (12 m/s at a 0.02 s physics step, whatever
 // its mass), the sprite is hidden, and the class-wide `NOS` starts the
 // zoom: every pickup, each frame, eases the main camera's field of view
-// towards its own `Max` by its own factor `t` until the view reaches `Max`,
+// towards its own `zoomFov` by its own factor `t` until the view reaches `zoomFov`,
 // then snaps it back to 60. `t` is never reset, so a pickup's later zooms
 // start faster.
 //
@@ -20,7 +20,7 @@
 class BoostPickup : public rw::Component {
     RW_COMPONENT(BoostPickup)
 public:
-    int32_t Max = 0;
+    int32_t zoomFov = 0;
 
 private:
     float t = 0.01f;
@@ -37,7 +37,7 @@ public:
     static void resetClassState() { NOS = false; }
 
     // Hides the pickup's sprite; its trigger volume stays.
-    void NOSDESTROY();
+    void endZoom();
 
     float zoomFactor() const { return t; }
     // How often this pickup has pushed the player's car.

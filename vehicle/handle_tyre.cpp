@@ -14,29 +14,29 @@ constexpr float kGripScale = -140;
 }
 
 void HandleTyre::declare(rw::ClassBuilder<HandleTyre>& c) {
-    c.field("airTime", &HandleTyre::airTime)
-        .field("tiresOnGround", &HandleTyre::tiresOnGround)
-        .field("xVel", &HandleTyre::xVel)
+    c.field("airTime", &HandleTyre::airSeconds_)
+        .field("tiresOnGround", &HandleTyre::wheelsOnGround_)
+        .field("xVel", &HandleTyre::sidewaysVelocity_)
         .field("tireGrip", &HandleTyre::tireGrip)
         .field("downforce", &HandleTyre::downforce)
-        .field("zVel", &HandleTyre::zVel);
+        .field("zVel", &HandleTyre::forwardVelocity);
 }
 
 void HandleTyre::beforeFirstFrame() {
-    xVel = 0;
-    zVel = 0;
+    sidewaysVelocity_ = 0;
+    forwardVelocity = 0;
 }
 
 void HandleTyre::frameStep() {
     auto* car = object().component<StuntCarController>();
     if (!car) return;
-    tiresOnGround = 0;
-    for (bool down : {car->groundedRL, car->groundedFL, car->groundedRR, car->groundedFR}) {
+    wheelsOnGround_ = 0;
+    for (bool down : {car->groundedRearLeft, car->groundedFrontLeft, car->groundedRearRight, car->groundedFrontRight}) {
         if (!down) continue;
-        airTime = 0;
-        ++tiresOnGround;
+        airSeconds_ = 0;
+        ++wheelsOnGround_;
     }
-    if (tiresOnGround <= 0) airTime += engine().clock().deltaTime();
+    if (wheelsOnGround_ <= 0) airSeconds_ += engine().clock().deltaTime();
 }
 
 void HandleTyre::physicsStep() {
@@ -44,14 +44,14 @@ void HandleTyre::physicsStep() {
     if (!rb) return;
     rw::Transform& t = transform();
     rw::Vec3 local = t.directionToLocal(rb->velocity());
-    xVel = local.x;
-    zVel = local.z;
-    if (tiresOnGround <= 0 && !(airTime < kLongAir)) {
+    sidewaysVelocity_ = local.x;
+    forwardVelocity = local.z;
+    if (wheelsOnGround_ <= 0 && !(airSeconds_ < kLongAir)) {
         // Long in the air: fall at three times gravity. Exactly 0.3 s adds nothing.
-        if (airTime > kLongAir) rb->addForce(engine().physics().gravity() * rb->mass() * 2, rw::ForceMode::Force);
+        if (airSeconds_ > kLongAir) rb->addForce(engine().physics().gravity() * rb->mass() * 2, rw::ForceMode::Force);
         return;
     }
     const float dt = engine().clock().deltaTime();
-    rb->addForce(t.right() * xVel * (tireGrip * kGripScale) * dt, rw::ForceMode::Force);
-    rb->addForce(t.up() * (-(std::fabs(zVel) * downforce)) * dt, rw::ForceMode::Force);
+    rb->addForce(t.right() * sidewaysVelocity_ * (tireGrip * kGripScale) * dt, rw::ForceMode::Force);
+    rb->addForce(t.up() * (-(std::fabs(forwardVelocity) * downforce)) * dt, rw::ForceMode::Force);
 }

@@ -16,13 +16,13 @@ class HandleTyre : public rw::Component {
 public:
     float tireGrip = 1000;
     float downforce = 55000;
-    float zVel = 0;
+    float forwardVelocity = 0;
 
     static void declare(rw::ClassBuilder<HandleTyre>& c);
 
-    float airSeconds() const { return airTime; }
-    int32_t wheelsOnGround() const { return tiresOnGround; }
-    float sidewaysVelocity() const { return xVel; }
+    float airSeconds() const { return airSeconds_; }
+    int32_t wheelsOnGround() const { return wheelsOnGround_; }
+    float sidewaysVelocity() const { return sidewaysVelocity_; }
 
 protected:
     void beforeFirstFrame() override;
@@ -30,7 +30,7 @@ protected:
     void physicsStep() override;
 
 private:
-    float airTime = 0;
-    int32_t tiresOnGround = 0;
-    float xVel = 0;
+    float airSeconds_ = 0;
+    int32_t wheelsOnGround_ = 0;
+    float sidewaysVelocity_ = 0;
 };

@@ -5,6 +5,6 @@
 
 void PlaneFinzRot::frameStep() {
     const float angle = engine().clock().deltaTime() * speed;
-    for (size_t i = 0; i < kFins && i < Finzz.size(); ++i)
-        if (rw::SceneObject* fin = Finzz[i].get()) fin->transform().rotateLocal({0, 0, angle});
+    for (size_t i = 0; i < kFins && i < finObjects.size(); ++i)
+        if (rw::SceneObject* fin = finObjects[i].get()) fin->transform().rotateLocal({0, 0, angle});
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Spins the fins or propellers of a plane model about their own z axes,
 // `speed` degrees per second of game time. Only the first four entries of
-// `Finzz` are used; empty ones are skipped.
+// `finObjects` are used; empty ones are skipped.
 
 #include <vector>
 
@@ -12,13 +12,13 @@
 class PlaneFinzRot : public rw::Component {
     RW_COMPONENT(PlaneFinzRot)
 public:
-    std::vector<rw::ObjectRef> Finzz;
+    std::vector<rw::ObjectRef> finObjects;
     float speed = 0;
 
     static constexpr size_t kFins = 4;
 
     static void declare(rw::ClassBuilder<PlaneFinzRot>& c) {
-        c.field("Finzz", &PlaneFinzRot::Finzz).field("speed", &PlaneFinzRot::speed);
+        c.field("Finzz", &PlaneFinzRot::finObjects).field("speed", &PlaneFinzRot::speed);
     }
 
 protected:

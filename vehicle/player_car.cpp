@@ -14,27 +14,27 @@ constexpr float kGlideRate = 3;  // interpolation factor per second of game time
 }
 
 void PlayerCar::declare(rw::ClassBuilder<PlayerCar>& c) {
-    c.field("Player_Car_Camera", &PlayerCar::Player_Car_Camera)
-        .field("switcher", &PlayerCar::switcher)
-        .field("checker", &PlayerCar::checker)
-        .field("stunt_point_One", &PlayerCar::stunt_point_One)
-        .field("Stunt_Point_Two", &PlayerCar::Stunt_Point_Two)
-        .field("Stunt_Point_Three", &PlayerCar::Stunt_Point_Three)
-        .op("changeCameraPosition", &PlayerCar::changeCameraPosition)
-        .routine("Onesec", &PlayerCar::Onesec)
-        .routine("Onesec1", &PlayerCar::Onesec1)
-        .routine("Onesec2", &PlayerCar::Onesec2);
+    c.field("Player_Car_Camera", &PlayerCar::cameraRig)
+        .field("switcher", &PlayerCar::stage_)
+        .field("checker", &PlayerCar::stuntView_)
+        .field("stunt_point_One", &PlayerCar::stuntPoint1)
+        .field("Stunt_Point_Two", &PlayerCar::stuntPoint2)
+        .field("Stunt_Point_Three", &PlayerCar::stuntPoint3)
+        .op("changeCameraPosition", &PlayerCar::nextViewpoint)
+        .routine("Onesec", &PlayerCar::toViewpoint1)
+        .routine("Onesec1", &PlayerCar::toViewpoint2)
+        .routine("Onesec2", &PlayerCar::toViewpoint3);
 }
 
 void PlayerCar::beforeFirstFrame() {
-    checker = false;
-    switcher = 0;
+    stuntView_ = false;
+    stage_ = 0;
 }
 
 // Turns the chase camera off and FollowCamera on for the stunt view, or
 // the other way round. A rig without both cameras is left alone (false).
 bool PlayerCar::switchCameras(bool stunt) {
-    rw::SceneObject* rig = Player_Car_Camera.get();
+    rw::SceneObject* rig = cameraRig.get();
     auto* chase = rig ? rig->component<rw::ChaseCamera>() : nullptr;
     auto* follow = rig ? rig->component<FollowCamera>() : nullptr;
     if (!chase || !follow) return false;
@@ -47,12 +47,12 @@ void PlayerCar::triggerEntered(const rw::TriggerContact& c) {
     if (!c.other) return;
     const std::string& tag = c.other->tag();
     if (tag == tags::kStuntStart && switchCameras(true)) {
-        checker = true;
+        stuntView_ = true;
         engine().clock().setTimeScale(kStuntTimeScale);
     }
     if (tag == tags::kStuntEnd && switchCameras(false)) {
-        checker = false;
-        switcher = (switcher + 1) % 3;
+        stuntView_ = false;
+        stage_ = (stage_ + 1) % 3;
         engine().clock().setTimeScale(1);
     }
 }
@@ -60,45 +60,45 @@ void PlayerCar::triggerEntered(const rw::TriggerContact& c) {
 void PlayerCar::endStuntView() {
     switchCameras(false);
     // Even on a rig without both cameras: nothing may move it any more.
-    checker = false;
+    stuntView_ = false;
 }
 
 rw::SceneObject* PlayerCar::viewpoint() const {
-    switch (switcher) {
-        case 0: return stunt_point_One.get();
-        case 1: return Stunt_Point_Two.get();
-        case 2: return Stunt_Point_Three.get();
+    switch (stage_) {
+        case 0: return stuntPoint1.get();
+        case 1: return stuntPoint2.get();
+        case 2: return stuntPoint3.get();
     }
     return nullptr;
 }
 
 void PlayerCar::frameStep() {
-    if (!checker) return;
-    rw::SceneObject* rig = Player_Car_Camera.get();
+    if (!stuntView_) return;
+    rw::SceneObject* rig = cameraRig.get();
     rw::SceneObject* point = viewpoint();
     if (!rig || !point) return;
     rw::Transform& rt = rig->transform();
     const float k = rw::clamp01(kGlideRate * engine().clock().deltaTime());
     rt.setPosition(rw::lerp(rt.position(), point->transform().position(), k));
     rt.lookAt(transform().position(), rw::Vec3::up());
-    if (switcher == 0) startRoutine("Onesec");
+    if (stage_ == 0) startRoutine("Onesec");
 }
 
-void PlayerCar::changeCameraPosition() { log("value" + std::to_string(switcher)); }
+void PlayerCar::nextViewpoint() { log("value" + std::to_string(stage_)); }
 
-rw::Routine PlayerCar::Onesec() {
+rw::Routine PlayerCar::toViewpoint1() {
     co_await rw::wait(kStageSeconds);
-    switcher = 1;
+    stage_ = 1;
     startRoutine("Onesec1");
 }
 
-rw::Routine PlayerCar::Onesec1() {
+rw::Routine PlayerCar::toViewpoint2() {
     co_await rw::wait(kStageSeconds);
-    switcher = 2;
+    stage_ = 2;
     startRoutine("Onesec2");
 }
 
-rw::Routine PlayerCar::Onesec2() {
+rw::Routine PlayerCar::toViewpoint3() {
     co_await rw::wait(kStageSeconds);
-    switcher = 0;
+    stage_ = 0;
 }

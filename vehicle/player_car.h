@@ -6,9 +6,9 @@
 // One tagged "End_stunt" brings back normal speed and the chase camera, and
 // moves on to the next viewpoint.
 //
-// The viewpoint advances through the routines Onesec, Onesec1 and Onesec2,
+// The viewpoint advances through the routines toViewpoint1, toViewpoint2 and toViewpoint3,
 // 0.65 s of game time each. While the stunt view is on at stage 0, every
-// frame starts another Onesec, so many chains run side by side; the first
+// frame starts another toViewpoint1, so many chains run side by side; the first
 // to finish sets the stage and the others only set it again. They are not
 // stopped when the stunt view ends and bring the stage back to 0 by
 // themselves.
@@ -23,16 +23,16 @@
 class PlayerCar : public rw::Component {
     RW_COMPONENT(PlayerCar)
 public:
-    rw::ObjectRef Player_Car_Camera;
+    rw::ObjectRef cameraRig;
 
 private:
-    int32_t switcher = 0;
-    bool checker = false;
+    int32_t stage_ = 0;
+    bool stuntView_ = false;
 
 public:
-    rw::ObjectRef stunt_point_One;
-    rw::ObjectRef Stunt_Point_Two;
-    rw::ObjectRef Stunt_Point_Three;
+    rw::ObjectRef stuntPoint1;
+    rw::ObjectRef stuntPoint2;
+    rw::ObjectRef stuntPoint3;
 
     static constexpr float kStuntTimeScale = 0.3f;
     static constexpr double kStageSeconds = 0.65;
@@ -40,19 +40,19 @@ public:
     static void declare(rw::ClassBuilder<PlayerCar>& c);
 
     // Logs "value" and the stage ("value2"); changes nothing.
-    void changeCameraPosition();
+    void nextViewpoint();
 
     // Leaves the stunt view at once (a continue puts the car back): the
     // chase camera drives the rig again, FollowCamera is off. The stage and
     // the time scale are left to the caller.
     void endStuntView();
 
-    int32_t stage() const { return switcher; }
-    bool stuntView() const { return checker; }
+    int32_t stage() const { return stage_; }
+    bool stuntView() const { return stuntView_; }
 
-    rw::Routine Onesec();
-    rw::Routine Onesec1();
-    rw::Routine Onesec2();
+    rw::Routine toViewpoint1();
+    rw::Routine toViewpoint2();
+    rw::Routine toViewpoint3();
 
 protected:
     void beforeFirstFrame() override;

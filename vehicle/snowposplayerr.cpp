@@ -3,5 +3,5 @@
 #include "engine/scene_object.h"
 
 void Snowposplayerr::frameStep() {
-    if (rw::SceneObject* snow = snoww.get()) snow->transform().setPosition(transform().position());
+    if (rw::SceneObject* snow = snowEffect.get()) snow->transform().setPosition(transform().position());
 }

@@ -9,9 +9,9 @@
 class Snowposplayerr : public rw::Component {
     RW_COMPONENT(Snowposplayerr)
 public:
-    rw::ObjectRef snoww;
+    rw::ObjectRef snowEffect;
 
-    static void declare(rw::ClassBuilder<Snowposplayerr>& c) { c.field("snoww", &Snowposplayerr::snoww); }
+    static void declare(rw::ClassBuilder<Snowposplayerr>& c) { c.field("snoww", &Snowposplayerr::snowEffect); }
 
 protected:
     void frameStep() override;

@@ -17,37 +17,37 @@ constexpr float kWideView = 24;       // the view a camera authored nearer than 
 
 void StuntCarController::declare(rw::ClassBuilder<StuntCarController>& c) {
     c.base<rw::VehicleController>();
-    c.field("Bostshashka", &StuntCarController::Bostshashka)
-        .field("Carshadow", &StuntCarController::Carshadow)
-        .field("showshadow", &StuntCarController::showshadow)
-        .field("camreverser", &StuntCarController::camreverser)
+    c.field("Bostshashka", &StuntCarController::boostEffect_)
+        .field("Carshadow", &StuntCarController::shadow_)
+        .field("showshadow", &StuntCarController::shadowHidden_)
+        .field("camreverser", &StuntCarController::pullingIn)
         .field("speedMult", &StuntCarController::speedMult)
-        .field("groundedRL", &StuntCarController::groundedRL)
-        .field("groundedFL", &StuntCarController::groundedFL)
-        .field("groundedRR", &StuntCarController::groundedRR)
-        .field("groundedFR", &StuntCarController::groundedFR)
-        .op("camreturn", &StuntCarController::camreturn);
+        .field("groundedRL", &StuntCarController::groundedRearLeft)
+        .field("groundedFL", &StuntCarController::groundedFrontLeft)
+        .field("groundedRR", &StuntCarController::groundedRearRight)
+        .field("groundedFR", &StuntCarController::groundedFrontRight)
+        .op("camreturn", &StuntCarController::endPullIn);
 }
 
-void StuntCarController::camreturn() { camreverser = true; }
+void StuntCarController::endPullIn() { pullingIn = true; }
 
 void StuntCarController::startLookups() {
     rw::Scene& scene = engine().scene();
     rw::SceneObject* boost = scene.findWithTag(tags::kBoost);
-    Bostshashka = boost ? boost->ref() : rw::ObjectRef();
+    boostEffect_ = boost ? boost->ref() : rw::ObjectRef();
     rw::SceneObject* shade = scene.findWithTag(tags::kShadow);
-    Carshadow = shade ? shade->ref() : rw::ObjectRef();
+    shadow_ = shade ? shade->ref() : rw::ObjectRef();
     sounds_.prepare(*this);
 }
 
 void StuntCarController::frameBegin() {
-    if (camreverser) pullIn();
+    if (pullingIn) pullIn();
     shadowStep();
     sounds_.update(*this);
 }
 
 void StuntCarController::pullIn() {
-    rw::SceneObject* boost = Bostshashka.get();
+    rw::SceneObject* boost = boostEffect_.get();
     rw::SceneObject* effect = boost ? boost->child(0) : nullptr;
     rw::SceneObject* rig = engine().scene().findNamed(cameraObject);
     auto* cam = rig ? rig->component<rw::ChaseCamera>() : nullptr;
@@ -63,13 +63,13 @@ void StuntCarController::pullIn() {
     const bool near = authoredDistance_ < kPullInStop;
     if (near && cam->distance <= authoredDistance_) {
         cam->distance = kWideView;
-        camreverser = false;
+        pullingIn = false;
         return;
     }
     cam->distance -= kPullInRate * engine().clock().deltaTime();
     rig = engine().scene().findNamed(cameraObject);
     cam = rig ? rig->component<rw::ChaseCamera>() : nullptr;
-    if (cam && cam->distance <= (near ? authoredDistance_ : kPullInStop)) camreverser = false;
+    if (cam && cam->distance <= (near ? authoredDistance_ : kPullInStop)) pullingIn = false;
 }
 
 void StuntCarController::shadowStep() {
@@ -80,11 +80,11 @@ void StuntCarController::shadowStep() {
     if ((rl && !rl->contactKnown() && rl->running()) || (rr && !rr->contactKnown() && rr->running())) return;
     const bool leftDown = rl && rl->isGrounded();
     const bool rightDown = rr && rr->isGrounded();
-    rw::SceneObject* shade = Carshadow.get();
+    rw::SceneObject* shade = shadow_.get();
     if (!leftDown && !rightDown) {
         if (shade) shade->setActive(false);
-        showshadow = true;
-    } else if (showshadow && leftDown) {
+        shadowHidden_ = true;
+    } else if (shadowHidden_ && leftDown) {
         // Only the rear-left wheel brings the shadow back.
         if (shade) shade->setActive(true);
     }
@@ -96,10 +96,10 @@ float StuntCarController::measureSpeed(float metresPerSecond) {
 
 void StuntCarController::wheelGroundQueried(rw::WheelSlot slot, bool hit) {
     switch (slot) {
-        case rw::WheelSlot::FrontLeft: groundedFL = hit; break;
-        case rw::WheelSlot::FrontRight: groundedFR = hit; break;
-        case rw::WheelSlot::RearLeft: groundedRL = hit; break;
-        case rw::WheelSlot::RearRight: groundedRR = hit; break;
+        case rw::WheelSlot::FrontLeft: groundedFrontLeft = hit; break;
+        case rw::WheelSlot::FrontRight: groundedFrontRight = hit; break;
+        case rw::WheelSlot::RearLeft: groundedRearLeft = hit; break;
+        case rw::WheelSlot::RearRight: groundedRearRight = hit; break;
     }
 }
 

@@ -3,7 +3,7 @@
 // game adds to it. The additions run at the controller's hook points:
 //   - start: find the boost effect (tag "booost") and the car's shadow
 //     (tag "shadow");
-//   - start of each frame: the camera pull-in while `camreverser` is set
+//   - start of each frame: the camera pull-in while `pullingIn` is set
 //     (the chase camera's follow distance falls by 7 per second of game
 //     time until it is 17 or less), then the shadow, hidden while both rear
 //     wheels are off the ground. A chase camera authored nearer than 17
@@ -25,20 +25,20 @@
 class StuntCarController : public rw::VehicleController {
     RW_COMPONENT(StuntCarController)
 public:
-    bool camreverser = false;
+    bool pullingIn = false;
     int32_t speedMult = 1;
-    bool groundedRL = false;
-    bool groundedFL = false;
-    bool groundedRR = false;
-    bool groundedFR = false;
+    bool groundedRearLeft = false;
+    bool groundedFrontLeft = false;
+    bool groundedRearRight = false;
+    bool groundedFrontRight = false;
 
     static void declare(rw::ClassBuilder<StuntCarController>& c);
 
-    void camreturn();
+    void endPullIn();
 
-    rw::SceneObject* boostEffect() const { return Bostshashka.get(); }
-    rw::SceneObject* shadow() const { return Carshadow.get(); }
-    bool shadowWasHidden() const { return showshadow; }
+    rw::SceneObject* boostEffect() const { return boostEffect_.get(); }
+    rw::SceneObject* shadow() const { return shadow_.get(); }
+    bool shadowWasHidden() const { return shadowHidden_; }
     const CarSounds& sounds() const { return sounds_; }
 
 protected:
@@ -52,9 +52,9 @@ private:
     void pullIn();
     void shadowStep();
 
-    rw::ObjectRef Bostshashka;
-    rw::ObjectRef Carshadow;
-    bool showshadow = false;
+    rw::ObjectRef boostEffect_;
+    rw::ObjectRef shadow_;
+    bool shadowHidden_ = false;
     float authoredDistance_ = -1;  // the chase camera's, read at the first pull-in
     CarSounds sounds_;
 };

@@ -226,28 +226,6 @@ void addCoreCommands(Driver::Impl& d) {
         return d.stepFrames(uint64_t(std::ceil(s / d.frameDt - 1e-9)));
     };
 
-    d.commands["until-log"] = [](Driver::Impl& d, const CommandLine& c) {
-        if (c.args.size() < 2) throw DriverError("usage: until-log TEXT MAXSECONDS");
-        double maxS = parseNumber(c.args.back(), 0, kMaxFrames * d.frameDt, "seconds");
-        std::string text;
-        for (size_t i = 0; i + 1 < c.args.size(); ++i) text += (i ? " " : "") + c.args[i];
-        // Each frame looks only at the lines written since the last look.
-        uint64_t unseen = d.engine.log().end();
-        double start = d.engine.clock().realTime();
-        bool found = false;
-        while (true) {
-            if (d.engine.log().containsSince(unseen, text)) {
-                found = true;
-                break;
-            }
-            unseen = d.engine.log().end();
-            if (d.engine.clock().realTime() - start >= maxS - 1e-9) break;
-            d.stepFrames(1);
-            if (d.engine.quitRequested()) break;
-        }
-        return Json{{"found", found}, {"realtime", d.engine.clock().realTime()}};
-    };
-
     d.commands["press"] = [](Driver::Impl& d, const CommandLine& c) {
         requireArgs(c, 1, 1, "press REF");
         SceneObject& o = d.resolveObject(c.args[0]);
@@ -387,6 +365,7 @@ Driver::Impl::Impl(Engine& e, double dt) : engine(e), frameDt(dt) {
     addPhysicsCommands(*this);
     addAdsCommands(*this);
     addAudioCommands(*this);
+    addWaitCommands(*this);
 }
 
 Driver::Driver(Engine& engine, double frameDt, DriverCommands extra)
@@ -421,19 +400,27 @@ std::string Driver::handle(std::string_view raw) {
         c.rest = line.substr(pos);
     }
     Json answer;
-    try {
-        if (c.name.empty()) throw DriverError("empty command");
-        auto it = impl_->commands.find(c.name);
-        if (it == impl_->commands.end()) throw DriverError("unknown command " + c.name);
-        Json body = it->second(*impl_, c);
-        answer = Json{{"ok", true}};
-        for (auto& [k, v] : body.items()) answer[k] = v;
-    } catch (const DriverError& e) {
-        answer = Json{{"ok", false}, {"error", e.what()}};
-    } catch (const std::exception& e) {
-        answer = Json{{"ok", false}, {"error", std::string("internal error: ") + e.what()}};
+    if (c.name.empty()) {
+        answer = Json{{"ok", false}, {"error", "empty command"}};
+    } else if (auto it = impl_->commands.find(c.name); it == impl_->commands.end()) {
+        answer = Json{{"ok", false}, {"error", "unknown command " + c.name}};
+    } else {
+        answer = impl_->ask(it->second, c);
     }
     return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Json Driver::Impl::ask(const Command& command, const CommandLine& c) {
+    try {
+        Json body = command(*this, c);
+        Json answer{{"ok", true}};
+        for (auto& [k, v] : body.items()) answer[k] = v;
+        return answer;
+    } catch (const DriverError& e) {
+        return Json{{"ok", false}, {"error", e.what()}};
+    } catch (const std::exception& e) {
+        return Json{{"ok", false}, {"error", std::string("internal error: ") + e.what()}};
+    }
 }
 
 int runDriver(Engine& engine, double frameDt, std::FILE* in, std::FILE* out, DriverCommands extra) {

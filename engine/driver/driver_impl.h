@@ -39,7 +39,8 @@ struct Driver::Impl {
     double frameDt;
     uint64_t logCursor = 0;
     bool quit = false;
-    std::map<std::string, std::function<Json(Impl&, const CommandLine&)>> commands;
+    using Command = std::function<Json(Impl&, const CommandLine&)>;
+    std::map<std::string, Command> commands;
     // Extra fields that other layers add to `get` answers (rigid bodies).
     std::vector<std::function<void(Impl&, SceneObject&, Json&)>> getExtras;
 
@@ -49,6 +50,8 @@ struct Driver::Impl {
     SceneObject& resolveObject(const std::string& ref);
     Component& resolveComponent(const std::string& ref);
     Json stepFrames(uint64_t n);
+    // Runs one command: its answer with "ok" first, or ok:false and "error".
+    Json ask(const Command& command, const CommandLine& c);
     Json valueToJson(const Value& v) const;
     Json answerToJson(const DriverAnswer& a) const;
 };
@@ -63,5 +66,6 @@ void addCoreCommands(Driver::Impl& d);
 void addPhysicsCommands(Driver::Impl& d);
 void addAdsCommands(Driver::Impl& d);
 void addAudioCommands(Driver::Impl& d);
+void addWaitCommands(Driver::Impl& d);
 
 }  // namespace rw

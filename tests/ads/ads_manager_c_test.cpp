@@ -31,7 +31,7 @@ TEST(AdsManagerC, OffAndroidItsOperationsDoNothingButTheNetworkIsSetUp) {
     g.log();
     g.c().ShowBanner();
     g.c().ShowInterstitial();
-    g.c().PreloadOrShowRewardedInterstitial();
+    g.c().preloadOrShowRewarded();
     EXPECT_TRUE(g.calls().empty());
     EXPECT_TRUE(g.log().empty());
 }
@@ -63,7 +63,7 @@ TEST(AdsManagerC, BannerAndInterstitialOnAndroid) {
 TEST(AdsManagerC, PreloadThenShowTheRewardedInterstitial) {
     AdsGame g;
     g.settle();
-    g.c().PreloadOrShowRewardedInterstitial();
+    g.c().preloadOrShowRewarded();
     EXPECT_TRUE(sameCalls(g.calls(), {C("isReady"), C("loadRewarded")}));
     EXPECT_EQ(g.log(), Lines{"Preloading rewarded ad..."});
     EXPECT_TRUE(g.c().preloadingRewardedVideo());
@@ -73,7 +73,7 @@ TEST(AdsManagerC, PreloadThenShowTheRewardedInterstitial) {
     EXPECT_FALSE(g.c().preloadingRewardedVideo());
     EXPECT_EQ(g.log(), Lines{"LOADED"});
 
-    g.c().PreloadOrShowRewardedInterstitial();
+    g.c().preloadOrShowRewarded();
     EXPECT_TRUE(sameCalls(g.calls(), {C("isReady"), C("showRewarded")}));
     EXPECT_EQ(g.log(), Lines{"Showing rewarded ad..."});
     EXPECT_EQ(g.ads().c().fullScreen(), std::optional<std::string>("rewarded"));
@@ -82,11 +82,11 @@ TEST(AdsManagerC, PreloadThenShowTheRewardedInterstitial) {
 TEST(AdsManagerC, AFailedPreloadLetsTheNextPressRequestAgain) {
     AdsGame g;
     g.settle();
-    g.c().PreloadOrShowRewardedInterstitial();
+    g.c().preloadOrShowRewarded();
     g.ads().c().deliverEvent("LOADFAILED");
     EXPECT_FALSE(g.c().preloadingRewardedVideo());
     g.calls();
-    g.c().PreloadOrShowRewardedInterstitial();
+    g.c().preloadOrShowRewarded();
     EXPECT_TRUE(sameCalls(g.calls(), {C("isReady"), C("loadRewarded")}));
     EXPECT_TRUE(g.c().preloadingRewardedVideo());
 }
@@ -124,7 +124,7 @@ TEST(AdsManagerC, EventsAreLoggedAndOnlyAnApprovedRewardSaysMore) {
 TEST(AdsManagerC, ARewardEventWhilePreloadingKeepsThePreloadPending) {
     AdsGame g;
     g.settle();
-    g.c().PreloadOrShowRewardedInterstitial();
+    g.c().preloadOrShowRewarded();
     g.ads().c().deliverEvent("REWARD LOADED");
     EXPECT_TRUE(g.c().preloadingRewardedVideo());
     g.ads().c().deliverEvent("LOADED ");  // not exactly LOADED

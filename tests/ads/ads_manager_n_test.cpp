@@ -32,10 +32,10 @@ TEST(AdsManagerN, EachOperationShowsItsPlacementOnlyWhenReady) {
         void (AdsManagerN::*op)();
         const char* placement;
     };
-    const Case cases[] = {{&AdsManagerN::showVeltoInterstitial, "IntersID"},
-                          {&AdsManagerN::showVeltoInterstitial2, "IntersID2"},
-                          {&AdsManagerN::showVelto, "video"},
-                          {&AdsManagerN::ShowVeltoADS, "default"}};
+    const Case cases[] = {{&AdsManagerN::showInterstitialB, "IntersID"},
+                          {&AdsManagerN::showInterstitialB2, "IntersID2"},
+                          {&AdsManagerN::showB, "video"},
+                          {&AdsManagerN::showAdB, "default"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.placement);
         AdsGame g;
@@ -55,8 +55,8 @@ TEST(AdsManagerN, EachOperationShowsItsPlacementOnlyWhenReady) {
 TEST(AdsManagerN, TheBannerIsPlacedTopLeftBeforeEveryShowAndHiddenOnlyWhenReady) {
     AdsGame g;
     g.settle();
-    g.b().showVeltoBanner();
-    g.b().showVeltoBanner();
+    g.b().showBannerB();
+    g.b().showBannerB();
     const Calls once = {B("isReady", "BannerID"), B("setBannerPosition", "", "topLeft"), B("showBanner", "BannerID")};
     Calls twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
@@ -65,13 +65,13 @@ TEST(AdsManagerN, TheBannerIsPlacedTopLeftBeforeEveryShowAndHiddenOnlyWhenReady)
     EXPECT_EQ(g.ads().b().bannerPosition(), rw::BannerPositionB::TopLeft);
 
     g.ads().b().setReady("BannerID", false);
-    g.b().HideVeltoBanner();
+    g.b().hideBannerB();
     EXPECT_TRUE(g.ads().b().bannerShown());  // left on screen
     EXPECT_TRUE(sameCalls(g.calls(), {B("isReady", "BannerID")}));
     g.ads().b().setReady("BannerID", true);
-    g.b().HideVeltoBanner();
+    g.b().hideBannerB();
     EXPECT_FALSE(g.ads().b().bannerShown());
-    g.b().showVeltoBanner();  // kept, not destroyed: shows again
+    g.b().showBannerB();  // kept, not destroyed: shows again
     EXPECT_TRUE(g.ads().b().bannerShown());
 }
 
@@ -92,7 +92,7 @@ TEST(AdsManagerN, TheRewardedVideosOutcomeIsLoggedAndNothingIsGranted) {
         g.settle();
         g.engine().prefs().setInt("cashin", 40);
         g.ads().b().setResult(c.result);
-        g.b().ShowRewardedVeltoADS();
+        g.b().showRewardedB();
         EXPECT_TRUE(sameCalls(g.calls(), {B("isReady", "rewardedVideo"), B("show", "rewardedVideo")}));
         EXPECT_TRUE(g.log().empty());  // told when the video closes
         EXPECT_TRUE(g.ads().b().closeFullScreen());
@@ -105,7 +105,7 @@ TEST(AdsManagerN, ARewardedVideoThatIsNotReadyFailsToFetch) {
     AdsGame g;
     g.settle();
     g.ads().b().setReady("rewardedVideo", false);
-    g.b().ShowRewardedVeltoADS();
+    g.b().showRewardedB();
     EXPECT_EQ(g.log(), Lines{"VeltoAD Failed to Fetch"});
     EXPECT_TRUE(sameCalls(g.calls(), {B("isReady", "rewardedVideo")}));
 }
@@ -113,7 +113,7 @@ TEST(AdsManagerN, ARewardedVideoThatIsNotReadyFailsToFetch) {
 TEST(AdsManagerN, ARewardedVideoClosesByItselfAfterTwoSeconds) {
     AdsGame g;
     g.settle();
-    g.b().ShowRewardedVeltoADS();
+    g.b().showRewardedB();
     g.h().advance(1.9);
     EXPECT_TRUE(g.log().empty());
     g.h().advance(0.2);

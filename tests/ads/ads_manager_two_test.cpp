@@ -223,11 +223,11 @@ TEST(AdsTwoTestButtons, ForwardToTheManager) {
     g.calls();
     auto* tb = g.h().at<AdsTwoTestButtons>("/Buttons");
     ASSERT_NE(tb, nullptr);
-    tb->ShowTwoBanner();
-    tb->ShowTwoINT();
-    tb->ShowTwoRWRD();
-    tb->LoadTwoINT();
-    tb->LoadTwoRWRD();
+    tb->showTestBanner();
+    tb->showTestInterstitial();
+    tb->showTestRewarded();
+    tb->loadTestInterstitial();
+    tb->loadTestRewarded();
     EXPECT_TRUE(sameCalls(g.calls(), {A("show", "interstitial1"), A("show", "rewarded"), A("load", "interstitial1"),
                                       A("load", "rewarded")}));
 }

@@ -34,7 +34,7 @@ TEST(RewardedCoins, WithoutInternetAWarningShowsForThreeSecondsAndNothingIsGrant
     c.advance(1.5);
     adShows(c);
     c.h.takeLog();
-    rewards(c).Showvideo_U();
+    rewards(c).showRewardedVideo();
     EXPECT_EQ(c.h.takeLog(), (std::vector<std::string>{"video btn press"}));
     EXPECT_TRUE(c.shown("/Canvas/NoInternet"));
     c.advance(2.9);
@@ -91,7 +91,7 @@ TEST(RewardedCoins, WithoutAResetPointAHundredCoinsFollowTheMessage) {
         c.h.takeLog();
         c.engine().clock().setTimeScale(0.5f);
 
-        rewards(c).Showvideo_U();
+        rewards(c).showRewardedVideo();
         EXPECT_EQ(c.h.takeLog(), row.log);
         EXPECT_EQ(adShows(c), row.shows);
         EXPECT_TRUE(c.shown("/Canvas/Congo"));
@@ -114,7 +114,7 @@ TEST(RewardedCoins, UnderTheFailSlowDownTheMessagesAndTheCoinsStillTakeThreeSeco
         o.online = online;
         Course c({{"cashin", 250}}, o);
         c.engine().clock().setTimeScale(FailZone::kFailedTimeScale);
-        rewards(c).Showvideo_U();
+        rewards(c).showRewardedVideo();
         const char* message = online ? "/Canvas/Congo" : "/Canvas/NoInternet";
         c.advance(2.9);
         EXPECT_TRUE(c.shown(message));
@@ -127,7 +127,7 @@ TEST(RewardedCoins, UnderTheFailSlowDownTheMessagesAndTheCoinsStillTakeThreeSeco
 
 TEST(RewardedCoins, TheHundredCoinsStopAtTheCoinLimit) {
     Course c({{"cashin", INT32_MAX - 40}});
-    rewards(c).Showvideo_U();
+    rewards(c).showRewardedVideo();
     c.advance(3.1);
     EXPECT_EQ(c.coins(), INT32_MAX);
     EXPECT_EQ(balanceText(c), " " + std::to_string(INT32_MAX));
@@ -135,9 +135,9 @@ TEST(RewardedCoins, TheHundredCoinsStopAtTheCoinLimit) {
 
 TEST(RewardedCoins, EveryPressWhileARewardIsPendingAddsItsOwnCoins) {
     Course c({{"cashin", 250}});
-    rewards(c).Showvideo_U();
+    rewards(c).showRewardedVideo();
     c.advance(1);
-    rewards(c).Showvideo_U();
+    rewards(c).showRewardedVideo();
     c.advance(2.1);
     EXPECT_EQ(c.coins(), 350);
     c.advance(1);
@@ -152,8 +152,8 @@ TEST(RewardedCoins, WithoutTheTaggedPanelOrAResetComponentNothingIsGranted) {
         if (dropTag)
             c.object("/Canvas/RewardPanel").setTag("");
         else
-            rewards(c).resetcar = c.object("/Canvas/Balance").ref();
-        rewards(c).Showvideo_U();
+            rewards(c).carReset = c.object("/Canvas/Balance").ref();
+        rewards(c).showRewardedVideo();
         c.advance(3.5);
         EXPECT_FALSE(c.shown("/Canvas/Congo"));
         EXPECT_EQ(c.coins(), 250);

@@ -28,11 +28,11 @@ TEST(AutopilotLevelZero, DrivesFromTheMenusLevelChoiceToTheFinishTally) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> cmds = {"step 1", "press /Canvas/MainPanel/PlayerModeButton",
-                                         "press /Canvas/LevelPanal/Level0", "until-log HBB level 10", "step 1"};
+                                         "press /Canvas/LevelPanal/Level0", "until scene=GamePlay 10 scene", "step 1"};
         if (c.commandSwitchesItOn) cmds.push_back("autopilot on");
         const size_t before = cmds.size();
         cmds.insert(cmds.end(), {"autopilot", "press /Canvas/CarSelectionPanel/SelectButton",
-                                 "press /Canvas/MissionDialog/StartButton", "until-log Successs 150", "run",
+                                 "press /Canvas/MissionDialog/StartButton", "until activeInHierarchy=true 150 get /Canvas/CompletePanel", "run",
                                  "autopilot", "log", "get /Canvas/CompletePanel", "prefs get level_number"});
         std::vector<std::string> args = {"--seed", "3"};
         args.insert(args.end(), c.args.begin(), c.args.end());

@@ -83,7 +83,7 @@ TEST(RunTracker, AFailCountsOnceAndItsContinueIsOneResetThatAddsNoDistance) {
     const float zBefore = c.carZ();
 
     // The continue puts the car back at the reset point, 60 m behind.
-    c.h.path("/ResetController")->component<Resetcarrone>()->ResettCar();
+    c.h.path("/ResetController")->component<Resetcarrone>()->resetCar();
     c.h.step(3, kFrame);
     EXPECT_LT(c.carZ(), zBefore - 50);
     EXPECT_EQ(r.resets(), 1);
@@ -102,7 +102,7 @@ TEST(RunTracker, AFailCountsOnceAndItsContinueIsOneResetThatAddsNoDistance) {
     c.h.advance(1, kFrame);
     ASSERT_GT(r.airtime() - airBefore, 0.9f);  // falling all that second
     const float beforeFall = r.distance();
-    c.h.path("/ResetController")->component<Resetcarrone>()->ResettCar();
+    c.h.path("/ResetController")->component<Resetcarrone>()->resetCar();
     c.h.advance(1, kFrame);
     EXPECT_EQ(r.resets(), 2);
     EXPECT_EQ(r.jumps().size(), 1u);

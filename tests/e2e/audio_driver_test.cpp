@@ -15,7 +15,7 @@ using nlohmann::json;
 
 const std::vector<std::string> kToTheStart = {
     "step 1", "press /Canvas/MainPanel/PlayerModeButton", "press /Canvas/LevelPanal/Level0",
-    "until-log HBB level 10", "step 1", "press /Canvas/CarSelectionPanel/SelectButton",
+    "until scene=GamePlay 10 scene", "step 1", "press /Canvas/CarSelectionPanel/SelectButton",
     "press /Canvas/MissionDialog/StartButton", "step 30"};
 
 const json* voice(const json& audio, const std::string& name) {

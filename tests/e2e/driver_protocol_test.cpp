@@ -170,6 +170,34 @@ TEST(DriverProtocol, UntilLogGivesUpAfterItsRealTime) {
     EXPECT_NEAR(r.answers[0]["realtime"].get<double>(), 0.5, 1.0 / 60);
 }
 
+// `until` asks its command every frame, before each step: it stops on the
+// first frame its condition holds and gives up at its real-time limit. A
+// refused answer never matches; a command that moves time is refused.
+TEST(DriverProtocol, UntilWaitsOnAnAnswersFieldAndGivesUpAtItsLimit) {
+    DriverRun r = run({"until scene=GUI 1 scene", "until time!=0 1 engine", "until scene=Other 0.05 scene",
+                       "until ok=true 0.05 get /Nowhere", "until scene=GUI 1 step 1",
+                       "until scene=GUI 1 nosuch", "until scene 1 scene", "until scene= 1 scene",
+                       "until =GUI 1 scene", "until scene=GUI 1", "quit"});
+    ASSERT_EQ(r.answers.size(), 11u) << r.stderrText;
+    EXPECT_EQ(r.answers[0]["found"], true);
+    EXPECT_EQ(r.answers[0]["realtime"], 0);  // held at once: no frame ran
+    EXPECT_EQ(r.answers[0]["answer"]["scene"], "GUI");
+    EXPECT_EQ(r.answers[1]["found"], true);
+    EXPECT_NEAR(r.answers[1]["realtime"].get<double>(), 1.0 / 60, 1e-9);  // the first frame moved time
+    EXPECT_EQ(r.answers[2]["found"], false);
+    EXPECT_NEAR(r.answers[2]["realtime"].get<double>(), 1.0 / 60 + 0.05, 1e-3);  // 3 frames, not 4
+    EXPECT_EQ(r.answers[2]["answer"]["scene"], "GUI");
+    EXPECT_EQ(r.answers[3]["found"], false);
+    EXPECT_EQ(r.answers[3]["answer"]["ok"], false);
+    for (size_t i = 4; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.answers[i]["ok"], false);
+        EXPECT_FALSE(r.answers[i]["error"].get<std::string>().empty());
+    }
+    EXPECT_NE(r.answers[4]["error"].get<std::string>().find("step is not one"), std::string::npos);
+    EXPECT_NE(r.answers[5]["error"].get<std::string>().find("unknown command nosuch"), std::string::npos);
+}
+
 TEST(DriverProtocol, EndOfInputActsAsQuitAndRunsAreDeterministic) {
     std::vector<std::string> cmds = {"step 30", "set /Canvas/Bar:Slider.value 3.25", "get /Canvas/Bar",
                                      "engine"};

@@ -34,7 +34,7 @@ std::vector<std::string> toLevel(int n) {
         }
         cmds.push_back("press /Canvas/" + std::string(kPages[p]) + "/NextPageButton");
     }
-    cmds.insert(cmds.end(), {"until-log HBB level 10", "step 1", "prefs get level_number"});
+    cmds.insert(cmds.end(), {"until scene=GamePlay 10 scene", "step 1", "prefs get level_number"});
     return cmds;
 }
 
@@ -45,7 +45,7 @@ TEST_P(LevelSet, TheAutopilotFinishesItCleanlyWithLongJumps) {
     std::vector<std::string> cmds = toLevel(n);
     const size_t chosen = cmds.size() - 1;
     cmds.insert(cmds.end(), {"autopilot on", "press /Canvas/CarSelectionPanel/SelectButton",
-                             "press /Canvas/MissionDialog/StartButton", "until-log Successs 400", "run",
+                             "press /Canvas/MissionDialog/StartButton", "until activeInHierarchy=true 400 get /Canvas/CompletePanel", "run",
                              "get /Canvas/CompletePanel"});
     DriverRun r = runHeadless({}, cmds);
     ASSERT_EQ(r.answers.size(), cmds.size()) << r.stderrText;
@@ -73,7 +73,7 @@ TEST_P(LevelSet, HandsOffTheWheelItIsNotFinished) {
     if (n < 2) GTEST_SKIP() << "levels 0 and 1 may be finished with the throttle alone";
     std::vector<std::string> cmds = toLevel(n);
     cmds.insert(cmds.end(), {"press /Canvas/CarSelectionPanel/SelectButton", "press /Canvas/MissionDialog/StartButton",
-                             "drive 1 0 0", "until-log Failll 200", "run"});
+                             "drive 1 0 0", "until activeInHierarchy=true 200 get /Canvas/FailPanel", "run"});
     DriverRun r = runHeadless({}, cmds);
     ASSERT_EQ(r.answers.size(), cmds.size()) << r.stderrText;
     const json& run = r.answers.back();

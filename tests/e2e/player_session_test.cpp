@@ -84,7 +84,7 @@ const std::vector<std::string> kToLevelZero = {
     "step 1",
     "press /Canvas/MainPanel/PlayerModeButton",
     "press /Canvas/LevelPanal/Level0",
-    "until-log HBB level 10",
+    "until scene=GamePlay 10 scene",
     "step 1",  // the driving scene's first frame
     "press /Canvas/CarSelectionPanel/SelectButton",
     "press /Canvas/MissionDialog/StartButton",
@@ -112,7 +112,7 @@ TEST(PlayerSession, FinishingLevelZeroPaysTheTallyAndOpensLevelOneInTheMenu) {
     Script s;
     s.add(kToLevelZero)
         .add("drive 1 0 0")
-        .add("until-log Successs 120", "success")
+        .add("until activeInHierarchy=true 120 get /Canvas/CompletePanel", "success")
         .add("engine", "engine")
         .add("prefs get cashin", "cashin")
         .add("prefs get level_number", "level")
@@ -191,10 +191,10 @@ TEST(PlayerSession, TheFailPanelsVideoButtonContinuesFromTheLastResetPointOrPays
     const FailCase cases[] = {
         // Past the first reset point (x 48.84), then short of the landing into the pit.
         {"pit after a reset point",
-         {"drive 1 0 0", "until-log Carponsettt 10", "place /Car0 111 -4 0 90"}, true},
+         {"drive 1 0 0", "until value!=null 10 field #ResetCarr:Resetcarrone.carposs", "place /Car0 111 -4 0 90"}, true},
         // Stopped on the spikes by the rail after the first reset point.
         {"spikes after a reset point",
-         {"drive 1 0 0", "until-log Carponsettt 10", "drive 0 0 1", "place /Car0 237.6 -8.49 4.6 90"}, true},
+         {"drive 1 0 0", "until value!=null 10 field #ResetCarr:Resetcarrone.carposs", "drive 0 0 1", "place /Car0 237.6 -8.49 4.6 90"}, true},
         // Off the road before any reset point, down to the boundary.
         {"boundary before any reset point", {"place /Car0 20 -240 0 90"}, false},
     };
@@ -202,7 +202,7 @@ TEST(PlayerSession, TheFailPanelsVideoButtonContinuesFromTheLastResetPointOrPays
         SCOPED_TRACE(c.name);
         Script s;
         s.add(kToLevelZero).add(c.toFailure);
-        s.add("until-log Failll 20", "failed")
+        s.add("until activeInHierarchy=true 20 get /Canvas/FailPanel", "failed")
             .add("engine", "engineFailed")
             .add("get /Canvas/FailPanel", "panelFailed")
             .add("get /Canvas/RcPanel", "controlsFailed")
@@ -318,11 +318,11 @@ TEST(SceneWiring, EveryAuthoredReferenceOfTheObjectivesAndTheStuntCarIsSet) {
         EXPECT_GE(slider->maxValue(), 149) << name;
     }
     // The finish camera travels with the end point to every level.
-    rw::SceneObject* finalCam = h.path("/Endpoint/FinalCam");
-    ASSERT_NE(finalCam, nullptr);
-    EXPECT_FALSE(finalCam->activeSelf());
-    ASSERT_NE(finalCam->component<rw::CameraView>(), nullptr);
-    EXPECT_TRUE(finalCam->component<rw::CameraView>()->main);
+    rw::SceneObject* finishCamera = h.path("/Endpoint/FinalCam");
+    ASSERT_NE(finishCamera, nullptr);
+    EXPECT_FALSE(finishCamera->activeSelf());
+    ASSERT_NE(finishCamera->component<rw::CameraView>(), nullptr);
+    EXPECT_TRUE(finishCamera->component<rw::CameraView>()->main);
     // The rewarded coins: one always-active panel, found by its tag, whose
     // reset is the controller tagged "ResetCarr"; the fail panel's video
     // button reaches it.

@@ -85,7 +85,7 @@ namespace {
 TEST(PlayerSettings, ShortcutsPauseAndResumeARunAndBothScenesOpenTheSettings) {
     DriverRun r = runHeadless({}, {"step 1", "press /Canvas/MainPanel/SettingsButton", "log",
                                    "press /Canvas/MainPanel/PlayerModeButton", "press /Canvas/LevelPanal/Level0",
-                                   "until-log HBB level 10", "step 1", "press /Canvas/CarSelectionPanel/SelectButton",
+                                   "until scene=GamePlay 10 scene", "step 1", "press /Canvas/CarSelectionPanel/SelectButton",
                                    "press /Canvas/MissionDialog/StartButton", "step 30", "shortcut back",
                                    "shortcut pause", "get /Canvas/PausePanel", "shortcut pause",
                                    "press /Canvas/PausePanel/SettingsButton", "log", "shortcut back",

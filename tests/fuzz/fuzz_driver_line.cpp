@@ -1,7 +1,7 @@
 // Fuzz target: one line of the driver protocol, answered by a fresh engine
 // on a small scene of widgets. Every line must get exactly one JSON answer
 // with "ok", and nothing may crash. Lines that would run many frames
-// (a step, advance or until-log with a long count) are skipped: they are
+// (a step, advance, until-log or until with a long count) are skipped: they are
 // slow, not wrong.
 
 #include <cstddef>
@@ -23,7 +23,7 @@ bool runsLong(const std::string& line) {
     std::istringstream words(line);
     std::string name, arg;
     words >> name;
-    if (name != "step" && name != "advance" && name != "until-log") return false;
+    if (name != "step" && name != "advance" && name != "until-log" && name != "until") return false;
     while (words >> arg)
         if (std::strtod(arg.c_str(), nullptr) > 100) return true;  // frames or seconds
     return false;

@@ -35,16 +35,16 @@ TEST(CameraButton, EachTapVisiblyMovesTheChaseCameraOutToAWideViewOrBackIn) {
     s.press("/Canvas/RcPanel/CameraButton");
     s.h().step(1, kFrame);
     EXPECT_EQ(cam->distance, 24);
-    EXPECT_FALSE(car->camreverser);
+    EXPECT_FALSE(car->pullingIn);
     s.h().advance(2, kFrame);
     EXPECT_GT(rigToCar(s), near + 10) << "the rig has gone out";
 
     s.press("/Canvas/RcPanel/CameraButton");
     s.h().advance(1, kFrame);
     EXPECT_NEAR(cam->distance, 17, 0.2f);  // 7 per second
-    EXPECT_TRUE(car->camreverser);
+    EXPECT_TRUE(car->pullingIn);
     s.h().advance(1.5, kFrame);
-    EXPECT_FALSE(car->camreverser);
+    EXPECT_FALSE(car->pullingIn);
     EXPECT_LE(cam->distance, 9);
     EXPECT_GT(cam->distance, 8.8f);
     s.h().advance(2, kFrame);

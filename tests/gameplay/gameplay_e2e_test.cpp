@@ -27,7 +27,7 @@ TEST(GameplayEndToEnd, FromTheMenuThroughTheGarageToTheFinishOfLevelZero) {
         "step 1",
         "press /Canvas/MainPanel/PlayerModeButton",
         "press /Canvas/LevelPanal/Level0",
-        "until-log HBB level 10",
+        "until scene=GamePlay 10 scene",
         "step 1",  // the driving scene's first frame
         "scene",
         "get /Canvas/MissionDialog",

@@ -167,7 +167,7 @@ TEST_F(Garage, AnOwnedModelIsNeverChargedAgain) {
     s.start({{"cashin", 9000}, {"car2", 1}});
     browseTo(2);
     EXPECT_FALSE(showsBuy());
-    s.game().buyCars();  // the button is hidden; only a direct call gets here
+    s.game().buyModel();  // the button is hidden; only a direct call gets here
     EXPECT_EQ(s.pref("cashin"), 9000);
     EXPECT_FALSE(showsBuy());
 }

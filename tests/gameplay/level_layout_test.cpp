@@ -158,18 +158,18 @@ TEST(LevelLayout, ShortListsInTheSceneAreNeverReadPastTheirEnd) {
         PlayGame* g = PlayGame::inst.get();
         ASSERT_NE(g, nullptr);
         for (int i = 0; i < 12; ++i) {
-            g->NextModleBtn();
+            g->nextModel();
             h.step(1);
             EXPECT_GE(g->modelShown(), 0);
             EXPECT_LE(g->modelShown(), 9);
         }
         for (int i = 0; i < 12; ++i) {
-            g->PreviousModleBtn();
+            g->previousModel();
             h.step(1);
         }
-        g->buyCars();
-        g->cameraReverse();
-        g->ModleSelctionBtn();
+        g->buyModel();
+        g->pullCameraIn();
+        g->confirmModel();
         h.step(1);
     }
 }

@@ -111,8 +111,8 @@ TEST(Skies, TheThreeSkyOperations) {
         const char* sky;
         bool snow;
     };
-    for (Case c : {Case{&PlayGame::Skyb1, "sky_overcast", true}, Case{&PlayGame::Skyb2, "sky_overcast", false},
-                   Case{&PlayGame::Skyb3, "sky_sunset", false}}) {
+    for (Case c : {Case{&PlayGame::chooseSky1, "sky_overcast", true}, Case{&PlayGame::chooseSky2, "sky_overcast", false},
+                   Case{&PlayGame::chooseSky3, "sky_sunset", false}}) {
         DrivingScene s;
         s.start();
         (s.game().*c.op)();
@@ -144,7 +144,7 @@ TEST_F(Driving, PauseThenResumeRestoresTimeSoundAndTheControls) {
     // The dialogs' animation on "Outer" runs from the pause on.
     rw::SceneObject& outer = s.object("/Canvas/Outer");
     EXPECT_TRUE(outer.component<rw::Animator>()->enabled());
-    EXPECT_EQ(s.game().outerr.get(), &outer);
+    EXPECT_EQ(s.game().outerPanel.get(), &outer);
     EXPECT_EQ(controllerLines(s.h().takeLog()), (Lines{"Pauseee", "SBB DP"}));
 
     s.h().step(10);
@@ -282,7 +282,7 @@ TEST(Leaving, EachButtonLoadsItsSceneAndKeepsOrStepsTheLevel) {
 TEST(Leaving, ReplayAtTheLowestStoredLevelDoesNotWrapAround) {
     DrivingScene s;
     s.start({{"level_number", INT_MIN}});
-    s.game().OnCompleteRestart();
+    s.game().restartFinished();
     EXPECT_EQ(s.pref("level_number"), INT_MIN);
 }
 
@@ -292,7 +292,7 @@ TEST(CameraPullIn, SetsTheFlagOnTheCarBeingDrivenOnly) {
     s.press(std::string(kGarage) + "/SelectButton");
     s.press("/Canvas/RcPanel/CameraButton");
     for (int k = 0; k < 10; ++k)
-        EXPECT_EQ(s.h().at<StuntCarController>("/Car" + std::to_string(k))->camreverser, k == 3) << k;
+        EXPECT_EQ(s.h().at<StuntCarController>("/Car" + std::to_string(k))->pullingIn, k == 3) << k;
 }
 
 }  // namespace

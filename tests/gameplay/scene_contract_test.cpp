@@ -44,18 +44,18 @@ TEST_F(AuthoredScene, EveryReferenceOfTheControllerIsSet) {
         }
     }
     EXPECT_EQ(game().levels.size(), 15u);
-    EXPECT_EQ(game().CarModle.size(), 10u);
-    EXPECT_GE(game().Endposes.size(), 1u);
-    EXPECT_FALSE(game().mt1.name.empty());
-    EXPECT_FALSE(game().mt2.name.empty());
-    EXPECT_NE(game().mt1.name, game().mt2.name);
+    EXPECT_EQ(game().carModels.size(), 10u);
+    EXPECT_GE(game().endPoses.size(), 1u);
+    EXPECT_FALSE(game().skyMaterial1.name.empty());
+    EXPECT_FALSE(game().skyMaterial2.name.empty());
+    EXPECT_NE(game().skyMaterial1.name, game().skyMaterial2.name);
 }
 
 TEST_F(AuthoredScene, TenCompleteCarsStartHiddenAtTheStart) {
-    rw::Vec3 start = game().CarModle[0].get()->transform().position();
-    for (size_t k = 0; k < game().CarModle.size(); ++k) {
+    rw::Vec3 start = game().carModels[0].get()->transform().position();
+    for (size_t k = 0; k < game().carModels.size(); ++k) {
         SCOPED_TRACE("car " + std::to_string(k));
-        rw::SceneObject* car = game().CarModle[k].get();
+        rw::SceneObject* car = game().carModels[k].get();
         EXPECT_EQ(car->parent(), nullptr);
         EXPECT_EQ(car->tag(), "Player");
         EXPECT_FALSE(car->activeSelf());
@@ -78,24 +78,24 @@ TEST_F(AuthoredScene, TenCompleteCarsStartHiddenAtTheStart) {
 TEST_F(AuthoredScene, PanelsCamerasAndEffectsStartAsTheFlowsExpect) {
     PlayGame& g = game();
     // Garage open; driving view, dialogs and messages closed.
-    EXPECT_TRUE(g.CarSelectionPanel.get()->activeSelf());
-    EXPECT_TRUE(g.carscam.get()->activeSelf());
-    for (auto* r : {&g.drivecam, &g.RcPanel, &g.PausePanel, &g.missionDia, &g.snoww, &g.PurchasedText,
-                    &g.LowCashText, &g.LockImage, &g.buybtn})
+    EXPECT_TRUE(g.carSelectionPanel.get()->activeSelf());
+    EXPECT_TRUE(g.garageCamera.get()->activeSelf());
+    for (auto* r : {&g.driveCamera, &g.rescuePanel, &g.pausePanel, &g.missionDialog, &g.snowEffect, &g.purchasedText,
+                    &g.lowCashText, &g.lockImage, &g.buyButton})
         EXPECT_FALSE(r->get()->activeSelf()) << r->get()->path();
-    EXPECT_TRUE(g.Selectbtn.get()->activeSelf());
+    EXPECT_TRUE(g.selectButton.get()->activeSelf());
     for (const rw::ObjectRef& l : g.levels) EXPECT_FALSE(l.get()->activeSelf()) << l.get()->path();
     // The controls panel, its pulsing button and the dialogs' animation.
-    EXPECT_NE(g.CarcPanell.get()->component<rw::Animator>(), nullptr);
-    EXPECT_NE(g.CarcPanellbtn.get()->component<rw::ScaleTween>(), nullptr);
+    EXPECT_NE(g.controlsPanel.get()->component<rw::Animator>(), nullptr);
+    EXPECT_NE(g.controlsButton.get()->component<rw::ScaleTween>(), nullptr);
     rw::SceneObject* outer = h.scene().findNamed("Outer");
     ASSERT_NE(outer, nullptr);
     ASSERT_NE(outer->component<rw::Animator>(), nullptr);
     EXPECT_FALSE(outer->component<rw::Animator>()->enabled());
     // The camera rig: chase camera on, follow camera off until a stunt.
-    ASSERT_NE(g.drivecam.get()->component<FollowCamera>(), nullptr);
-    EXPECT_FALSE(g.drivecam.get()->component<FollowCamera>()->enabled());
-    EXPECT_TRUE(g.drivecam.get()->component<rw::ChaseCamera>()->enabled());
+    ASSERT_NE(g.driveCamera.get()->component<FollowCamera>(), nullptr);
+    EXPECT_FALSE(g.driveCamera.get()->component<FollowCamera>()->enabled());
+    EXPECT_TRUE(g.driveCamera.get()->component<rw::ChaseCamera>()->enabled());
     // Tagged objects other parts look up.
     rw::SceneObject* boost = h.scene().findWithTag("booost");
     ASSERT_NE(boost, nullptr);
@@ -103,7 +103,7 @@ TEST_F(AuthoredScene, PanelsCamerasAndEffectsStartAsTheFlowsExpect) {
     EXPECT_NE(h.scene().findAnyWithTag("shadow"), nullptr);
     EXPECT_NE(h.scene().findWithTag("ResetCarr"), nullptr);
     // The end point is a trigger volume the car can drive into.
-    auto* end = g.Endpoint.get()->component<rw::Collider>();
+    auto* end = g.endPoint.get()->component<rw::Collider>();
     ASSERT_NE(end, nullptr);
     EXPECT_TRUE(end->trigger);
 }

@@ -70,7 +70,7 @@ TEST_F(LevelChosen, AnyNumberIsStoredAsGiven) {
     for (int n : {7, -3, 99}) {
         MenuGame x;
         x.start();
-        MainMenu::inst->LevelSelection(n);
+        MainMenu::inst->chooseLevel(n);
         EXPECT_EQ(x.prefs("level_number"), n);
         EXPECT_TRUE(MainMenu::inst->loading());
     }
@@ -98,7 +98,7 @@ TEST_F(LevelChosen, TheBarEndsOnTheFrameItReachesTwenty) {
         MenuGame x;
         x.start();
         MainMenu* m = MainMenu::inst.get();
-        m->LevelSelection(0);
+        m->chooseLevel(0);
         rw::Slider* b = x.h().at<rw::Slider>("/Canvas/LoadingPanel/Bar");
         b->setMaxValue(c.max);
         b->setValue(c.from);
@@ -135,7 +135,7 @@ TEST_F(LevelChosen, TheBarOnlyMovesWhileLoading) {
 
 TEST_F(LevelChosen, ABarWhoseRangeEndsShortOfTwentyNeverLoads) {
     bar()->setMaxValue(19.5f);
-    menu()->LevelSelection(2);
+    menu()->chooseLevel(2);
     g.h().advance(10);
     EXPECT_EQ(g.engine().sceneName(), "GUI");
     EXPECT_TRUE(menu()->loading());

@@ -153,11 +153,11 @@ TEST(LevelPages, TheLevelButtonsPassTheirOwnLevelNumbers) {
     g.start();
     auto* menu = MainMenu::inst.get();
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->LevelNum.size(), 15u);
+    ASSERT_EQ(menu->levelButtons.size(), 15u);
     for (int i = 0; i < 15; ++i) {
         rw::Button* b = g.h().at<rw::Button>(levelButton(i));
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(menu->LevelNum[size_t(i)].get(), b) << "LevelNum[" << i << "]";
+        EXPECT_EQ(menu->levelButtons[size_t(i)].get(), b) << "LevelNum[" << i << "]";
         ASSERT_EQ(b->bindings.size(), 1u);
         EXPECT_EQ(b->bindings[0].op, "LevelSelection");
         EXPECT_TRUE(b->bindings[0].hasArg);

@@ -24,7 +24,7 @@ TEST(MenuEndToEnd, APlayerTapsThroughToLevelZero) {
         "press /Canvas/MainPanel/PlayerModeButton",
         "press /Canvas/LevelPanal/Level0",
         "prefs get level_number",
-        "until-log HBB level 10",
+        "until scene=GamePlay 10 scene",
         "scene",
         "log",
         "ads calls",

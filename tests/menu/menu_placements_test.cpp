@@ -182,8 +182,8 @@ TEST(MenuPlacements, WithoutManagersTheMenuFlowsOn) {
     g.h().step(1);
     MainMenu* m = MainMenu::inst.get();
     ASSERT_NE(m, nullptr);
-    for (auto op : {&MainMenu::OnPlay, &MainMenu::miSSionS, &MainMenu::GameModeS, &MainMenu::OnQuit,
-                    &MainMenu::OnQuitNo, &MainMenu::PlayerModeS})
+    for (auto op : {&MainMenu::openLevels, &MainMenu::showMissions, &MainMenu::showGameModes, &MainMenu::askQuit,
+                    &MainMenu::quitNo, &MainMenu::showPlayerModes})
         (m->*op)();
     EXPECT_TRUE(g.h().press("/Page/L0"));
     EXPECT_TRUE(g.engine().ads().takeCalls().empty());

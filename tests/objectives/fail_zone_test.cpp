@@ -66,7 +66,7 @@ TEST(FailZone, EnteringShowsTheTextAtOnceAndThePanelFiveSecondsLater) {
     EXPECT_EQ(adCalls(c), (std::vector<std::string>{"B:isReady:BannerID", "B:hideBanner:", "A:load:banner1",
                                                     "A:show:interstitial1"}));
     EXPECT_TRUE(outer(c).enabled());
-    EXPECT_EQ(c.object("/FailZone").component<FailZone>()->outerr.get(), &c.object("/Canvas/Outer"));
+    EXPECT_EQ(c.object("/FailZone").component<FailZone>()->outerPanel.get(), &c.object("/Canvas/Outer"));
 }
 
 TEST(FailZone, OnlyThePlayersCarFailsTheRun) {
@@ -150,7 +150,7 @@ TEST(Spikes, TheDialogAnimationOpensOnlyWhenTheStoredSwitchIsOne) {
         c.advance(5.05);
         EXPECT_TRUE(c.shown("/Canvas/FailPanel"));
         EXPECT_EQ(outer(c).enabled(), row.opens);
-        EXPECT_EQ(sensor->outerr.get(), row.opens ? &c.object("/Canvas/Outer") : nullptr);
+        EXPECT_EQ(sensor->outerPanel.get(), row.opens ? &c.object("/Canvas/Outer") : nullptr);
     }
 }
 

@@ -64,7 +64,7 @@ TEST(ObjectiveSounds, AFailSilencesTheWorldAndItsCueIsHeard) {
 TEST(ObjectiveSounds, TheFinishPlaysItsFanfareAndTheTallyAChimePerFiveCoins) {
     Course c({}, heard());
     Parking& p = *c.object("/Finish").component<Parking>();
-    const int expected = p.Timer / 5 + p.stunter / 5 + p.bonuser / 5;
+    const int expected = p.timeScore / 5 + p.stuntsScore / 5 + p.bonusScore / 5;
     c.place(110, 12);
     ASSERT_TRUE(c.driveUntil([&] { return c.body().isKinematic(); }, 5));
     EXPECT_TRUE(playing(c, "finish_fanfare", rw::SoundBus::Interface));

@@ -50,7 +50,7 @@ TEST(Parking, ArrivalCreditsTheRewardOfTheLevelAndFreezesTheCar) {
 TEST(Parking, DrivingInAtLevelFiveRunsTheTallyThenCompletesTheLevel) {
     Course c({{"level_number", 5}, {"compare", 5}}, onPlatform(rw::PlatformKind::Android));
     Parking& p = parking(c);
-    const int32_t timer = p.Timer, stunts = p.stunter, bonus = p.bonuser;
+    const int32_t timer = p.timeScore, stunts = p.stuntsScore, bonus = p.bonusScore;
     ASSERT_TRUE(timer >= 20 && timer <= 100 && stunts >= 30 && stunts <= 149 && bonus >= 10 && bonus <= 49);
 
     c.place(110, 12);
@@ -100,7 +100,7 @@ TEST(Parking, DrivingInAtLevelFiveRunsTheTallyThenCompletesTheLevel) {
     EXPECT_EQ(calls, (std::vector<std::string>{"B:isReady:BannerID", "B:hideBanner:", "A:load:banner1",
                                                "B:isReady:IntersID", "B:show:IntersID"}));
     EXPECT_TRUE(c.object("/Canvas/Outer").component<rw::Animator>()->enabled());
-    EXPECT_EQ(p.outerr.get(), &c.object("/Canvas/Outer"));
+    EXPECT_EQ(p.outerPanel.get(), &c.object("/Canvas/Outer"));
     // The car stays where it stopped; the time scale was never touched.
     EXPECT_EQ(c.car().transform().position(), frozenAt);
     EXPECT_EQ(c.engine().clock().timeScale(), 1);
@@ -118,7 +118,7 @@ TEST(Parking, TheTimeAmountCreditedIsTheFirstSliderValueAtTheTarget) {
         SCOPED_TRACE(std::to_string(row.fps) + " fps");
         Course c({{"cashin", 1000}});
         Parking& p = parking(c);
-        p.Timer = 57;
+        p.timeScore = 57;
         p.startRoutine("Ddelay");
         const double dt = 1.0 / row.fps;
         c.h.advance(5.01, dt);
@@ -127,8 +127,8 @@ TEST(Parking, TheTimeAmountCreditedIsTheFirstSliderValueAtTheTarget) {
         while (p.timePhase() && frames++ < 200) c.h.step(1, dt);
         EXPECT_EQ(text(c, "/Canvas/PointsPanel/TimeText"), "+" + std::to_string(row.credited));
         EXPECT_EQ(c.coins(), 1000 + row.credited);
-        EXPECT_EQ(p.dumpingvalue, row.credited);
-        EXPECT_EQ(p.cashnmber, 300 + row.credited);
+        EXPECT_EQ(p.tallyValue, row.credited);
+        EXPECT_EQ(p.arrivalCoins, 300 + row.credited);
         EXPECT_NEAR(slider(c, "/Canvas/PointsPanel/TimeSlider").value(), row.sliderEnd, 0.01f);
         // The stunts phase starts on the next frame, not this one.
         EXPECT_TRUE(p.stuntsPhase());
@@ -167,7 +167,7 @@ TEST(Parking, WithoutOuterTheCompletionStillOpensThePanelAndAdvances) {
     EXPECT_TRUE(c.shown("/Canvas/CompletePanel"));
     EXPECT_EQ(c.pref(progress::kLevelNumber), 3);
     EXPECT_EQ(c.engine().listenerVolume(), 0);
-    EXPECT_EQ(parking(c).outerr.get(), nullptr);
+    EXPECT_EQ(parking(c).outerPanel.get(), nullptr);
 }
 
 TEST(Parking, AnyColliderLeavingResetsTheParkingBarButOnlyThePlayerArrives) {
@@ -175,13 +175,13 @@ TEST(Parking, AnyColliderLeavingResetsTheParkingBarButOnlyThePlayerArrives) {
     rw::SceneObject& crate = c.object("/Crate");
     crate.transform().setPosition({0, 1, kInsideFinish});
     c.h.step(2, Course::kFrame);
-    auto* anim = c.object("/Finish").component<rw::Animator>();
-    EXPECT_FALSE(anim->getBool("Paint"));
+    auto* tallyAnimator = c.object("/Finish").component<rw::Animator>();
+    EXPECT_FALSE(tallyAnimator->getBool("Paint"));
     EXPECT_FLOAT_EQ(slider(c, "/Canvas/ParkingBar").value(), 0.6f);
 
     crate.transform().setPosition({40, 1, kInsideFinish});
     c.h.step(2, Course::kFrame);
-    EXPECT_TRUE(anim->getBool("Paint"));
+    EXPECT_TRUE(tallyAnimator->getBool("Paint"));
     EXPECT_EQ(slider(c, "/Canvas/ParkingBar").value(), 0);
     EXPECT_FALSE(c.shown("/Canvas/ParkingBar"));
     // No arrival for it.

@@ -1,5 +1,5 @@
 // The car reset: reset points record the car as it drives through them,
-// and the controller's ResettCar puts it back at the last one, undoing the
+// and the controller's resetCar puts it back at the last one, undoing the
 // failure but not the mute, the spikes or the spin.
 
 #include <algorithm>
@@ -31,8 +31,8 @@ TEST(CarReset, AfterPassingAThenBASpikeFailResetsTheCarAtB) {
     ASSERT_TRUE(c.driveUntil([&] { return c.shown("/Blast"); }, 12));
     EXPECT_EQ(count(c.h.takeLog(), "Carponsettt"), 2);
     Resetcarrone& ctl = controllerOf(c);
-    EXPECT_EQ(ctl.carr.get(), &c.car());
-    EXPECT_EQ(ctl.carposs.get(), &c.object("/ResetB"));
+    EXPECT_EQ(ctl.carToReset.get(), &c.car());
+    EXPECT_EQ(ctl.resetPoint.get(), &c.object("/ResetB"));
     c.controller().setInput(0, 0, 0, false);
     c.advance(5.05);
     ASSERT_TRUE(c.shown("/Canvas/FailPanel"));
@@ -40,7 +40,7 @@ TEST(CarReset, AfterPassingAThenBASpikeFailResetsTheCarAtB) {
 
     c.object("/DriveCam").component<rw::ChaseCamera>()->setEnabled(false);
     c.body().setAngularVelocity({0, 2, 0});
-    ctl.ResettCar();
+    ctl.resetCar();
     expectAt(c, "/ResetB");
     EXPECT_EQ(c.body().velocity(), (rw::Vec3{0, 0, 0}));
     EXPECT_EQ(c.body().angularVelocity(), (rw::Vec3{0, 2, 0}));  // the spin is kept
@@ -57,9 +57,9 @@ TEST(CarReset, AfterPassingAThenBASpikeFailResetsTheCarAtB) {
     // Back inside B, the car is recorded there again; a second reset puts
     // it at the same place.
     c.advance(1);
-    ctl.ResettCar();
+    ctl.resetCar();
     expectAt(c, "/ResetB");
-    EXPECT_EQ(ctl.carposs.get(), &c.object("/ResetB"));
+    EXPECT_EQ(ctl.resetPoint.get(), &c.object("/ResetB"));
 }
 
 TEST(CarReset, WithoutTheControllerTagNothingIsRecordedAndTheResetDoesNothing) {
@@ -68,13 +68,13 @@ TEST(CarReset, WithoutTheControllerTagNothingIsRecordedAndTheResetDoesNothing) {
     ASSERT_TRUE(c.driveUntil([&] { return c.car().transform().position().z > 25; }, 6));
     EXPECT_EQ(count(c.h.takeLog(), "Carponsettt"), 1);
     Resetcarrone& ctl = controllerOf(c);
-    EXPECT_EQ(ctl.carr.get(), nullptr);
-    EXPECT_EQ(ctl.carposs.get(), nullptr);
+    EXPECT_EQ(ctl.carToReset.get(), nullptr);
+    EXPECT_EQ(ctl.resetPoint.get(), nullptr);
 
     c.object("/Canvas/FailText").setActive(true);
     c.engine().clock().setTimeScale(0.5f);
     const rw::Vec3 at = c.car().transform().position();
-    ctl.ResettCar();
+    ctl.resetCar();
     EXPECT_EQ(c.car().transform().position(), at);
     EXPECT_TRUE(c.shown("/Canvas/FailText"));
     EXPECT_EQ(c.engine().clock().timeScale(), 0.5f);
@@ -85,7 +85,7 @@ TEST(CarReset, OnlyThePlayersCarIsRecorded) {
     c.object("/Crate").transform().setPosition({0, 1, 20});
     c.h.step(3, Course::kFrame);
     EXPECT_TRUE(c.h.takeLog().empty());
-    EXPECT_EQ(controllerOf(c).carr.get(), nullptr);
+    EXPECT_EQ(controllerOf(c).carToReset.get(), nullptr);
 }
 
 TEST(CarReset, WhenTheRecordedPointIsGoneTheResetDoesNothing) {
@@ -95,11 +95,11 @@ TEST(CarReset, WhenTheRecordedPointIsGoneTheResetDoesNothing) {
     c.advance(5.05);
     ASSERT_TRUE(c.shown("/Canvas/FailPanel"));
     Resetcarrone& ctl = controllerOf(c);
-    ASSERT_EQ(ctl.carposs.get(), &c.object("/ResetB"));
+    ASSERT_EQ(ctl.resetPoint.get(), &c.object("/ResetB"));
     c.engine().scene().destroy(c.object("/ResetB"));
     c.h.step(1, Course::kFrame);
     const rw::Vec3 at = c.car().transform().position();
-    ctl.ResettCar();
+    ctl.resetCar();
     EXPECT_EQ(c.car().transform().position(), at);
     EXPECT_TRUE(c.shown("/Canvas/FailPanel"));
     EXPECT_FALSE(c.shown("/Canvas/RcPanel"));

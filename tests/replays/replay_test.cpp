@@ -267,8 +267,8 @@ TEST(Replay, TheProgramReplaysAFileAndRefusesABadOne) {
     TempDir dir;
     const std::vector<std::string> session = {
         "step 1", "press /Canvas/MainPanel/PlayerModeButton", "press /Canvas/LevelPanal/Level0",
-        "until-log HBB level 10", "step 1", "autopilot on", "press /Canvas/CarSelectionPanel/SelectButton",
-        "press /Canvas/MissionDialog/StartButton", "until-log Successs 150", "run"};
+        "until scene=GamePlay 10 scene", "step 1", "autopilot on", "press /Canvas/CarSelectionPanel/SelectButton",
+        "press /Canvas/MissionDialog/StartButton", "until activeInHierarchy=true 150 get /Canvas/CompletePanel", "run"};
     DriverRun played = runHeadless({"--data-dir", dir.path, "--seed", "5"}, session);
     ASSERT_EQ(played.rawLines.size(), session.size()) << played.stderrText;
     const std::string answered = played.rawLines.back();

@@ -192,7 +192,7 @@ TEST(AmbientEffects, TextureOffsetKeepsTheSignOfTheDividend) {
         b.yMultiplier = c.step / 0.1f;
         b.xMultiplier = -b.yMultiplier;
         a.renderer().textureOffset = {c.from, c.from, 0};
-        b.matOffset();
+        b.scrollMaterial();
         EXPECT_NEAR(a.renderer().textureOffset.y, c.want, 1e-5f);
         EXPECT_NEAR(a.renderer().textureOffset.x, std::fmod(c.from - c.step, 1.0f), 1e-5f);
     }

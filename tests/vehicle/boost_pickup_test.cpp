@@ -203,7 +203,7 @@ TEST(BoostPickup, AMaxAtOrBelowTheViewEndsTheZoomAtOnce) {
             EXPECT_FLOAT_EQ(b.cam().fov, 60);
             EXPECT_EQ(b.h.takeLog(), std::vector<std::string>{c.line});
         } else {
-            EXPECT_TRUE(BoostPickup::NOS);  // still below Max
+            EXPECT_TRUE(BoostPickup::NOS);  // still below zoomFov
             EXPECT_EQ(b.h.takeLog(), std::vector<std::string>{"NOS :75.5"});
         }
     }
@@ -231,7 +231,7 @@ TEST(BoostChildEnabler, SwitchesOnTheFirstChildOfTheBoostEffect) {
               "");
     h.step(1, kFrame);
     auto* e = h.at<BoostChildEnabler>("/Enabler");
-    EXPECT_EQ(e->Bostshashka.get(), h.path("/BoostEffect"));  // the first active one
+    EXPECT_EQ(e->boostEffect_.get(), h.path("/BoostEffect"));  // the first active one
     EXPECT_TRUE(h.path("/BoostEffect/Flames")->activeSelf());
     EXPECT_FALSE(h.path("/BoostEffect/Smoke")->activeSelf());
     EXPECT_FALSE(h.path("/Old/Flames")->activeSelf());
@@ -241,8 +241,8 @@ TEST(BoostChildEnabler, SwitchesOnTheFirstChildOfTheBoostEffect) {
       {"name": "Enabler", "components": [{"class": "BoostChildEnabler"}]}]})"),
               "");
     h.step(1, kFrame);
-    EXPECT_EQ(h.at<BoostChildEnabler>("/Enabler")->Bostshashka.get(), h.path("/BoostEffect"));
+    EXPECT_EQ(h.at<BoostChildEnabler>("/Enabler")->boostEffect_.get(), h.path("/BoostEffect"));
     ASSERT_EQ(h.loadJson(R"({"objects": [{"name": "Enabler", "components": [{"class": "BoostChildEnabler"}]}]})"), "");
     h.step(1, kFrame);
-    EXPECT_EQ(h.at<BoostChildEnabler>("/Enabler")->Bostshashka.get(), nullptr);
+    EXPECT_EQ(h.at<BoostChildEnabler>("/Enabler")->boostEffect_.get(), nullptr);
 }

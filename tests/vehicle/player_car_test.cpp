@@ -174,13 +174,13 @@ TEST(PlayerCar, StagesCycleThroughRoutinesRunningSideBySide) {
     StuntRun r;
     r.h.path("/Car")->transform().setPosition(r.at("/StartA"));
     while (!r.pc->stuntView()) r.h.step(1, kFrame);
-    const double t0 = r.now();  // the first Onesec started in this frame
+    const double t0 = r.now();  // the first toViewpoint1 started in this frame
     const double frame = kFrame * 0.3;
 
     double t1 = r.untilStageChanges();
     EXPECT_EQ(r.pc->stage(), 1);
     EXPECT_NEAR(t1 - t0, 0.65, frame + 1e-6);
-    // Every frame of stage 0 started one Onesec: about 0.65 / 0.005 chains.
+    // Every frame of stage 0 started one toViewpoint1: about 0.65 / 0.005 chains.
     EXPECT_GT(r.h.engine().routines().size(), 120u);
     float toTwo = (r.rig().position() - r.at("/PointTwo")).length();
     double t2 = r.untilStageChanges();
@@ -211,8 +211,8 @@ TEST(PlayerCar, RoutinesOutliveTheStuntViewAndSettleTheStageAtZero) {
     EXPECT_EQ(stageAtEnd, 0);  // 2 + 1 wraps to 0
     EXPECT_FALSE(r.pc->stuntView());
     EXPECT_FLOAT_EQ(r.timeScale(), 1);
-    // Still waiting: Onesec1 chains (they set 2 again) and Onesec2 chains
-    // (they set 0); no Onesec starts outside the stunt view.
+    // Still waiting: toViewpoint2 chains (they set 2 again) and toViewpoint3 chains
+    // (they set 0); no toViewpoint1 starts outside the stunt view.
     const double ended = r.now();
     bool backToTwo = false;
     while (r.h.engine().routines().size() > 0 && r.now() < ended + 5) {

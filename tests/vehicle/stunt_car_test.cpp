@@ -44,8 +44,8 @@ struct Track {
         h.step(1, kFrame);
     }
     rw::Transform& pose() { return h.path("/Car")->transform(); }
-    bool airborne() const { return !car->groundedFL && !car->groundedFR && !car->groundedRL && !car->groundedRR; }
-    bool allDown() const { return car->groundedFL && car->groundedFR && car->groundedRL && car->groundedRR; }
+    bool airborne() const { return !car->groundedFrontLeft && !car->groundedFrontRight && !car->groundedRearLeft && !car->groundedRearRight; }
+    bool allDown() const { return car->groundedFrontLeft && car->groundedFrontRight && car->groundedRearLeft && car->groundedRearRight; }
 };
 
 struct JumpReport {
@@ -130,39 +130,39 @@ TEST(StuntCar, PullInLowersTheFollowDistanceBySevenPerSecondDownToSeventeen) {
     Track t;
     auto* cam = t.h.at<rw::ChaseCamera>("/DriveCam");
     ASSERT_EQ(cam->distance, 30);
-    t.car->camreturn();
-    EXPECT_TRUE(t.car->camreverser);
+    t.car->endPullIn();
+    EXPECT_TRUE(t.car->pullingIn);
     t.h.step(60, kFrame);
     EXPECT_NEAR(cam->distance, 23, 1e-3f);
     EXPECT_FALSE(t.h.path("/Boost/Flame")->activeSelf()) << "the boost effect's first child is hidden";
     int frames = 60;
-    while (t.car->camreverser && frames < 1000) {
+    while (t.car->pullingIn && frames < 1000) {
         t.h.step(1, kFrame);
         ++frames;
     }
     EXPECT_EQ(frames, 112) << "stops in the first frame at or below 17";
     EXPECT_NEAR(cam->distance, 30 - 112 * 7 / 60.0f, 1e-3f);
     // Already at 17 or less: one more frame of pull-in, then it stops.
-    t.car->camreverser = true;
+    t.car->pullingIn = true;
     t.h.step(1, kFrame);
-    EXPECT_FALSE(t.car->camreverser);
+    EXPECT_FALSE(t.car->pullingIn);
     EXPECT_NEAR(cam->distance, 30 - 113 * 7 / 60.0f, 1e-3f);
 }
 
 TEST(StuntCar, PullInWaitsWhileTheCameraIsMissingOrTimeStands) {
     Track t;
     auto* cam = t.h.at<rw::ChaseCamera>("/DriveCam");
-    t.car->camreverser = true;
+    t.car->pullingIn = true;
     t.car->cameraObject = "NoSuchRig";
     t.h.step(30, kFrame);
     EXPECT_EQ(cam->distance, 30);
-    EXPECT_TRUE(t.car->camreverser);
+    EXPECT_TRUE(t.car->pullingIn);
     EXPECT_TRUE(t.h.path("/Boost/Flame")->activeSelf()) << "nothing at all happens that frame";
     t.car->cameraObject = "DriveCam";
     t.h.engine().clock().setTimeScale(0);
     t.h.step(30, kFrame);
     EXPECT_EQ(cam->distance, 30) << "no progress at time scale 0";
-    EXPECT_TRUE(t.car->camreverser);
+    EXPECT_TRUE(t.car->pullingIn);
 }
 
 TEST(StuntCar, ShadowHidesWhenBothRearWheelsLeaveAndReturnsWithTheRearLeft) {
@@ -180,7 +180,7 @@ TEST(StuntCar, ShadowHidesWhenBothRearWheelsLeaveAndReturnsWithTheRearLeft) {
     EXPECT_FALSE(shadow->activeSelf());
     EXPECT_TRUE(t.car->shadowWasHidden());
     t.h.step(90, kFrame);
-    EXPECT_TRUE(t.car->groundedRR);
+    EXPECT_TRUE(t.car->groundedRearRight);
     EXPECT_FALSE(shadow->activeSelf());
     t.h.path("/Car/WheelRL")->component<rw::WheelCollider>()->setEnabled(true);
     t.h.step(5, kFrame);
