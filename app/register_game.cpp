@@ -10,6 +10,7 @@
 #include "objectives/components.h"
 #include "showroom/components.h"
 #include "vehicle/components.h"
+#include "vehicle/drive_actions.h"
 
 void registerAllComponents(rw::ClassRegistry& classes) {
     rw::registerEngineComponents(classes);
@@ -21,4 +22,5 @@ void registerAllComponents(rw::ClassRegistry& classes) {
     registerShowroomComponents(classes);
     registerAutopilotComponents(classes);
     registerHudComponents(classes);
+    actions::defineGameActions(classes.actions());
 }

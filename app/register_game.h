@@ -5,5 +5,6 @@ namespace rw {
 class ClassRegistry;
 }
 
-// Engine classes plus every game folder's classes.
+// Engine classes plus every game folder's classes, and the game's input
+// actions (vehicle/drive_actions.h).
 void registerAllComponents(rw::ClassRegistry& classes);

@@ -1,29 +1,10 @@
 #include "engine/action_map.h"
 
+#include <cassert>
+
 namespace rw {
 
 namespace {
-
-struct ActionInfo {
-    InputAction action;
-    std::string_view name, label;
-    ActionMap::Slots keys, pad;
-};
-
-// One row per action: its name, its label and its default bindings.
-const std::array<ActionInfo, kInputActionCount>& actionTable() {
-    static const std::array<ActionInfo, kInputActionCount> table{{
-        {InputAction::Accelerate, "accelerate", "Accelerate", {"Up", "W"}, {"righttrigger", "dpup"}},
-        {InputAction::Brake, "brake", "Brake / reverse", {"Down", "S"}, {"lefttrigger", "dpdown"}},
-        {InputAction::SteerLeft, "steer_left", "Steer left", {"Left", "A"}, {"leftx-", "dpleft"}},
-        {InputAction::SteerRight, "steer_right", "Steer right", {"Right", "D"}, {"leftx+", "dpright"}},
-        {InputAction::Handbrake, "handbrake", "Handbrake", {"Space", ""}, {"b", ""}},
-        {InputAction::Nitro, "nitro", "Nitro", {"Left Shift", ""}, {"a", ""}},
-        {InputAction::Camera, "camera", "Camera", {"C", ""}, {"y", ""}},
-        {InputAction::Pause, "pause", "Pause", {"Escape", "P"}, {"start", ""}},
-    }};
-    return table;
-}
 
 std::string_view trim(std::string_view s) {
     size_t b = s.find_first_not_of(" \t");
@@ -32,67 +13,73 @@ std::string_view trim(std::string_view s) {
     return s.substr(b, e - b + 1);
 }
 
+const std::vector<ActionDefinition> kNoActions;
+
 }  // namespace
 
-std::string_view actionName(InputAction a) { return actionTable()[size_t(a)].name; }
-std::string_view actionLabel(InputAction a) { return actionTable()[size_t(a)].label; }
-
-std::optional<InputAction> actionFromName(std::string_view name) {
-    for (const ActionInfo& i : actionTable())
-        if (i.name == name) return i.action;
-    return std::nullopt;
+ActionSet& ActionSet::define(ActionDefinition action) {
+    assert(!action.name.empty() && !find(action.name) && "an action is defined once, with a name");
+    actions_.push_back(std::move(action));
+    return *this;
 }
 
-const std::array<InputAction, kInputActionCount>& allActions() {
-    static const std::array<InputAction, kInputActionCount> all = [] {
-        std::array<InputAction, kInputActionCount> a{};
-        for (size_t i = 0; i < a.size(); ++i) a[i] = actionTable()[i].action;
-        return a;
-    }();
-    return all;
+const ActionDefinition* ActionSet::find(std::string_view name) const {
+    for (const ActionDefinition& a : actions_)
+        if (a.name == name) return &a;
+    return nullptr;
 }
 
-ActionMap ActionMap::defaults() {
-    ActionMap m;
-    for (const ActionInfo& i : actionTable()) {
-        m.slots_[size_t(i.action)][size_t(InputDevice::Key)] = i.keys;
-        m.slots_[size_t(i.action)][size_t(InputDevice::Pad)] = i.pad;
-    }
-    return m;
+ActionMap::ActionMap(const ActionSet& actions) : actions_(&actions) {
+    for (const ActionDefinition& a : actions.all()) slots_.push_back({a.keys, a.pad});
 }
 
-const ActionMap::Slots& ActionMap::bindings(InputAction a, InputDevice d) const {
-    return slots_[size_t(a)][size_t(d)];
+const std::vector<ActionDefinition>& ActionMap::actions() const {
+    return actions_ ? actions_->all() : kNoActions;
 }
 
-void ActionMap::bind(InputAction a, InputDevice d, size_t slot, const std::string& input) {
-    if (slot >= kBindingSlots) return;
+int ActionMap::indexOf(std::string_view action) const {
+    const auto& all = actions();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].name == action) return int(i);
+    return -1;
+}
+
+const ActionMap::Slots& ActionMap::bindings(std::string_view action, InputDevice d) const {
+    static const Slots kNone{};
+    int i = indexOf(action);
+    return i < 0 ? kNone : slots_[size_t(i)][size_t(d)];
+}
+
+void ActionMap::bind(std::string_view action, InputDevice d, size_t slot, const std::string& input) {
+    int i = indexOf(action);
+    if (i < 0 || slot >= kBindingSlots) return;
     if (!input.empty())
         for (auto& perAction : slots_)
             for (std::string& s : perAction[size_t(d)])
                 if (s == input) s.clear();
-    slots_[size_t(a)][size_t(d)][slot] = input;
+    slots_[size_t(i)][size_t(d)][slot] = input;
 }
 
-void ActionMap::setSlots(InputAction a, InputDevice d, const Slots& slots) {
-    for (size_t i = 0; i < kBindingSlots; ++i) bind(a, d, i, slots[i]);
+void ActionMap::setSlots(std::string_view action, InputDevice d, const Slots& slots) {
+    for (size_t i = 0; i < kBindingSlots; ++i) bind(action, d, i, slots[i]);
 }
 
-std::vector<InputAction> ActionMap::actionsFor(InputDevice d, std::string_view input) const {
-    std::vector<InputAction> out;
+std::vector<const ActionDefinition*> ActionMap::actionsFor(InputDevice d, std::string_view input) const {
+    std::vector<const ActionDefinition*> out;
     if (input.empty()) return out;
-    for (InputAction a : allActions())
-        for (const std::string& s : bindings(a, d))
+    const auto& all = actions();
+    for (size_t i = 0; i < all.size(); ++i)
+        for (const std::string& s : slots_[i][size_t(d)])
             if (s == input) {
-                out.push_back(a);
+                out.push_back(&all[i]);
                 break;
             }
     return out;
 }
 
-std::string ActionMap::formatSlots(InputAction a, InputDevice d) const {
+std::string ActionMap::formatSlots(std::string_view action, InputDevice d) const {
     std::string out;
-    for (const std::string& s : bindings(a, d)) {
+    for (const std::string& s : bindings(action, d)) {
         if (s.empty()) continue;
         if (!out.empty()) out += ", ";
         out += s;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/action_map.h"
 #include "engine/handle.h"
 #include "engine/routine.h"
 #include "engine/value.h"
@@ -290,9 +291,13 @@ private:
     ClassInfo& info_;
 };
 
-// The registry of every component class the engine can create by name.
+// The registry of every component class the engine can create by name,
+// and of the game's input actions (engine/action_map.h).
 class ClassRegistry {
 public:
+    ActionSet& actions() { return actions_; }
+    const ActionSet& actions() const { return actions_; }
+
     template <class C>
     void add() {
         auto info = std::make_unique<ClassInfo>();
@@ -314,6 +319,7 @@ public:
 private:
     void insert(std::unique_ptr<ClassInfo> info);
     std::unordered_map<std::string, std::unique_ptr<ClassInfo>> classes_;
+    ActionSet actions_;
 };
 
 }  // namespace rw

@@ -13,7 +13,7 @@
 //   6. delayed routines whose wait is over resume;
 //   7. late steps;
 //   8. objects destroyed during the frame are freed, and routines of freed
-//      objects dropped;
+//      objects dropped; the actions' presses have been seen;
 //   9. a scene load requested during the frame takes effect;
 //  10. the sound mix follows: listener at the main camera, the listener
 //      volume, the time scale and the player's volumes.
@@ -69,7 +69,8 @@ Engine::Engine(EngineOptions options, const ClassRegistry& classes)
             log->write(m);
         });
     }
-    config_ = std::make_unique<PlayerConfig>(options_.configPath, [this](const std::string& m) { log_->write(m); });
+    config_ = std::make_unique<PlayerConfig>(options_.configPath, [this](const std::string& m) { log_->write(m); },
+                                             &classes_.actions());
     // A first start writes the defaults out, so the player finds a file to edit.
     if (!config_->load() && !options_.configPath.empty()) config_->save();
     random_ = std::make_unique<Random>(options_.seed);
@@ -158,6 +159,7 @@ void Engine::runFrame(double realDt) {
         orphansChecked_ = scene_->membership();
     }
     if (tap_) tap_->frameEnded();
+    input_.endFrame();
 
     if (!pendingLoad_.empty()) {
         std::string name = std::move(pendingLoad_);

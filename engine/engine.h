@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/action_input.h"
 #include "engine/audio/audio_output.h"
 #include "engine/clock.h"
 #include "engine/platform.h"
@@ -63,6 +64,9 @@ public:
     SoundMixer& audio() { return *audio_; }
     // The player's settings (window, sound, controls); engine/player_config.h.
     PlayerConfig& config() { return *config_; }
+    // The game's actions as the player's devices hold them (engine/action_input.h).
+    ActionInput& input() { return input_; }
+    const ActionInput& input() const { return input_; }
     const ClassRegistry& classes() const { return classes_; }
     const EngineOptions& options() const { return options_; }
 
@@ -133,6 +137,7 @@ private:
     std::unique_ptr<AdNetworks> ads_;
     std::unique_ptr<SoundMixer> audio_;
     std::unique_ptr<PlayerConfig> config_;
+    ActionInput input_;
     std::string sceneName_;
     std::string pendingLoad_;
     std::string loadError_;

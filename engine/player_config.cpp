@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace rw {
@@ -70,8 +71,8 @@ Entry volume(std::string name, float PlayerSettings::*member) {
             [member](const PlayerSettings& s) { return unitText(s.*member); }};
 }
 
-Entry binding(InputAction a, InputDevice d) {
-    std::string name = std::string(d == InputDevice::Key ? "key." : "pad.") + std::string(actionName(a));
+Entry binding(const std::string& a, InputDevice d) {
+    std::string name = std::string(d == InputDevice::Key ? "key." : "pad.") + a;
     return {name,
             [a, d](PlayerSettings& s, std::string_view v) {
                 auto slots = ActionMap::parseSlots(v);
@@ -82,8 +83,9 @@ Entry binding(InputAction a, InputDevice d) {
             [a, d](const PlayerSettings& s) { return s.controls.formatSlots(a, d); }};
 }
 
-// Every entry, in the file's order; written once, read by all of the above.
-const std::vector<Entry>& entries() {
+// Every entry but the bindings, in the file's order; written once, read by
+// all of the above.
+const std::vector<Entry>& fixedEntries() {
     static const std::vector<Entry> all = [] {
         std::vector<Entry> e;
         e.push_back({"resolution",
@@ -114,17 +116,24 @@ const std::vector<Entry>& entries() {
         e.push_back(flag("show_ghost", &PlayerSettings::showGhost));
         e.push_back(flag("rumble", &PlayerSettings::rumble));
         e.push_back(flag("pause_on_focus_loss", &PlayerSettings::pauseOnFocusLoss));
-        for (InputAction a : allActions()) e.push_back(binding(a, InputDevice::Key));
-        for (InputAction a : allActions()) e.push_back(binding(a, InputDevice::Pad));
         return e;
     }();
     return all;
 }
 
-const Entry* findEntry(std::string_view name) {
-    for (const Entry& e : entries())
-        if (e.name == name) return &e;
-    return nullptr;
+// The fixed entries, then the keys and the pads of the game's actions.
+std::vector<Entry> entries(const ActionSet* actions) {
+    std::vector<Entry> e = fixedEntries();
+    if (!actions) return e;
+    for (const ActionDefinition& a : actions->all()) e.push_back(binding(a.name, InputDevice::Key));
+    for (const ActionDefinition& a : actions->all()) e.push_back(binding(a.name, InputDevice::Pad));
+    return e;
+}
+
+std::optional<Entry> findEntry(std::string_view name, const ActionSet* actions) {
+    for (Entry& e : entries(actions))
+        if (e.name == name) return std::move(e);
+    return std::nullopt;
 }
 
 constexpr const char* kHeader =
@@ -137,25 +146,32 @@ constexpr const char* kHeader =
 
 std::string_view qualityName(RenderQuality q) { return q == RenderQuality::Low ? "low" : "high"; }
 
-PlayerConfig::PlayerConfig(std::string path, Tell tell) : path_(std::move(path)), tell_(std::move(tell)) {}
+PlayerConfig::PlayerConfig(std::string path, Tell tell, const ActionSet* actions)
+    : path_(std::move(path)), tell_(std::move(tell)), actions_(actions), settings_(defaults()) {}
+
+PlayerSettings PlayerConfig::defaults() const {
+    PlayerSettings s;
+    if (actions_) s.controls = ActionMap(*actions_);
+    return s;
+}
 
 void PlayerConfig::tell(const std::string& line) const {
     if (tell_) tell_(line);
 }
 
-std::vector<std::string> PlayerConfig::entryNames() {
+std::vector<std::string> PlayerConfig::entryNames() const {
     std::vector<std::string> names;
-    for (const Entry& e : entries()) names.push_back(e.name);
+    for (const Entry& e : entries(actions_)) names.push_back(e.name);
     return names;
 }
 
 std::string PlayerConfig::get(const std::string& name) const {
-    const Entry* e = findEntry(name);
+    const std::optional<Entry> e = findEntry(name, actions_);
     return e ? e->write(settings_) : "";
 }
 
 std::string PlayerConfig::set(const std::string& name, const std::string& value) {
-    const Entry* e = findEntry(name);
+    const std::optional<Entry> e = findEntry(name, actions_);
     if (!e) return "no setting named " + name;
     PlayerSettings next = settings_;
     if (!e->read(next, trim(value))) return "setting " + name + " cannot take \"" + value + "\"";
@@ -165,12 +181,12 @@ std::string PlayerConfig::set(const std::string& name, const std::string& value)
 
 std::string PlayerConfig::toText() const {
     std::string out = kHeader;
-    for (const Entry& e : entries()) out += e.name + " = " + e.write(settings_) + "\n";
+    for (const Entry& e : entries(actions_)) out += e.name + " = " + e.write(settings_) + "\n";
     return out;
 }
 
 void PlayerConfig::fromText(const std::string& text) {
-    settings_ = PlayerSettings{};
+    settings_ = defaults();
     std::istringstream in(text);
     std::string raw;
     for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
@@ -185,7 +201,7 @@ void PlayerConfig::fromText(const std::string& text) {
         }
         std::string name(trim(line.substr(0, eq)));
         std::string_view value = trim(line.substr(eq + 1));
-        const Entry* e = findEntry(name);
+        const std::optional<Entry> e = findEntry(name, actions_);
         if (!e) {
             tell("Settings " + where + ": unknown setting \"" + name + "\"; skipped");
             continue;
@@ -201,7 +217,7 @@ void PlayerConfig::fromText(const std::string& text) {
 }
 
 bool PlayerConfig::load() {
-    settings_ = PlayerSettings{};
+    settings_ = defaults();
     if (path_.empty()) return false;
     std::ifstream f(path_, std::ios::binary);
     if (!f) return false;

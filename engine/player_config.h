@@ -29,7 +29,7 @@ struct PlayerSettings {
     bool showGhost = true;
     bool rumble = true;
     bool pauseOnFocusLoss = true;
-    ActionMap controls = ActionMap::defaults();
+    ActionMap controls;  // the game's actions' bindings
 
     bool operator==(const PlayerSettings&) const = default;
 };
@@ -39,7 +39,9 @@ public:
     using Tell = std::function<void(const std::string&)>;
 
     // `path` "" keeps the settings in memory only (tests, headless runs).
-    explicit PlayerConfig(std::string path = "", Tell tell = nullptr);
+    // `actions`, the game's, outlive the config; their bindings are entries
+    // "key.NAME" and "pad.NAME".
+    explicit PlayerConfig(std::string path = "", Tell tell = nullptr, const ActionSet* actions = nullptr);
 
     PlayerSettings& settings() { return settings_; }
     const PlayerSettings& settings() const { return settings_; }
@@ -54,7 +56,9 @@ public:
     // The entries by name, as text, for the driver and tools: every name in
     // file order; one entry's value ("" for an unknown name); setting one
     // from text ("" or why it was refused; the settings are unchanged then).
-    static std::vector<std::string> entryNames();
+    std::vector<std::string> entryNames() const;
+    // The settings of a file that says nothing.
+    PlayerSettings defaults() const;
     std::string get(const std::string& name) const;
     std::string set(const std::string& name, const std::string& value);
 
@@ -68,6 +72,7 @@ private:
 
     std::string path_;
     Tell tell_;
+    const ActionSet* actions_ = nullptr;
     PlayerSettings settings_;
 };
 

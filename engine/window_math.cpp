@@ -13,7 +13,6 @@ namespace rw {
 namespace {
 constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
 
-float clampUnit(float v) { return std::clamp(v, -1.0f, 1.0f); }
 }  // namespace
 
 Mat4 Mat4::operator*(const Mat4& o) const {
@@ -183,24 +182,5 @@ double clampFrameTime(double seconds) {
 
 double framePeriod(int targetFrameRate) { return targetFrameRate > 0 ? 1.0 / targetFrameRate : 0.0; }
 
-DriveInput mapDriveInput(const DriveControls& c, float forwardSpeed) {
-    DriveInput in;
-    float accel = std::max(c.accelerate ? 1.0f : 0.0f, std::clamp(c.rightTrigger, 0.0f, 1.0f));
-    float back = std::max(c.reverse ? 1.0f : 0.0f, std::clamp(c.leftTrigger, 0.0f, 1.0f));
-    in.throttle = accel;
-    if (back > 0) {
-        if (forwardSpeed > kReverseBelowSpeed) {
-            in.brake = back;
-        } else if (accel == 0) {
-            in.throttle = -back;
-        }
-    }
-    float stick = std::fabs(c.stickX) < kStickDeadZone ? 0.0f : clampUnit(c.stickX);
-    float keys = (c.right ? 1.0f : 0.0f) - (c.left ? 1.0f : 0.0f);
-    in.steer = clampUnit(keys + stick);
-    in.handbrake = c.handbrake;
-    in.nitro = c.nitro;
-    return in;
-}
 
 }  // namespace rw

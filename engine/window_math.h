@@ -2,8 +2,7 @@
 // The arithmetic of the windowed front end, kept apart from SDL and OpenGL
 // so it can be tested without a display: the camera's view and projection
 // for our left-handed space, model matrices, the nesting of UI rectangles,
-// which UI area a tap lands on, the sky colour, frame pacing and the mapping
-// of keys and gamepad to driving input.
+// which UI area a tap lands on, the sky colour, and frame pacing.
 //
 // Space is left-handed, y up, z forward, x right. A camera looks along its
 // own +z with +x to the right of the screen and +y up, so the view space is
@@ -93,29 +92,5 @@ constexpr double kMaxFrameTime = 0.1;
 double clampFrameTime(double seconds);
 // Seconds each frame should last for a target frame rate (0: no cap).
 double framePeriod(int targetFrameRate);
-
-// What the player holds down, from the keyboard and the first gamepad.
-struct DriveControls {
-    bool accelerate = false, reverse = false, left = false, right = false;
-    bool handbrake = false, nitro = false;
-    float stickX = 0;        // -1 .. 1, left stick
-    float rightTrigger = 0;  // 0 .. 1, accelerates
-    float leftTrigger = 0;   // 0 .. 1, brakes, then reverses
-};
-
-// Input for a vehicle controller: throttle -1 (reverse) .. 1, steer
-// -1 (left) .. 1 (right), brake 0 .. 1.
-struct DriveInput {
-    float throttle = 0, steer = 0, brake = 0;
-    bool handbrake = false, nitro = false;
-    bool operator==(const DriveInput&) const = default;
-};
-
-// The reverse pedal brakes while the car still rolls forward faster than
-// this (metres per second), and drives it backwards once it has stopped.
-constexpr float kReverseBelowSpeed = 1.0f;
-// Stick travel ignored around the centre.
-constexpr float kStickDeadZone = 0.15f;
-DriveInput mapDriveInput(const DriveControls& c, float forwardSpeed);
 
 }  // namespace rw

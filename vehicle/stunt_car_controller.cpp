@@ -3,10 +3,13 @@
 #include "engine/engine.h"
 #include "engine/physics/chase_camera.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "progress/scene_names.h"
+#include "vehicle/drive_actions.h"
 #include "vehicle/handle_tyre.h"
 
 namespace {
@@ -30,6 +33,21 @@ void StuntCarController::declare(rw::ClassBuilder<StuntCarController>& c) {
 }
 
 void StuntCarController::endPullIn() { pullingIn = true; }
+
+// The player's controls, while a device feeds the actions (the window):
+// only the car being driven takes them.
+void StuntCarController::controlsStep() {
+    const rw::ActionInput& input = engine().input();
+    if (!input.live() || engine().physics().firstRunningVehicle() != this) return;
+    rw::RigidBody* rb = body();
+    const float forwardSpeed = rb ? rw::dot(rb->velocity(), transform().forward()) : 0.0f;
+    const DriveInput in = mapDriveInput(readDriveControls(input), forwardSpeed);
+    throttle = in.throttle;
+    steer = in.steer;
+    brake = in.brake;
+    handbrake = in.handbrake;
+    nitro = in.nitro;
+}
 
 void StuntCarController::startLookups() {
     rw::Scene& scene = engine().scene();

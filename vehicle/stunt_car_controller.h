@@ -44,6 +44,7 @@ public:
 protected:
     void startLookups() override;
     void frameBegin() override;
+    void controlsStep() override;
     float measureSpeed(float metresPerSecond) override;
     void wheelGroundQueried(rw::WheelSlot slot, bool hit) override;
     void carTriggerEntered(const rw::TriggerContact& c) override;

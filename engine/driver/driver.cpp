@@ -306,11 +306,11 @@ void addCoreCommands(Driver::Impl& d) {
         PlayerConfig& cfg = d.engine.config();
         if (c.args.empty()) {
             Json all = Json::object();
-            for (const std::string& name : PlayerConfig::entryNames()) all[name] = cfg.get(name);
+            for (const std::string& name : cfg.entryNames()) all[name] = cfg.get(name);
             return Json{{"settings", all}, {"file", cfg.path()}};
         }
         if (c.args.size() == 2 && c.args[0] == "get") {
-            const auto names = PlayerConfig::entryNames();
+            const auto names = cfg.entryNames();
             if (std::find(names.begin(), names.end(), c.args[1]) == names.end())
                 throw DriverError("no setting named " + c.args[1]);
             return Json{{"value", cfg.get(c.args[1])}};

@@ -139,6 +139,7 @@ VehiclePilot* VehicleController::pilot() const {
 
 void VehicleController::physicsStep() {
     if (VehiclePilot* p = pilot()) p->pilotStep(*this);
+    else controlsStep();
     RigidBody* rb = body();
     if (!rb) return;
     tapInput(InputPoint::Physics);

@@ -30,7 +30,7 @@ class VehicleController;
 
 // Code that drives a car in place of the player's controls (an autopilot):
 // a component that the car asks for its input at the start of each of its
-// physics steps. The window leaves a piloted car's input alone.
+// physics steps, in place of the game's reading of the player's controls.
 class VehiclePilot {
 public:
     virtual void pilotStep(VehicleController& car) = 0;
@@ -100,6 +100,9 @@ protected:
     virtual void startLookups() {}
     // Start of the per-frame update, before input handling.
     virtual void frameBegin() {}
+    // Start of each physics step that no pilot drives: the game's reading
+    // of the player's controls into the input.
+    virtual void controlsStep() {}
     // The speed used by the engine, gearbox and displays, from the body's
     // speed in metres per second.
     virtual float measureSpeed(float metresPerSecond) { return metresPerSecond * 3.6f; }

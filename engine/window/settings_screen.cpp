@@ -76,6 +76,28 @@ SettingsScreen::Changes SettingsScreen::draw(Engine& engine, float width, float 
     float column = ImGui::GetContentRegionAvail().x * 0.37f;
 
     ImGui::BeginChild("left", ImVec2(column, -ImGui::GetFrameHeightWithSpacing() * 1.4f));
+    changes.display = drawDisplayAndPlay(engine, column, resolutions);
+    ImGui::EndChild();
+
+    ImGui::SameLine();
+    ImGui::BeginChild("right", ImVec2(0, -ImGui::GetFrameHeightWithSpacing() * 1.4f));
+    drawControls(s.controls);
+    ImGui::EndChild();
+
+    if (ImGui::Button("Close", ImVec2(ImGui::GetContentRegionAvail().x * 0.25f, 0))) keepOpen = false;
+    ImGui::SameLine();
+    ImGui::TextDisabled("Saved to %s", config.path().empty() ? "(nowhere: no settings file)" : config.path().c_str());
+    ImGui::End();
+    if (!keepOpen) close(engine);
+    return changes;
+}
+
+// The left column: display, sound and play settings, and the progress reset.
+// True when a display setting changed.
+bool SettingsScreen::drawDisplayAndPlay(Engine& engine, float column, const std::vector<std::string>& resolutions) {
+    PlayerConfig& config = engine.config();
+    PlayerSettings& s = config.settings();
+    bool display = false;
     ImGui::TextDisabled("Display");
     std::string current = config.get("resolution");
     ImGui::SetNextItemWidth(column * 0.55f);
@@ -83,12 +105,12 @@ SettingsScreen::Changes SettingsScreen::draw(Engine& engine, float width, float 
         for (const std::string& r : resolutions)
             if (ImGui::Selectable(r.c_str(), r == current) && r != current) {
                 config.set("resolution", r);
-                changes.display = true;
+                display = true;
             }
         ImGui::EndCombo();
     }
-    changes.display |= ImGui::Checkbox("Fullscreen (F11)", &s.fullscreen);
-    changes.display |= ImGui::Checkbox("Vertical sync", &s.vsync);
+    display |= ImGui::Checkbox("Fullscreen (F11)", &s.fullscreen);
+    display |= ImGui::Checkbox("Vertical sync", &s.vsync);
     int quality = s.quality == RenderQuality::High ? 1 : 0;
     ImGui::Text("Quality");
     ImGui::SameLine();
@@ -124,15 +146,16 @@ SettingsScreen::Changes SettingsScreen::draw(Engine& engine, float width, float 
             if (ImGui::Button("No, keep")) confirmReset_ = false;
         }
     }
-    ImGui::EndChild();
+    return display;
+}
 
-    ImGui::SameLine();
-    ImGui::BeginChild("right", ImVec2(0, -ImGui::GetFrameHeightWithSpacing() * 1.4f));
+// The right column: every action of the game with its two keys and two
+// gamepad inputs.
+void SettingsScreen::drawControls(ActionMap& map) {
     ImGui::TextDisabled(capture_ ? (capture_->device == InputDevice::Key
                                         ? "Press a key (Esc cancels, Delete empties the slot)"
                                         : "Press a gamepad button or move a stick or trigger (Esc cancels)")
                                  : "Controls: pick a slot, then press the key or button");
-    ActionMap& map = s.controls;
     if (ImGui::BeginTable("controls", 5, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
         ImGui::TableSetupColumn("Action", ImGuiTableColumnFlags_WidthStretch, 1.3f);
         ImGui::TableSetupColumn("Key", ImGuiTableColumnFlags_WidthStretch, 1);
@@ -140,11 +163,12 @@ SettingsScreen::Changes SettingsScreen::draw(Engine& engine, float width, float 
         ImGui::TableSetupColumn("Gamepad", ImGuiTableColumnFlags_WidthStretch, 1);
         ImGui::TableSetupColumn("Gamepad 2", ImGuiTableColumnFlags_WidthStretch, 1);
         ImGui::TableHeadersRow();
-        for (InputAction a : allActions()) {
+        for (const ActionDefinition& action : map.actions()) {
+            const std::string& a = action.name;
             ImGui::TableNextRow();
             ImGui::TableNextColumn();
             ImGui::AlignTextToFramePadding();
-            ImGui::TextUnformatted(std::string(actionLabel(a)).c_str());
+            ImGui::TextUnformatted(action.label.c_str());
             for (InputDevice d : {InputDevice::Key, InputDevice::Pad})
                 for (size_t i = 0; i < kBindingSlots; ++i) {
                     ImGui::TableNextColumn();
@@ -152,7 +176,7 @@ SettingsScreen::Changes SettingsScreen::draw(Engine& engine, float width, float 
                     const std::string& bound = map.bindings(a, d)[i];
                     std::string shown = d == InputDevice::Key ? keyLabel(bound) : padInputLabel(bound, padStyle_);
                     std::string label = (waiting ? std::string("...") : bound.empty() ? std::string("-") : shown) +
-                                        "##" + std::string(actionName(a)) + (d == InputDevice::Key ? "k" : "p") +
+                                        "##" + a + (d == InputDevice::Key ? "k" : "p") +
                                         std::to_string(i);
                     if (waiting) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.85f, 0.5f, 0.1f, 1));
                     if (ImGui::Button(label.c_str(), ImVec2(-1, 0))) capture_ = Slot{a, d, i};
@@ -161,15 +185,7 @@ SettingsScreen::Changes SettingsScreen::draw(Engine& engine, float width, float 
         }
         ImGui::EndTable();
     }
-    if (ImGui::Button("Default controls")) map = ActionMap::defaults();
-    ImGui::EndChild();
-
-    if (ImGui::Button("Close", ImVec2(ImGui::GetContentRegionAvail().x * 0.25f, 0))) keepOpen = false;
-    ImGui::SameLine();
-    ImGui::TextDisabled("Saved to %s", config.path().empty() ? "(nowhere: no settings file)" : config.path().c_str());
-    ImGui::End();
-    if (!keepOpen) close(engine);
-    return changes;
+    if (ImGui::Button("Default controls")) map = map.defaults();
 }
 
 }  // namespace rw

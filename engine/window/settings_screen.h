@@ -44,8 +44,11 @@ public:
     Changes draw(Engine& engine, float width, float height, const std::vector<std::string>& resolutions);
 
 private:
+    bool drawDisplayAndPlay(Engine& engine, float column, const std::vector<std::string>& resolutions);
+    void drawControls(ActionMap& map);
+
     struct Slot {
-        InputAction action;
+        std::string action;
         InputDevice device;
         size_t slot;
     };

@@ -69,13 +69,11 @@ WindowEvents::~WindowEvents() {
     for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
 }
 
-void WindowEvents::pressed(const std::vector<InputAction>& actions) {
-    for (InputAction a : actions) {
-        if (a == InputAction::Pause) {
-            if (!pressShortcut(engine_, "pause")) pressShortcut(engine_, "back");
-        } else if (a == InputAction::Camera) {
-            pressShortcut(engine_, "camera");
-        }
+void WindowEvents::pressed(const std::vector<const ActionDefinition*>& actions) {
+    for (const ActionDefinition* a : actions) {
+        engine_.input().press(a->name);
+        for (const std::string& shortcut : a->shortcuts)
+            if (pressShortcut(engine_, shortcut)) break;
     }
 }
 
@@ -112,8 +110,8 @@ void WindowEvents::handleKey(const SDL_Event& e, UiLayer& ui, SettingsScreen& se
         return;  // the screen has the keyboard
     }
     // Held keys are kept under a menu too, so a key held as the menu goes
-    // (the throttle before Start) drives at once; the car gets nothing
-    // while a menu is up (feedVehicle).
+    // (the throttle before Start) drives at once; the actions get nothing
+    // while a menu is up (feedActions).
     if (std::find(keys_.begin(), keys_.end(), name) == keys_.end()) keys_.push_back(name);
     if (ui.menuUp()) {
         switch (code) {
@@ -127,11 +125,8 @@ void WindowEvents::handleKey(const SDL_Event& e, UiLayer& ui, SettingsScreen& se
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:
         case SDL_SCANCODE_SPACE: ui.pressFocus(); return;
-        default: break;
+        default: break;  // other keys keep their shortcuts (Esc goes back)
         }
-        // Other keys keep their actions (Esc goes back).
-        pressed(engine_.config().settings().controls.actionsFor(InputDevice::Key, name));
-        return;
     }
     pressed(engine_.config().settings().controls.actionsFor(InputDevice::Key, name));
 }
@@ -238,6 +233,7 @@ WindowEvents::Requests WindowEvents::poll(UiLayer& ui, SettingsScreen& settings)
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 keys_.clear();
+                engine_.input().release();
                 ui.pointerCancelled();
                 if (engine_.config().settings().pauseOnFocusLoss && pressShortcut(engine_, "pause"))
                     engine_.log().write("Paused: the window lost focus");
@@ -252,7 +248,7 @@ WindowEvents::Requests WindowEvents::poll(UiLayer& ui, SettingsScreen& settings)
     return out;
 }
 
-float WindowEvents::held(InputAction a, bool analog) const {
+float WindowEvents::held(const std::string& a, bool analog) const {
     const ActionMap& map = engine_.config().settings().controls;
     float v = 0;
     if (!analog)
@@ -272,20 +268,12 @@ float WindowEvents::held(InputAction a, bool analog) const {
     return v;
 }
 
-DriveControls WindowEvents::read() const {
-    auto digital = [&](InputAction a) { return held(a, false) > 0; };
-    auto analog = [&](InputAction a) { return held(a, true); };
-    DriveControls c;
-    c.accelerate = digital(InputAction::Accelerate);
-    c.reverse = digital(InputAction::Brake);
-    c.left = digital(InputAction::SteerLeft);
-    c.right = digital(InputAction::SteerRight);
-    c.handbrake = digital(InputAction::Handbrake) || analog(InputAction::Handbrake) > 0.5f;
-    c.nitro = digital(InputAction::Nitro) || analog(InputAction::Nitro) > 0.5f;
-    c.rightTrigger = analog(InputAction::Accelerate);
-    c.leftTrigger = analog(InputAction::Brake);
-    c.stickX = analog(InputAction::SteerRight) - analog(InputAction::SteerLeft);
-    return c;
+void WindowEvents::feedActions() {
+    ActionInput& input = engine_.input();
+    input.setLive(true);
+    // A menu over the road (the garage, a dialog) takes the keys and pads.
+    for (const ActionDefinition& a : engine_.config().settings().controls.actions())
+        input.setState(a.name, !menuUp_ && held(a.name, false) > 0, menuUp_ ? 0.0f : held(a.name, true));
 }
 
 void WindowEvents::rumble(float strength, int milliseconds) {
@@ -295,30 +283,16 @@ void WindowEvents::rumble(float strength, int milliseconds) {
         if (SDL_GameControllerHasRumble(pad)) SDL_GameControllerRumble(pad, level, level, Uint32(milliseconds));
 }
 
-void WindowEvents::feedVehicle(double dt) {
+void WindowEvents::watchVehicle(double dt) {
     VehicleController* car = engine_.physics().firstRunningVehicle();
-    // A car driven by code (an autopilot) takes no input from the player.
+    // A car driven by code (an autopilot) is not the player's to feel.
     if (!car || car->pilot()) {
         car_ = {};
         rumbleWatch_.reset();
         return;
     }
-    const Transform& t = car->object().transform();
-    Vec3 pos = t.position();
-    float forwardSpeed = 0;
-    bool sameCar = car_ == car->object().ref();
-    if (sameCar && dt > 0) forwardSpeed = dot(pos - lastPos_, t.forward()) / float(dt);
-    if (!sameCar) rumbleWatch_.reset();
+    if (car_ != car->object().ref()) rumbleWatch_.reset();
     car_ = car->object().ref();
-    lastPos_ = pos;
-    // A menu over the road (the garage, a dialog) takes the keys and pads.
-    DriveInput in = mapDriveInput(menuUp_ ? DriveControls{} : read(), forwardSpeed);
-    car->throttle = in.throttle;
-    car->steer = in.steer;
-    car->brake = in.brake;
-    car->handbrake = in.handbrake;
-    car->nitro = in.nitro;
-
     if (pads_.empty()) return;
     bool grounded = false;
     for (WheelSlot w : {WheelSlot::FrontLeft, WheelSlot::FrontRight, WheelSlot::RearLeft, WheelSlot::RearRight})

@@ -1,16 +1,17 @@
 #pragma once
 // The window's events: SDL's queue each frame (quit, pointer, keys, focus,
 // gamepads coming and going), read through the player's action map
-// (engine/action_map.h) with SDL's game controller database; the held
-// actions feed the car being driven, the pressed ones press the scene's
-// buttons of that shortcut ("pause", else "back"; "camera"), and the
-// window's own keys ask for fullscreen (F11, Alt+Enter) and a screenshot
-// (F12). Pads rumble on landings and crashes when the setting allows.
+// (engine/action_map.h) with SDL's game controller database into the
+// engine's actions (engine/action_input.h), which the game's components
+// read; a press also presses the scene's buttons of the action's
+// shortcuts. The window's own keys ask for fullscreen (F11, Alt+Enter) and
+// a screenshot (F12). Pads rumble on landings and crashes when the setting
+// allows.
 //
 // While a menu is up (UiLayer::menuUp) the keys and pads work its focus
-// instead of the car: arrows, Tab/Shift+Tab, the d-pad and the left stick
-// move it; Return, Space and the pad's A press; Esc, B and Start go back
-// (the "pause" action: the pause button, else the "back" one). Inside the
+// instead of the game's actions: arrows, Tab/Shift+Tab, the d-pad and the
+// left stick move it; Return, Space and the pad's A press; Esc, B and
+// Start go back (the pause shortcut, else the back one). Inside the
 // settings screen ImGui's own navigation does the same.
 
 #include <string>
@@ -47,31 +48,29 @@ public:
     // Takes every queued event. Pointer events go to `ui` unless the
     // settings screen is up; inputs to bind go to the screen.
     Requests poll(UiLayer& ui, SettingsScreen& settings);
-    // Hands the held actions to the first running vehicle controller, and
-    // rumbles the pads when it lands or crashes.
-    void feedVehicle(double dt);
+    // Hands what the keys and pads hold to the engine's actions, before
+    // each frame.
+    void feedActions();
+    // Rumbles the pads when the first running car lands or crashes.
+    void watchVehicle(double dt);
 
 private:
     void handleKey(const SDL_Event& e, UiLayer& ui, SettingsScreen& settings, Requests& out);
     void handlePad(const SDL_Event& e, UiLayer& ui, SettingsScreen& settings);
     // The pad's own labels for the settings screen, from the newest pad.
     void showPadStyle(SettingsScreen& settings) const;
-    void pressed(const std::vector<InputAction>& actions);
+    void pressed(const std::vector<const ActionDefinition*>& actions);
     // 0 .. 1: how far the action's inputs are held; `analog` counts only
     // stick and trigger axes, otherwise only keys and buttons.
-    float held(InputAction a, bool analog) const;
-    DriveControls read() const;
+    float held(const std::string& action, bool analog) const;
     void rumble(float strength, int milliseconds);
 
     Engine& engine_;
     std::vector<std::string> keys_;  // key names held down
     std::vector<_SDL_GameController*> pads_;
-    // The car fed last frame and where it was, to tell its speed along its
-    // forward axis (which decides whether the reverse pedal brakes or reverses).
-    ObjectRef car_;
-    Vec3 lastPos_;
+    ObjectRef car_;  // the car watched last frame
     RumbleWatch rumbleWatch_;
-    bool menuUp_ = true;  // from the last layout: no input reaches the car
+    bool menuUp_ = true;  // from the last layout: the actions get nothing
     // The left stick moves the focus once per push: -1, 0 or 1 on each axis.
     int stickX_ = 0, stickY_ = 0;
 };

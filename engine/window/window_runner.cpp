@@ -125,7 +125,8 @@ int runWindow(Engine& engine, const WindowOptions& options) {
             config.save();
         }
         for (int i = 0; i < gameFrames; ++i) {
-            events.feedVehicle(dt);
+            events.feedActions();
+            events.watchVehicle(dt);
             engine.runFrame(dt);
             if (engine.quitRequested()) return 0;
         }

@@ -37,15 +37,34 @@ std::string readAll(const fs::path& p) {
 }
 
 using rw::ActionMap;
-using rw::InputAction;
 using rw::InputDevice;
 using rw::PlayerConfig;
 using rw::PlayerSettings;
 
+// A game's actions, as a game defines them at start-up.
+const rw::ActionSet& testActions() {
+    static const rw::ActionSet set = [] {
+        rw::ActionSet s;
+        s.define({"accelerate", "Accelerate", {"Up", "W"}, {"righttrigger", "dpup"}, {}});
+        s.define({"brake", "Brake / reverse", {"Down", "S"}, {"lefttrigger", "dpdown"}, {}});
+        s.define({"nitro", "Nitro", {"Left Shift", ""}, {"a", ""}, {}});
+        s.define({"camera", "Camera", {"C", ""}, {"y", ""}, {"camera"}});
+        s.define({"pause", "Pause", {"Escape", "P"}, {"start", ""}, {"pause", "back"}});
+        return s;
+    }();
+    return set;
+}
+
+std::vector<std::string> names(const std::vector<const rw::ActionDefinition*>& actions) {
+    std::vector<std::string> out;
+    for (const rw::ActionDefinition* a : actions) out.push_back(a->name);
+    return out;
+}
+
 TEST(PlayerConfig, EveryEntrySurvivesASaveAndALoad) {
     TempDir dir;
     std::string path = (dir.path / "sub" / "settings.conf").string();
-    PlayerConfig a(path);
+    PlayerConfig a(path, nullptr, &testActions());
     PlayerSettings& s = a.settings();
     s.width = 1920;
     s.height = 1080;
@@ -58,13 +77,13 @@ TEST(PlayerConfig, EveryEntrySurvivesASaveAndALoad) {
     s.showGhost = false;
     s.rumble = false;
     s.pauseOnFocusLoss = false;
-    s.controls.bind(InputAction::Nitro, InputDevice::Key, 1, "Right Shift");
-    s.controls.bind(InputAction::Camera, InputDevice::Pad, 0, "rightshoulder");
-    s.controls.clear(InputAction::Pause, InputDevice::Key, 1);
+    s.controls.bind("nitro", InputDevice::Key, 1, "Right Shift");
+    s.controls.bind("camera", InputDevice::Pad, 0, "rightshoulder");
+    s.controls.clear("pause", InputDevice::Key, 1);
     ASSERT_EQ(a.save(), "");
     EXPECT_FALSE(fs::exists(path + ".tmp"));
 
-    PlayerConfig b(path);
+    PlayerConfig b(path, nullptr, &testActions());
     EXPECT_TRUE(b.load());
     EXPECT_EQ(b.settings(), s);
     EXPECT_NE(b.settings(), PlayerSettings{});
@@ -78,7 +97,7 @@ TEST(PlayerConfig, EveryEntrySurvivesASaveAndALoad) {
 
 TEST(PlayerConfig, DamagedAndUnknownLinesKeepTheirDefaultsAndAreTold) {
     std::vector<std::string> told;
-    PlayerConfig c("", [&](const std::string& m) { told.push_back(m); });
+    PlayerConfig c("", [&](const std::string& m) { told.push_back(m); }, &testActions());
     c.fromText("# a comment\n"
                "vsync = false\n"
                "fullscreen = maybe\n"
@@ -91,7 +110,7 @@ TEST(PlayerConfig, DamagedAndUnknownLinesKeepTheirDefaultsAndAreTold) {
                "just words\n"
                "effects_volume = 0.3\n"
                "\xff\xfe = \x01\n");
-    PlayerSettings want;
+    PlayerSettings want = c.defaults();
     want.vsync = false;
     want.effectsVolume = 0.3f;
     EXPECT_EQ(c.settings(), want);
@@ -102,20 +121,20 @@ TEST(PlayerConfig, DamagedAndUnknownLinesKeepTheirDefaultsAndAreTold) {
 
 TEST(PlayerConfig, MissingOrUnreadableFilesGiveDefaultsAndAFailedSaveIsTold) {
     TempDir dir;
-    PlayerConfig missing((dir.path / "none.conf").string());
+    PlayerConfig missing((dir.path / "none.conf").string(), nullptr, &testActions());
     missing.settings().vsync = false;
     EXPECT_FALSE(missing.load());
-    EXPECT_EQ(missing.settings(), PlayerSettings{});
+    EXPECT_EQ(missing.settings(), missing.defaults());
 
     std::ofstream(dir.path / "file") << "x";
     std::vector<std::string> told;
-    PlayerConfig blocked((dir.path / "file" / "settings.conf").string(), [&](const std::string& m) { told.push_back(m); });
+    PlayerConfig blocked((dir.path / "file" / "settings.conf").string(), [&](const std::string& m) { told.push_back(m); }, &testActions());
     EXPECT_NE(blocked.save(), "");
     EXPECT_EQ(told.size(), 1u);
 }
 
 TEST(PlayerConfig, SetRefusesWhatDoesNotReadAndLeavesTheSettingsAlone) {
-    PlayerConfig c;
+    PlayerConfig c("", nullptr, &testActions());
     EXPECT_EQ(c.set("resolution", "800x600"), "");
     EXPECT_EQ(c.settings().width, 800);
     EXPECT_NE(c.set("resolution", "800x"), "");
@@ -123,39 +142,40 @@ TEST(PlayerConfig, SetRefusesWhatDoesNotReadAndLeavesTheSettingsAlone) {
     EXPECT_EQ(c.get("resolution"), "800x600");
     EXPECT_EQ(c.set("key.brake", " Down , Left Ctrl "), "");
     EXPECT_EQ(c.get("key.brake"), "Down, Left Ctrl");
-    for (const std::string& name : PlayerConfig::entryNames()) EXPECT_NE(c.get(name), "") << name;
+    for (const std::string& name : c.entryNames()) EXPECT_NE(c.get(name), "") << name;
 }
 
 TEST(ActionMap, RemappingMovesAnInputAndLookupFollows) {
-    ActionMap m = ActionMap::defaults();
-    EXPECT_EQ(m.actionsFor(InputDevice::Key, "Up"), std::vector{InputAction::Accelerate});
-    EXPECT_EQ(m.actionsFor(InputDevice::Pad, "start"), std::vector{InputAction::Pause});
+    ActionMap m(testActions());
+    EXPECT_EQ(names(m.actionsFor(InputDevice::Key, "Up")), std::vector<std::string>{"accelerate"});
+    EXPECT_EQ(names(m.actionsFor(InputDevice::Pad, "start")), std::vector<std::string>{"pause"});
     EXPECT_TRUE(m.actionsFor(InputDevice::Key, "").empty());
 
     // A key taken by another action leaves it: one press, one action.
-    m.bind(InputAction::Nitro, InputDevice::Key, 0, "Up");
-    EXPECT_EQ(m.actionsFor(InputDevice::Key, "Up"), std::vector{InputAction::Nitro});
-    EXPECT_EQ(m.formatSlots(InputAction::Accelerate, InputDevice::Key), "W");
+    m.bind("nitro", InputDevice::Key, 0, "Up");
+    EXPECT_EQ(names(m.actionsFor(InputDevice::Key, "Up")), std::vector<std::string>{"nitro"});
+    EXPECT_EQ(m.formatSlots("accelerate", InputDevice::Key), "W");
     EXPECT_TRUE(m.actionsFor(InputDevice::Key, "Left Shift").empty());
     // Keys and gamepad inputs are separate spaces of names.
-    EXPECT_EQ(m.actionsFor(InputDevice::Pad, "a"), std::vector{InputAction::Nitro});
-    m.bind(InputAction::Camera, InputDevice::Pad, 1, "a");
-    EXPECT_EQ(m.actionsFor(InputDevice::Pad, "a"), std::vector{InputAction::Camera});
-    EXPECT_EQ(m.bindings(InputAction::Nitro, InputDevice::Pad)[0], "");
+    EXPECT_EQ(names(m.actionsFor(InputDevice::Pad, "a")), std::vector<std::string>{"nitro"});
+    m.bind("camera", InputDevice::Pad, 1, "a");
+    EXPECT_EQ(names(m.actionsFor(InputDevice::Pad, "a")), std::vector<std::string>{"camera"});
+    EXPECT_EQ(m.bindings("nitro", InputDevice::Pad)[0], "");
 
-    // Every action has a name that reads back, and a default key.
-    for (InputAction a : rw::allActions()) {
-        EXPECT_EQ(rw::actionFromName(rw::actionName(a)), a);
-        EXPECT_NE(ActionMap::defaults().bindings(a, InputDevice::Key)[0], "") << rw::actionName(a);
-    }
+    // A name that is no action binds nothing and has empty slots.
+    m.bind("horn", InputDevice::Key, 0, "H");
+    EXPECT_TRUE(m.actionsFor(InputDevice::Key, "H").empty());
+    EXPECT_EQ(m.bindings("horn", InputDevice::Key), ActionMap::Slots{});
+    EXPECT_EQ(m.defaults(), ActionMap(testActions()));
+    EXPECT_NE(m, m.defaults());
     EXPECT_FALSE(ActionMap::parseSlots("A, , B"));
     EXPECT_FALSE(ActionMap::parseSlots("A, B, C"));
     EXPECT_EQ(ActionMap::parseSlots(""), ActionMap::Slots{});
     // The comma keys keep their names through the file's ", " lists.
-    m.bind(InputAction::Camera, InputDevice::Key, 0, ",");
-    m.bind(InputAction::Camera, InputDevice::Key, 1, "Keypad ,");
-    EXPECT_EQ(ActionMap::parseSlots(m.formatSlots(InputAction::Camera, InputDevice::Key)),
-              m.bindings(InputAction::Camera, InputDevice::Key));
+    m.bind("camera", InputDevice::Key, 0, ",");
+    m.bind("camera", InputDevice::Key, 1, "Keypad ,");
+    EXPECT_EQ(ActionMap::parseSlots(m.formatSlots("camera", InputDevice::Key)),
+              m.bindings("camera", InputDevice::Key));
 }
 
 class UserDirs : public ::testing::Test {

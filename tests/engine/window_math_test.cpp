@@ -222,47 +222,5 @@ TEST(WindowPacing, FrameTimeIsClampedAndTheTargetRateBecomesAPeriod) {
     EXPECT_DOUBLE_EQ(rw::framePeriod(-1), 0) << "-1 is the engine's 'no request'";
 }
 
-TEST(WindowInput, HeldControlsMapToDrivingInput) {
-    using C = rw::DriveControls;
-    using I = rw::DriveInput;
-    auto make = [](auto fn) {
-        C c;
-        fn(c);
-        return c;
-    };
-    struct Case {
-        const char* what;
-        C controls;
-        float forwardSpeed;
-        I want;
-    } cases[] = {
-        {"nothing held", C{}, 0, I{}},
-        {"accelerate", make([](C& c) { c.accelerate = true; }), 0, I{1, 0, 0}},
-        {"reverse pedal while rolling forward brakes", make([](C& c) { c.reverse = true; }), 10, I{0, 0, 1}},
-        {"reverse pedal when stopped reverses", make([](C& c) { c.reverse = true; }), 0, I{-1, 0, 0}},
-        {"reverse pedal while rolling back keeps reversing", make([](C& c) { c.reverse = true; }), -5, I{-1, 0, 0}},
-        {"both pedals at a standstill: forward wins", make([](C& c) { c.accelerate = c.reverse = true; }), 0,
-         I{1, 0, 0}},
-        {"both pedals rolling forward: throttle and brake", make([](C& c) { c.accelerate = c.reverse = true; }), 10,
-         I{1, 0, 1}},
-        {"left and right cancel", make([](C& c) { c.left = c.right = true; }), 0, I{}},
-        {"steer left", make([](C& c) { c.left = true; }), 0, I{0, -1, 0}},
-        {"stick inside the dead zone", make([](C& c) { c.stickX = 0.1f; }), 0, I{}},
-        {"stick and key add up, clamped", make([](C& c) { c.stickX = 0.8f; c.right = true; }), 0, I{0, 1, 0}},
-        {"half right trigger", make([](C& c) { c.rightTrigger = 0.5f; }), 0, I{0.5f, 0, 0}},
-        {"left trigger brakes partly", make([](C& c) { c.leftTrigger = 0.25f; }), 8, I{0, 0, 0.25f}},
-        {"handbrake and nitro pass through", make([](C& c) { c.handbrake = c.nitro = true; }), 3,
-         I{0, 0, 0, true, true}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        I got = rw::mapDriveInput(c.controls, c.forwardSpeed);
-        EXPECT_NEAR(got.throttle, c.want.throttle, kEps);
-        EXPECT_NEAR(got.steer, c.want.steer, kEps);
-        EXPECT_NEAR(got.brake, c.want.brake, kEps);
-        EXPECT_EQ(got.handbrake, c.want.handbrake);
-        EXPECT_EQ(got.nitro, c.want.nitro);
-    }
-}
 
 }  // namespace
