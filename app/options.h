@@ -2,6 +2,7 @@
 // Command-line options of the rampwright program.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/engine.h"
@@ -20,10 +21,13 @@ struct AppOptions {
     std::string recordAudio;     // --record-audio FILE: the mix, as a WAV file
     int level = -1;              // --level N: the window opens in level N's drive
     uint64_t benchFrames = 0;    // --bench-frames N: run N frames uncapped, print the frame figures, quit
+    std::optional<bool> fullscreen;  // --fullscreen / --windowed: over the settings file, for this run
+    std::string resolution;          // --resolution WxH: the same
     bool help = false;
     bool version = false;
 };
 
-// Parses argv. Returns "" or a message for a bad option.
+// Parses argv; an option's value follows it or joins it after "="
+// (--seed 7, --seed=7). Returns "" or a message for a bad option.
 std::string parseOptions(int argc, char** argv, AppOptions& out);
 const char* usageText();

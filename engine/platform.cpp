@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <string_view>
+
 
 #include "engine/log.h"
 
@@ -10,8 +12,17 @@ extern char** environ;
 
 namespace rw {
 
-void Platform::openUrl(const std::string& url) {
-    opened_.push_back(url);
+void Platform::openUrl(const std::string& asked) {
+    opened_.push_back(asked);
+    constexpr std::string_view kStore = "market://";
+    std::string url = asked;
+    if (kind_ == PlatformKind::Desktop && url.rfind(kStore, 0) == 0) {
+        if (storeWebPage_.empty()) {
+            log_.write("No app store on this desktop; not opening " + url);
+            return;
+        }
+        url = storeWebPage_ + url.substr(kStore.size());
+    }
     if (headless_) {
         log_.write("Would open URL " + url);
         return;

@@ -26,7 +26,11 @@ public:
 
     // Hands the URL to the desktop's opener as one argument of a direct
     // exec, never through a shell. Headless, it only logs that it would.
+    // A desktop has no app store to open a "market://" link: it opens the
+    // store's web page instead (setStoreWebPage, followed by the link's
+    // rest), and without one opens nothing and says so in the log.
     void openUrl(const std::string& url);
+    void setStoreWebPage(std::string address) { storeWebPage_ = std::move(address); }
     const std::vector<std::string>& openedUrls() const { return opened_; }
 
 private:
@@ -38,6 +42,7 @@ private:
     Log& log_;
     std::vector<std::string> opened_;
     std::vector<int> openers_;  // pids of openers not yet reaped
+    std::string storeWebPage_;
 };
 
 }  // namespace rw

@@ -16,6 +16,9 @@ inline constexpr std::string_view kBundleIdentifier = "bundleIdentifier";
 inline constexpr std::string_view kPublisherAccount = "publisherAccount";
 inline constexpr std::string_view kPrivacyPolicyUrl = "privacyPolicyUrl";
 inline constexpr std::string_view kAdNetworkCKey = "adNetworkCSdkKey";
+// The web page that stands for the app store on a desktop ("market://"
+// links open it, followed by the link's rest).
+inline constexpr std::string_view kStoreWebPage = "storeWebPage";
 
 // The text stored under `key` in the engine's assets directory's
 // settings.json; "" when the file, the key or a string value is missing.

@@ -14,7 +14,7 @@ def help_options(text):
     """{'--opt': 'ARG words of the description'} from the usage text."""
     out, cur = {}, None
     for line in text.splitlines():
-        m = re.match(r"  (--[a-z-]+(?:, --[a-z-]+)?)(?: ([A-Z]+))?(?:\s+(.*))?$", line)
+        m = re.match(r"  (--[a-z-]+(?:, --[a-z-]+)?)(?: ([A-Z][A-Za-z]*))?(?:\s+(.*))?$", line)
         if m:
             cur = m.group(1)
             out[cur] = " ".join(x for x in (m.group(2), m.group(3)) if x)

@@ -21,7 +21,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, opens_settings, rect, shortcut, text  # noqa: E402
+from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, focus_first, image, opens_settings, rect, shortcut, text  # noqa: E402
 import car_table  # noqa: E402
 import make_car_models  # noqa: E402
 import track_kit  # noqa: E402
@@ -332,7 +332,7 @@ def canvas():
         button("BuyButton", 0.38, 0.8, 0.24, 0.1, "buyCars", None, color=ACCENT, active=False,
                children=[ui("CashRequired", 0, 0, 1, 1, [text(" 1500", 28)])]),
         # Blue: the mission dialog's start is the one green button.
-        button("SelectButton", 0.38, 0.8, 0.24, 0.1, "ModleSelctionBtn", "Choose car"),
+        focus_first(button("SelectButton", 0.38, 0.8, 0.24, 0.1, "ModleSelctionBtn", "Choose car")),
         # The turntable's pedals: held down, they speed it up or slow it down.
         pedal("SpinSlower", 0.2, "RepeatButton_Brake", "Slower (hold)"),
         pedal("SpinFaster", 0.66, "RepeatButton_Accelerate", "Spin (hold)"),
@@ -363,7 +363,7 @@ def canvas():
     ])
     pause = ui("PausePanel", 0.3, 0.2, 0.4, 0.6, [image("dialog", PANEL)], active=False, children=[
         ui("Title", 0.1, 0.05, 0.8, 0.15, [text("Paused", 40, ACCENT)]),
-        shortcut(button("ResumeButton", 0.2, 0.24, 0.6, 0.14, "OnResume", "Resume", color=GOOD), "back"),
+        focus_first(shortcut(button("ResumeButton", 0.2, 0.24, 0.6, 0.14, "OnResume", "Resume", color=GOOD), "back")),
         button("RestartButton", 0.2, 0.42, 0.6, 0.14, "OnRestart", "Restart"),
         opens_settings(button("SettingsButton", 0.2, 0.6, 0.6, 0.14, "open", "Settings", color=MUTED),
                        "/Canvas/PausePanel/SettingsButton"),
@@ -373,7 +373,7 @@ def canvas():
     mission = ui("MissionDialog", 0.27, 0.11, 0.46, 0.2, [image("dialog", PANEL)], active=False, children=[
         ui("Title", 0.05, 0.06, 0.6, 0.4, [text("Mission", 36, ACCENT)]),
         ui("Message", 0.05, 0.5, 0.6, 0.4, [text("Drive over the ramps and reach the finish.", 22)]),
-        button("StartButton", 0.7, 0.2, 0.26, 0.6, "starmisssion", "Start", color=GOOD),
+        focus_first(button("StartButton", 0.7, 0.2, 0.26, 0.6, "starmisssion", "Start", color=GOOD)),
     ])
     # The finish zone's tally: three sliders that count up one after the
     # other, each with the amount it has reached, and the total at the end.
@@ -397,7 +397,7 @@ def canvas():
         # A rewarded video for its own sake: it grants nothing.
         button("VideoButton", 0.3, 0.4, 0.4, 0.16, "Show_video", "Watch a video", color=ACCENT,
                target="/Canvas/CompletePanel/VideoButton:SHow_Rvdo", extra=[{"class": "SHow_Rvdo"}]),
-        button("NextButton", 0.1, 0.72, 0.25, 0.16, "OnNext", "Next", color=GOOD),
+        focus_first(button("NextButton", 0.1, 0.72, 0.25, 0.16, "OnNext", "Next", color=GOOD)),
         button("ReplayButton", 0.375, 0.72, 0.25, 0.16, "OnCompleteRestart", "Replay"),
         button("HomeButton", 0.65, 0.72, 0.25, 0.16, "OnHome", "Home", color=MUTED),
     ])
@@ -406,7 +406,7 @@ def canvas():
         # Continue from the last reset point passed, or 100 coins without one.
         button("VideoButton", 0.2, 0.4, 0.6, 0.16, "Showvideo_U", "Continue (video)", color=ACCENT,
                target="/Canvas/RewardCoins:RewarddCoinss"),
-        button("RestartButton", 0.15, 0.72, 0.3, 0.16, "OnRestart", "Restart"),
+        focus_first(button("RestartButton", 0.15, 0.72, 0.3, 0.16, "OnRestart", "Restart")),
         button("HomeButton", 0.55, 0.72, 0.3, 0.16, "OnHome", "Home", color=MUTED),
     ])
     # The rewarded-coins panel: always active, found by its tag by the

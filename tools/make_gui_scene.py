@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, image, opens_settings, rect, shortcut, text  # noqa: E402
+from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, focus_first, image, opens_settings, rect, shortcut, text  # noqa: E402
 from track_kit import game_counts  # noqa: E402
 
 GOOD = [0.2, 0.7, 0.3]
@@ -93,7 +93,7 @@ def main_panel():
     kids = [{"name": "Title", "components": [rect(0.25, 0.06, 0.5, 0.14), text("Rampwright", 64, ACCENT)]}]
     for k, (name, op, caption) in enumerate(col):
         if k == 0:
-            kids.append(button(name, 0.36, 0.25, 0.28, 0.13, op, caption, color=GOOD))
+            kids.append(focus_first(button(name, 0.36, 0.25, 0.28, 0.13, op, caption, color=GOOD)))
         else:
             kids.append(button(name, 0.38, 0.29 + k * 0.115, 0.24, 0.095, op, caption))
     for k, (name, op, caption) in enumerate(row):
@@ -118,7 +118,7 @@ def quit_panel():
             "children": [
                 {"name": "Message", "components": [rect(0.1, 0.1, 0.8, 0.3), text("Quit the game?", 36)]},
                 button("YesButton", 0.1, 0.6, 0.35, 0.25, "OnQuitYes", "Yes", color=ACCENT),
-                shortcut(button("NoButton", 0.55, 0.6, 0.35, 0.25, "OnQuitNo", "No"), "back"),
+                focus_first(shortcut(button("NoButton", 0.55, 0.6, 0.35, 0.25, "OnQuitNo", "No"), "back")),
             ]}
 
 

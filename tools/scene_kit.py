@@ -34,6 +34,15 @@ def shortcut(button_obj, action):
     return button_obj
 
 
+def focus_first(button_obj):
+    """Makes this button the one the keyboard and gamepad focus lands on
+    when its screen opens."""
+    for comp in button_obj["components"]:
+        if comp["class"] == "Button":
+            comp["defaultFocus"] = True
+    return button_obj
+
+
 def opens_settings(button_obj, path):
     """Makes the button at `path` open the player's settings screen (its
     tap calls the SettingsOpener on its own object)."""

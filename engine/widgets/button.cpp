@@ -52,6 +52,7 @@ bool pressShortcut(Engine& engine, std::string_view shortcut) {
 void Button::declare(ClassBuilder<Button>& c) {
     c.field("interactable", &Button::interactable);
     c.field("shortcut", &Button::shortcut);
+    c.field("defaultFocus", &Button::defaultFocus);
     // Bindings travel as [target component, op name, arg or null]; the
     // loader has checked that the op exists and takes the argument given.
     c.custom(FieldInfo{

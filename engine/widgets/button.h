@@ -7,6 +7,9 @@
 // run's pause button, "back" for what closes a panel or resumes, "camera",
 // "respawn" for what puts the car back on the road. The scene
 // says which button that is, so the engine needs no game knowledge.
+//
+// `defaultFocus` marks the button the keyboard and gamepad focus lands on
+// when its screen opens (the main action of a panel).
 
 #include <cstdint>
 #include <string>
@@ -30,6 +33,7 @@ class Button : public Component {
 public:
     bool interactable = true;
     std::string shortcut;
+    bool defaultFocus = false;
     std::vector<ButtonBinding> bindings;
 
     // A player's tap. Refused (false) when the object is not active in the

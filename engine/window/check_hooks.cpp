@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -39,6 +40,16 @@ std::vector<CheckHooks::Event> parseEvents(const char* text, std::string& error)
             e.kind = parts[1] == "down" ? Event::KeyDown : Event::KeyUp;
             e.key = SDL_GetScancodeFromName(parts[2].c_str());
             ok = e.key != SDL_SCANCODE_UNKNOWN;
+        } else if (ok && (parts[1] == "paddown" || parts[1] == "padup") && parts.size() == 3) {
+            e.kind = parts[1] == "paddown" ? Event::PadDown : Event::PadUp;
+            e.key = SDL_GameControllerGetButtonFromString(parts[2].c_str());
+            ok = e.key != SDL_CONTROLLER_BUTTON_INVALID;
+        } else if (ok && parts[1] == "padaxis" && parts.size() == 4) {
+            e.kind = Event::PadAxis;
+            e.key = SDL_GameControllerGetAxisFromString(parts[2].c_str());
+            char* vend = nullptr;
+            e.x = std::strtof(parts[3].c_str(), &vend);
+            ok = e.key != SDL_CONTROLLER_AXIS_INVALID && vend && *vend == 0 && e.x >= -1 && e.x <= 1;
         } else {
             ok = false;
         }
@@ -49,6 +60,19 @@ std::vector<CheckHooks::Event> parseEvents(const char* text, std::string& error)
         out.push_back(e);
     }
     return out;
+}
+
+// A pad event moves the virtual pad's button or axis; SDL turns that into
+// the same events a real pad sends.
+void pushPad(const CheckHooks::Event& s, SDL_Joystick* pad) {
+    if (s.kind == CheckHooks::Event::PadAxis) {
+        bool trigger = s.key == SDL_CONTROLLER_AXIS_TRIGGERLEFT || s.key == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+        // A trigger's 0 to 1 is the whole range of its axis.
+        float v = trigger ? std::clamp(s.x, 0.0f, 1.0f) * 2 - 1 : s.x;
+        SDL_JoystickSetVirtualAxis(pad, s.key, Sint16(std::lround(std::clamp(v * 32767.0f, -32768.0f, 32767.0f))));
+    } else {
+        SDL_JoystickSetVirtualButton(pad, s.key, s.kind == CheckHooks::Event::PadDown ? 1 : 0);
+    }
 }
 
 void push(const CheckHooks::Event& s, SDL_Window* window) {
@@ -110,7 +134,21 @@ std::string CheckHooks::readEnvironment() {
 }
 
 void CheckHooks::pushDue(uint64_t frame, SDL_Window* window) {
-    while (next_ < events_.size() && events_[next_].frame <= frame) push(events_[next_++], window);
+    auto isPad = [](const Event& e) { return e.kind == Event::PadDown || e.kind == Event::PadUp || e.kind == Event::PadAxis; };
+    if (!padTried_ && std::any_of(events_.begin(), events_.end(), isPad)) {
+        // Plugged in before the first frame, so the game has opened it by
+        // the first pad event (SDL_Quit unplugs it).
+        padTried_ = true;
+        int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+        pad_ = index < 0 ? nullptr : SDL_JoystickOpen(index);
+        if (!pad_) std::fprintf(stderr, "RW_WINDOW_EVENTS: no virtual gamepad: %s\n", SDL_GetError());
+    }
+    while (next_ < events_.size() && events_[next_].frame <= frame) {
+        const Event& e = events_[next_++];
+        if (!isPad(e)) push(e, window);
+        else if (pad_) pushPad(e, static_cast<SDL_Joystick*>(pad_));
+    }
 }
 
 std::string saveScreenshot(const std::string& path, int width, int height) {

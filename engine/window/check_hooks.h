@@ -4,6 +4,10 @@
 //   RW_SCREENSHOT=/path.png [RW_SCREENSHOT_FRAME=N]  a PNG of frame N
 //       (default 60), then quit;
 //   RW_WINDOW_EVENTS="F:click:X:Y,F:down:KEY,F:up:KEY"  input fed at frame F;
+//       and a gamepad's: "F:paddown:BUTTON", "F:padup:BUTTON" (the
+//       controller database's names: a, b, start, dpup...) and
+//       "F:padaxis:AXIS:V" (leftx, lefty, righttrigger...; -1 to 1, a
+//       trigger 0 to 1), through a virtual pad plugged in at the start;
 //   RW_FRAME_DT=S  every frame advances the game by S seconds, whatever
 //       real time it took, so events and screenshots land on the same game
 //       moment every run.
@@ -32,9 +36,9 @@ public:
 
     struct Event {
         uint64_t frame = 0;
-        enum Kind { Click, KeyDown, KeyUp } kind = Click;
-        float x = 0, y = 0;
-        int key = 0;  // an SDL scancode
+        enum Kind { Click, KeyDown, KeyUp, PadDown, PadUp, PadAxis } kind = Click;
+        float x = 0, y = 0;  // a click's place; a pad axis's value in x
+        int key = 0;  // an SDL scancode, or a pad's button or axis
     };
 
 private:
@@ -43,6 +47,8 @@ private:
     std::optional<double> fixedStep_;
     std::vector<Event> events_;
     size_t next_ = 0;
+    void* pad_ = nullptr;  // the virtual pad (SDL_Joystick), once plugged in
+    bool padTried_ = false;
 };
 
 // Reads the back buffer of the current GL context and writes it as a PNG.

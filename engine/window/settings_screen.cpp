@@ -1,5 +1,6 @@
 #include "engine/window/settings_screen.h"
 
+#include <SDL.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -21,6 +22,15 @@ bool slider(const char* label, float& v) {
     bool changed = ImGui::SliderFloat(label, &percent, 0, 100, "%.0f %%");
     if (changed) v = std::clamp(percent / 100, 0.0f, 1.0f);
     return changed;
+}
+
+// A bound key by what its key shows in the keyboard's layout (a "Z" where
+// a French keyboard has the key a US one calls "W").
+std::string keyLabel(const std::string& scancodeName) {
+    SDL_Scancode code = SDL_GetScancodeFromName(scancodeName.c_str());
+    if (code == SDL_SCANCODE_UNKNOWN) return scancodeName;
+    const char* name = SDL_GetKeyName(SDL_GetKeyFromScancode(code));
+    return name && *name ? name : scancodeName;
 }
 
 }  // namespace
@@ -164,7 +174,8 @@ void SettingsScreen::drawControls(ActionMap& map) {
                     ImGui::TableNextColumn();
                     bool waiting = capture_ && capture_->action == a && capture_->device == d && capture_->slot == i;
                     const std::string& bound = map.bindings(a, d)[i];
-                    std::string label = (waiting ? std::string("...") : bound.empty() ? std::string("-") : bound) +
+                    std::string shown = d == InputDevice::Key ? keyLabel(bound) : padInputLabel(bound, padStyle_);
+                    std::string label = (waiting ? std::string("...") : bound.empty() ? std::string("-") : shown) +
                                         "##" + a + (d == InputDevice::Key ? "k" : "p") +
                                         std::to_string(i);
                     if (waiting) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.85f, 0.5f, 0.1f, 1));

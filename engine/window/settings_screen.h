@@ -3,7 +3,8 @@
 // scene's settings button asks for it (Engine::requestSettingsScreen):
 // the display (resolution, fullscreen, vsync, quality), the three volumes,
 // every action's keys and gamepad inputs (pick a slot, then press what
-// should do it; Esc cancels, Delete empties the slot), rumble, the ghost,
+// should do it; Esc cancels, Delete empties the slot; keys shown as the
+// keyboard's layout labels them, pad inputs with the pad's own labels), rumble, the ghost,
 // pausing on focus loss, and a reset of progress behind a confirmation.
 // Changes apply at once; the file is saved when the screen closes.
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/action_map.h"
+#include "engine/pad_labels.h"
 
 namespace rw {
 
@@ -30,6 +32,8 @@ public:
     // The input pressed while capturing ("" empties the slot); ends the capture.
     void captured(Engine& engine, const std::string& input);
     void cancelCapture() { capture_.reset(); }
+    // Which pad's labels the bindings show (the one the player holds).
+    void setPadStyle(PadStyle style) { padStyle_ = style; }
 
     // What the window must apply after a draw.
     struct Changes {
@@ -51,6 +55,7 @@ private:
     std::optional<Slot> capture_;
     bool open_ = false;
     bool confirmReset_ = false;
+    PadStyle padStyle_ = PadStyle::Generic;
 };
 
 }  // namespace rw

@@ -21,13 +21,6 @@
 
 namespace rw {
 
-namespace {
-
-// Text sizes are authored for a screen this many points high.
-constexpr float kReferenceHeight = 720;
-// An image at most this opaque is treated as not there for taps.
-constexpr float kInvisibleAlpha = 0.01f;
-
 struct UiNode {
     UiBox box;
     float textScale = 1;  // the scale of the object and its parents
@@ -38,6 +31,18 @@ struct UiNode {
     Button* owner = nullptr;   // this object's or the nearest running one above
     SceneObject* object = nullptr;
 };
+
+namespace {
+
+// Text sizes are authored for a screen this many points high.
+constexpr float kReferenceHeight = 720;
+// An image at most this opaque is treated as not there for taps.
+constexpr float kInvisibleAlpha = 0.01f;
+// A run is live only while the clock runs at least this fast.
+constexpr float kLiveTimeScale = 0.5f;
+// The focus ring: the game's accent, a bright rim inside a soft glow.
+const Vec3 kFocusColor{1.0f, 0.72f, 0.2f};
+
 
 // Calls the no-argument operation `op` on every running component of `o`
 // that has it.
@@ -146,7 +151,67 @@ void drawLock(ImDrawList* dl, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha) {
     dl->AddCircleFilled(ImVec2(c.x, c.y + s * 0.15f), s * 0.07f, rgba({0.1f, 0.1f, 0.12f}, alpha), 12);
 }
 
+// A rim in the accent colour inside a glow that breathes, a little outside
+// the button so its own rim and face stay readable.
+void drawFocusRing(ImDrawList* dl, ImVec2 lo, ImVec2 hi, float rounding, float seconds) {
+    float glow = 0.5f + 0.5f * std::sin(seconds * 5.0f);
+    dl->AddRect(ImVec2(lo.x - 5, lo.y - 5), ImVec2(hi.x + 5, hi.y + 5), rgba(kFocusColor, 0.25f + 0.3f * glow),
+                rounding + 5, 0, 5.0f);
+    dl->AddRect(ImVec2(lo.x - 2, lo.y - 2), ImVec2(hi.x + 2, hi.y + 2), rgba(kFocusColor, 1), rounding + 2, 0, 3.0f);
+}
+
 }  // namespace
+
+void UiLayer::updateFocus(Engine& engine, const std::vector<UiNode>& nodes) {
+    focusButtons_.clear();
+    focusTargets_.clear();
+    bool pauseShown = false, menuScreen = false;
+    for (const UiNode& n : nodes) {
+        if (!n.button || !n.button->interactable || n.box.w <= 0 || n.box.h <= 0) continue;
+        // Only a button that is not covered where the player would look.
+        int top = topmostHit(targets_, n.box.x + n.box.w * 0.5f, n.box.y + n.box.h * 0.5f);
+        if (top < 0 || owners_[size_t(top)].get() != n.button) continue;
+        const std::string& s = n.button->shortcut;
+        pauseShown |= s == "pause";
+        menuScreen |= n.button->defaultFocus;
+        focusButtons_.push_back(n.button->refAs<Button>());
+        focusTargets_.push_back({n.box, n.button->defaultFocus, s == "pause" || s == "camera"});
+    }
+    menuUp_ = menuScreen || !pauseShown || engine.clock().timeScale() < kLiveTimeScale || ads_.fullScreen();
+    // A new screen (its first focus changed) takes the focus to its first button.
+    int first = firstFocus(focusTargets_);
+    CompRef<Button> firstButton = first >= 0 ? focusButtons_[size_t(first)] : CompRef<Button>();
+    bool present = std::find(focusButtons_.begin(), focusButtons_.end(), focus_) != focusButtons_.end();
+    if (!(firstButton == firstFocus_) || !present) focus_ = firstButton;
+    firstFocus_ = firstButton;
+}
+
+void UiLayer::moveFocus(FocusMove move) {
+    if (!focusShown_) {
+        focusShown_ = true;  // the first press shows where the focus is
+        return;
+    }
+    auto it = std::find(focusButtons_.begin(), focusButtons_.end(), focus_);
+    int current = it == focusButtons_.end() ? -1 : int(it - focusButtons_.begin());
+    int next = rw::moveFocus(focusTargets_, current, move);
+    if (next >= 0) focus_ = focusButtons_[size_t(next)];
+}
+
+bool UiLayer::pressFocus() {
+    focusShown_ = true;
+    if (ads_.fullScreen() && engine_) {
+        if (adSkip_.w > 0) ads_.skip(engine_->ads());
+        else if (adClose_.w > 0) ads_.close(engine_->ads());
+        return true;
+    }
+    Button* b = focus_.get();
+    return b && b->press();
+}
+
+ObjectRef UiLayer::focused() const {
+    Button* b = focusShown_ ? focus_.get() : nullptr;
+    return b ? b->object().ref() : ObjectRef();
+}
 
 void UiLayer::drawAds(Engine& engine, float width, float height) {
     ads_.update(engine.ads(), engine.clock().unscaledDeltaTime());
@@ -239,8 +304,11 @@ void UiLayer::draw(Engine& engine, float width, float height) {
         owners_.push_back(n.owner ? n.owner->refAs<Button>() : CompRef<Button>());
         objects_.push_back(n.object->ref());
     }
+    updateFocus(engine, nodes);
+    pulse_ += float(engine.clock().unscaledDeltaTime());
     Button* hovered = buttonAt(px_, py_).get();
     Button* held = down_ ? held_.get() : nullptr;
+    Button* focused = focusShown_ && menuUp_ ? focus_.get() : nullptr;  // no ring on the road
 
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     for (const UiNode& n : nodes) {
@@ -256,7 +324,7 @@ void UiLayer::draw(Engine& engine, float width, float height) {
                     alpha *= 0.7f;
                 } else if (n.button == held && n.button == hovered) {
                     color = color * 0.75f;
-                } else if (n.button == hovered) {
+                } else if (n.button == hovered || n.button == focused) {
                     color = mix(color, {1, 1, 1}, 0.18f);
                 }
             }
@@ -290,6 +358,7 @@ void UiLayer::draw(Engine& engine, float width, float height) {
             }
             if (n.button && n.button->interactable && n.button == hovered && !pressed)
                 dl->AddRect(lo, hi, rgba({1, 1, 1}, 0.75f), rounding, 0, 2.0f);
+            if (n.button && n.button == focused) drawFocusRing(dl, lo, hi, rounding, pulse_);
         }
         if (n.slider) {
             // An image on the slider is its look: the track is that image
@@ -312,6 +381,7 @@ CompRef<Button> UiLayer::buttonAt(float x, float y) const {
 }
 
 void UiLayer::pointerMoved(float x, float y) {
+    if (x != px_ || y != py_) focusShown_ = false;  // the pointer takes over
     px_ = x;
     py_ = y;
 }

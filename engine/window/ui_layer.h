@@ -16,17 +16,26 @@
 // "pointerUp" on the object the pointer goes down on (a spin pedal) gets
 // the first at once and the second when the pointer comes up, leaves the
 // window or the window loses focus.
+//
+// The keyboard and the gamepad work the same buttons through a focus
+// (engine/ui_focus.h): while a menu is up (no run's pause button on
+// screen, the game stopped, or a screen whose button asks for the first
+// focus), the arrows, Tab, the d-pad and the left stick move it, and a
+// press presses the focused button as a tap would. The focus ring shows
+// from the first key or pad press until the pointer moves again.
 
 #include <vector>
 
 #include "engine/ads_sdk/ad_screen.h"
 #include "engine/handle.h"
+#include "engine/ui_focus.h"
 #include "engine/window_math.h"
 
 namespace rw {
 
 class Button;
 class Engine;
+struct UiNode;  // one laid-out UI rectangle
 
 class UiLayer {
 public:
@@ -41,7 +50,21 @@ public:
     // The pointer left the window or the window lost focus.
     void pointerCancelled();
 
+    // Whether a menu is up, from the last layout: the keys and the pad
+    // then work the focus instead of a car.
+    bool menuUp() const { return menuUp_; }
+    // Moves the focus (the first move only shows the ring where it is).
+    void moveFocus(FocusMove move);
+    // Presses the focused button (the first focus when none is shown yet);
+    // false when there is no button to press.
+    bool pressFocus();
+    // The focused button's object, empty when the ring is not shown.
+    ObjectRef focused() const;
+
 private:
+    // The buttons that can take the focus, whether a menu is up, and a
+    // focus that has left the screen (or a new screen) moved to its first.
+    void updateFocus(Engine& engine, const std::vector<UiNode>& nodes);
     // The ads of the simulated networks, over everything: banners where
     // they were placed, a full-screen card that takes every tap until the
     // player closes or skips it.
@@ -59,6 +82,14 @@ private:
     std::vector<ObjectRef> objects_;  // the object of each target
     ObjectRef holding_;               // told "pointerDown", owed "pointerUp"
     CompRef<Button> held_;  // the button the pointer went down on
+    // The buttons that can take the focus in the last layout, in scene order.
+    std::vector<CompRef<Button>> focusButtons_;
+    std::vector<FocusTarget> focusTargets_;
+    CompRef<Button> focus_;
+    CompRef<Button> firstFocus_;  // the first focus of the last layout
+    bool focusShown_ = false;
+    bool menuUp_ = true;
+    float pulse_ = 0;  // seconds, for the ring's glow
     AdScreen ads_;
     Engine* engine_ = nullptr;
     UiBox adClose_, adSkip_, adCross_;  // the card's buttons, in points, from the last frame

@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/pad_labels.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/vehicle_controller.h"
@@ -24,6 +26,22 @@ namespace {
 
 // A stick or trigger moved this far names itself when binding.
 constexpr float kBindAxisTravel = 0.6f;
+// The left stick moves a menu's focus when pushed this far, and again
+// only after it came back inside the second.
+constexpr float kMenuStickPush = 0.6f;
+constexpr float kMenuStickRest = 0.3f;
+
+PadStyle padStyle(SDL_GameController* pad) {
+    switch (SDL_GameControllerGetType(pad)) {
+    case SDL_CONTROLLER_TYPE_XBOX360:
+    case SDL_CONTROLLER_TYPE_XBOXONE: return PadStyle::Xbox;
+    case SDL_CONTROLLER_TYPE_PS3:
+    case SDL_CONTROLLER_TYPE_PS4:
+    case SDL_CONTROLLER_TYPE_PS5: return PadStyle::PlayStation;
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO: return PadStyle::Nintendo;
+    default: return PadStyle::Generic;
+    }
+}
 
 float axisValue(SDL_GameController* pad, const std::string& input) {
     // "leftx-" / "leftx+": one direction of a stick axis; a trigger plain.
@@ -59,7 +77,11 @@ void WindowEvents::pressed(const std::vector<const ActionDefinition*>& actions) 
     }
 }
 
-void WindowEvents::handleKey(const SDL_Event& e, SettingsScreen& settings, Requests& out) {
+void WindowEvents::showPadStyle(SettingsScreen& settings) const {
+    settings.setPadStyle(pads_.empty() ? PadStyle::Generic : padStyle(pads_.back()));
+}
+
+void WindowEvents::handleKey(const SDL_Event& e, UiLayer& ui, SettingsScreen& settings, Requests& out) {
     SDL_Scancode code = e.key.keysym.scancode;
     std::string name = SDL_GetScancodeName(code);
     bool down = e.type == SDL_KEYDOWN;
@@ -87,17 +109,36 @@ void WindowEvents::handleKey(const SDL_Event& e, SettingsScreen& settings, Reque
         if (code == SDL_SCANCODE_ESCAPE) settings.close(engine_);
         return;  // the screen has the keyboard
     }
+    // Held keys are kept under a menu too, so a key held as the menu goes
+    // (the throttle before Start) drives at once; the actions get nothing
+    // while a menu is up (feedActions).
     if (std::find(keys_.begin(), keys_.end(), name) == keys_.end()) keys_.push_back(name);
+    if (ui.menuUp()) {
+        switch (code) {
+        case SDL_SCANCODE_UP: ui.moveFocus(FocusMove::Up); return;
+        case SDL_SCANCODE_DOWN: ui.moveFocus(FocusMove::Down); return;
+        case SDL_SCANCODE_LEFT: ui.moveFocus(FocusMove::Left); return;
+        case SDL_SCANCODE_RIGHT: ui.moveFocus(FocusMove::Right); return;
+        case SDL_SCANCODE_TAB:
+            ui.moveFocus(e.key.keysym.mod & KMOD_SHIFT ? FocusMove::Previous : FocusMove::Next);
+            return;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+        case SDL_SCANCODE_SPACE: ui.pressFocus(); return;
+        default: break;  // other keys keep their shortcuts (Esc goes back)
+        }
+    }
     pressed(engine_.config().settings().controls.actionsFor(InputDevice::Key, name));
 }
 
-void WindowEvents::handlePad(const SDL_Event& e, SettingsScreen& settings) {
+void WindowEvents::handlePad(const SDL_Event& e, UiLayer& ui, SettingsScreen& settings) {
     switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) {
             pads_.push_back(p);
             engine_.log().write("Gamepad connected: " + padName(p));
         }
+        showPadStyle(settings);
         break;
     case SDL_CONTROLLERDEVICEREMOVED:
         for (auto it = pads_.begin(); it != pads_.end(); ++it)
@@ -107,6 +148,7 @@ void WindowEvents::handlePad(const SDL_Event& e, SettingsScreen& settings) {
                 pads_.erase(it);
                 break;
             }
+        showPadStyle(settings);
         break;
     case SDL_CONTROLLERBUTTONDOWN: {
         const char* n = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button));
@@ -114,14 +156,43 @@ void WindowEvents::handlePad(const SDL_Event& e, SettingsScreen& settings) {
         if (settings.capturingPad()) {
             settings.captured(engine_, name);
         } else if (settings.isOpen()) {
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+            // B backs out of an open list first (ImGui's own), then the screen.
+            bool back = e.cbutton.button == SDL_CONTROLLER_BUTTON_B &&
+                        !ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId);
+            if (back || e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
                 settings.close(engine_);
+        } else if (ui.menuUp() && e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) {
+            ui.moveFocus(FocusMove::Up);
+        } else if (ui.menuUp() && e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) {
+            ui.moveFocus(FocusMove::Down);
+        } else if (ui.menuUp() && e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) {
+            ui.moveFocus(FocusMove::Left);
+        } else if (ui.menuUp() && e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
+            ui.moveFocus(FocusMove::Right);
+        } else if (ui.menuUp() && e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+            ui.pressFocus();
+        } else if (ui.menuUp() && e.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
+            if (!pressShortcut(engine_, "back")) pressShortcut(engine_, "pause");
         } else {
             pressed(engine_.config().settings().controls.actionsFor(InputDevice::Pad, name));
         }
         break;
     }
     case SDL_CONTROLLERAXISMOTION:
+        if (!settings.isOpen() && ui.menuUp() &&
+            (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+            float v = float(e.caxis.value) / 32767.0f;
+            bool x = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+            int& held = x ? stickX_ : stickY_;
+            int way = v >= kMenuStickPush ? 1 : v <= -kMenuStickPush ? -1 : 0;
+            if (std::fabs(v) < kMenuStickRest) held = 0;
+            if (way != 0 && held == 0) {
+                held = way;
+                ui.moveFocus(x ? (way < 0 ? FocusMove::Left : FocusMove::Right)
+                               : (way < 0 ? FocusMove::Up : FocusMove::Down));
+            }
+            break;
+        }
         if (settings.capturingPad() && std::fabs(float(e.caxis.value) / 32767.0f) >= kBindAxisTravel) {
             auto axis = SDL_GameControllerAxis(e.caxis.axis);
             const char* n = SDL_GameControllerGetStringForAxis(axis);
@@ -159,7 +230,7 @@ WindowEvents::Requests WindowEvents::poll(UiLayer& ui, SettingsScreen& settings,
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (!screenOpen) handleKey(e, settings, out);
+            if (!screenOpen) handleKey(e, ui, settings, out);
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -171,9 +242,10 @@ WindowEvents::Requests WindowEvents::poll(UiLayer& ui, SettingsScreen& settings,
             }
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) ui.pointerCancelled();
             break;
-        default: handlePad(e, settings); break;
+        default: handlePad(e, ui, settings); break;
         }
     }
+    menuUp_ = settings.isOpen() || ui.menuUp();
     if (settings.isOpen() || screenOpen) keys_.clear();
     return out;
 }
@@ -201,8 +273,9 @@ float WindowEvents::held(const std::string& a, bool analog) const {
 void WindowEvents::feedActions() {
     ActionInput& input = engine_.input();
     input.setLive(true);
+    // A menu over the road (the garage, a dialog) takes the keys and pads.
     for (const ActionDefinition& a : engine_.config().settings().controls.actions())
-        input.setState(a.name, held(a.name, false) > 0, held(a.name, true));
+        input.setState(a.name, !menuUp_ && held(a.name, false) > 0, menuUp_ ? 0.0f : held(a.name, true));
 }
 
 void WindowEvents::rumble(float strength, int milliseconds) {

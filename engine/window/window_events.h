@@ -7,6 +7,12 @@
 // shortcuts. The window's own keys ask for fullscreen (F11, Alt+Enter) and
 // a screenshot (F12). Pads rumble on landings and crashes when the setting
 // allows.
+//
+// While a menu is up (UiLayer::menuUp) the keys and pads work its focus
+// instead of the game's actions: arrows, Tab/Shift+Tab, the d-pad and the
+// left stick move it; Return, Space and the pad's A press; Esc, B and
+// Start go back (the pause shortcut, else the back one). Inside the
+// settings screen ImGui's own navigation does the same.
 
 #include <string>
 #include <vector>
@@ -50,8 +56,10 @@ public:
     void watchVehicle(double dt);
 
 private:
-    void handleKey(const SDL_Event& e, SettingsScreen& settings, Requests& out);
-    void handlePad(const SDL_Event& e, SettingsScreen& settings);
+    void handleKey(const SDL_Event& e, UiLayer& ui, SettingsScreen& settings, Requests& out);
+    void handlePad(const SDL_Event& e, UiLayer& ui, SettingsScreen& settings);
+    // The pad's own labels for the settings screen, from the newest pad.
+    void showPadStyle(SettingsScreen& settings) const;
     void pressed(const std::vector<const ActionDefinition*>& actions);
     // 0 .. 1: how far the action's inputs are held; `analog` counts only
     // stick and trigger axes, otherwise only keys and buttons.
@@ -63,6 +71,9 @@ private:
     std::vector<_SDL_GameController*> pads_;
     ObjectRef car_;  // the car watched last frame
     RumbleWatch rumbleWatch_;
+    bool menuUp_ = true;  // from the last layout: the actions get nothing
+    // The left stick moves the focus once per push: -1, 0 or 1 on each axis.
+    int stickX_ = 0, stickY_ = 0;
 };
 
 }  // namespace rw

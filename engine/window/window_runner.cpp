@@ -79,7 +79,7 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     PlayerConfig& config = engine.config();
     for (const std::string& line : repairUnknownInputs(config.settings().controls)) engine.log().write(line);
     WindowSession session;
-    if (std::string err = session.open("Rampwright", config.settings()); !err.empty()) return noWindow(err);
+    if (std::string err = session.open("Rampwright", config.settings(), options.appId); !err.empty()) return noWindow(err);
     Presenter presenter;
     // However the session ends, what was changed on an open settings screen
     // is kept, as its Close button keeps it.

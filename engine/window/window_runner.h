@@ -18,6 +18,7 @@
 // the controls), window_present (drawing, swap, pacing), check_hooks.
 
 #include <cstdint>
+#include <string>
 
 namespace rw {
 
@@ -30,6 +31,9 @@ struct WindowOptions {
     uint64_t benchFrames = 0;
     // A screen of the game's drawn over the scene (not owned), or nullptr.
     GameScreen* screen = nullptr;
+    // The window's class (X11's WM_CLASS, Wayland's app id): the desktop
+    // entry's id, so the desktop matches the window to its entry and icon.
+    std::string appId;
 };
 
 // Runs until the window is closed or the game asks to quit. Returns the

@@ -23,8 +23,10 @@ namespace {
 void loadFont() {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini next to the game
-    // The settings screen answers the arrow keys, Space and Enter too.
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    // The settings screen answers the arrow keys, Space and Enter too, and
+    // a gamepad's d-pad, stick, A and B; its focus in the game's accent.
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    ImGui::GetStyle().Colors[ImGuiCol_NavHighlight] = ImVec4(1.0f, 0.72f, 0.2f, 1.0f);
     // Rendered large once and scaled down per text, so big titles stay crisp.
     // The game font (fonts-league-spartan), else the plain one every system has.
     const char* candidates[] = {"/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf",
@@ -63,7 +65,13 @@ WindowSession::~WindowSession() {
     if (sdl_) SDL_Quit();
 }
 
-std::string WindowSession::open(const char* title, const PlayerSettings& settings) {
+std::string WindowSession::open(const char* title, const PlayerSettings& settings, const std::string& appId) {
+    // SDL names the window's class after these (X11's WM_CLASS, Wayland's
+    // app id); one set by the player's environment stays.
+    if (!appId.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
+    }
     // SDL falls back to an invisible "offscreen" driver when no display is
     // reachable; a player would get a game running nowhere. Only take it
     // (or "dummy") when SDL_VIDEODRIVER asks for it.

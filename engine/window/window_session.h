@@ -24,9 +24,10 @@ struct WindowSession {
     ~WindowSession();
 
     // Opens everything but the renderer, at the player's size (shrunk to
-    // fit the screen, engine/window/window_fit.h), fullscreen and vsync; ""
-    // or why no window could be had.
-    std::string open(const char* title, const PlayerSettings& settings);
+    // fit the screen, engine/window/window_fit.h), fullscreen and vsync,
+    // with `appId` as the window's class when given; "" or why no window
+    // could be had.
+    std::string open(const char* title, const PlayerSettings& settings, const std::string& appId = "");
     // Starts ImGui on the open window; "" or what failed.
     std::string startUi();
     // Applies changed display settings to the open window. Fullscreen

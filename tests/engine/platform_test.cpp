@@ -25,6 +25,21 @@ TEST(Platform, HeadlessOnlyLogsAndRecordsTheUrl) {
     EXPECT_EQ(log.since(0), std::vector<std::string>{"Would open URL market://details?id=com.example.game"});
 }
 
+TEST(Platform, ADesktopOpensAStoreLinkAsTheStoresWebPageOrNotAtAll) {
+    rw::Log log;
+    rw::Platform p(rw::PlatformKind::Desktop, true, true, log);
+    p.openUrl("market://details?id=dev.example.game");
+    p.setStoreWebPage("https://store.example/");
+    p.openUrl("market://search?q=pub:Someone");
+    p.openUrl("https://example.org/privacy");  // not a store link: as it is
+    p.openUrl("market:/details");              // not quite one either
+    EXPECT_EQ(log.since(0), (std::vector<std::string>{"No app store on this desktop; not opening market://details?id=dev.example.game",
+                                                      "Would open URL https://store.example/search?q=pub:Someone",
+                                                      "Would open URL https://example.org/privacy",
+                                                      "Would open URL market:/details"}));
+    EXPECT_EQ(p.openedUrls().size(), 4u);  // what the game asked for, as it asked
+}
+
 TEST(Platform, AnIdentifierWithShellCharactersStaysOneHarmlessArgument) {
     // A stand-in opener on PATH that records how many arguments it got and what they were.
     char tmpl[] = "/tmp/rw-opener-XXXXXX";
@@ -42,7 +57,7 @@ TEST(Platform, AnIdentifierWithShellCharactersStaysOneHarmlessArgument) {
 
     rw::Log log;
     rw::Platform p(rw::PlatformKind::Desktop, true, false, log);
-    std::string url = "market://details?id=a b; touch " + canary + " $(touch " + canary + ")";
+    std::string url = "https://rampwright.example/?id=a b; touch " + canary + " $(touch " + canary + ")";
     p.openUrl(url);
     setenv("PATH", oldPath.c_str(), 1);
 
