@@ -8,6 +8,7 @@
 
 #include "editor/track_editor.h"
 #include "engine/engine.h"
+#include "engine/safe_file.h"
 #include "engine/preference_store.h"
 #include "playertracks/track_session.h"
 #include "progress/progress_keys.h"
@@ -86,7 +87,7 @@ void TrackEditor::driveStored(rw::Engine& engine, const std::string& name) {
     std::string proof;
     replays::Replay r;
     if (rec && !best.empty() && !replays::readReplay(best, r).empty() && session_->store().readReplay(name, proof).empty())
-        replays::writeFileSafely(best, proof);
+        rw::writeFileSafely(best, proof);
     if (rec) rec->setTrackBest(best);
     int car = engine.prefs().getInt(progress::kMNum);
     if (car > 0 && engine.prefs().getInt(progress::carKey(car)) != 1) car = 0;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/safe_file.h"
 #include "replays/replay_file.h"
 #include "trackkit/track_kit.h"
 
@@ -112,10 +113,10 @@ std::string TrackStore::write(const std::string& name, const trackkit::TrackFile
     fs::create_directories(folder(), ec);
     if (ec) return "cannot make " + folder() + ": " + ec.message();
     if (!replay.empty())
-        if (std::string e = replays::writeFileSafely((fs::path(folder()) / (name + ".rwreplay")).string(), replay);
+        if (std::string e = rw::writeFileSafely((fs::path(folder()) / (name + ".rwreplay")).string(), replay);
             !e.empty())
             return e;
-    return replays::writeFileSafely(rawPath(name), text);
+    return rw::writeFileSafely(rawPath(name), text);
 }
 
 }  // namespace playertracks
