@@ -17,7 +17,21 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 void makeEveryClip(rw::SoundMixer& m) {
-    for (int car = 0; car < 10; ++car) vehicle_sounds::engineNote(m, carVoiceFor("Car" + std::to_string(car)));
+    for (int car = 0; car < 10; ++car) vehicle_sounds::engineLoops(m, carVoiceFor("Car" + std::to_string(car)));
+    vehicle_sounds::intakeRoar(m);
+    vehicle_sounds::turboWhine(m);
+    vehicle_sounds::turboBlowOff(m);
+    vehicle_sounds::superchargerWhine(m);
+    vehicle_sounds::roadRoar(m);
+    vehicle_sounds::passWhoosh(m);
+    vehicle_sounds::tyreScrub(m);
+    vehicle_sounds::gravelCrunch(m);
+    vehicle_sounds::grassSwish(m);
+    vehicle_sounds::impactKnock(m);
+    vehicle_sounds::impactMetal(m);
+    vehicle_sounds::impactCrash(m);
+    vehicle_sounds::railScrape(m);
+    vehicle_sounds::bodyScrape(m);
     vehicle_sounds::tyreSqueal(m);
     vehicle_sounds::wind(m);
     vehicle_sounds::landingThump(m);
@@ -33,6 +47,7 @@ void makeEveryClip(rw::SoundMixer& m) {
 
 void MakeClips(benchmark::State& state) {
     for (auto _ : state) {
+        vehicle_sounds::forgetMadeClips();
         rw::Log log;
         rw::SoundMixer m(log);
         makeEveryClip(m);
@@ -40,16 +55,24 @@ void MakeClips(benchmark::State& state) {
     }
 }
 
+// The voices of a drive at full cry: the car's four engine loops, its
+// intake and turbo, tyres, wind and road, a rail scrape and a hit ringing
+// out, the finish beacon's hum; `range(1)` interface chimes on top (the old
+// row's twelve voices: four world loops and eight chimes).
 void MixFrame(benchmark::State& state) {
     rw::Log log;
     rw::SoundMixer m(log);
     const bool rendered = state.range(0) != 0;
+    const bool drive = state.range(1) != 0;
     if (rendered) m.openLoopback();
     makeEveryClip(m);
     std::vector<rw::VoiceId> v;
-    for (const char* clip : {"engine_car3", "tyre_squeal", "wind", "beam_hum"})
-        v.push_back(m.play(clip, {.loop = true, .position = {3, 1, 5}}));
-    for (int i = 0; i < 8; ++i) m.play("coin_chime", {.bus = rw::SoundBus::Interface, .loop = true});
+    std::vector<const char*> world = {"engine_car3_on_high", "tyre_squeal", "wind", "beam_hum"};
+    if (drive)
+        world.insert(world.end(), {"engine_car3_on_low", "engine_car3_off_low", "engine_car3_off_high", "intake_roar",
+                                   "turbo_whine", "tyre_scrub", "road_roar", "rail_scrape", "impact_metal"});
+    for (const char* clip : world) v.push_back(m.play(clip, {.loop = true, .position = {3, 1, 5}}));
+    for (int i = 0; i < (drive ? 3 : 8); ++i) m.play("coin_chime", {.bus = rw::SoundBus::Interface, .loop = true});
     float t = 0;
     for (auto _ : state) {
         t += 0.01f;
@@ -65,12 +88,15 @@ void MixFrame(benchmark::State& state) {
 
 [[maybe_unused]] bool summary = bench::addSummary([](const bench::Results& r) {
     const double frameUs = kFrame * 1e6;
-    if (r.has("MixFrame/0"))
-        bench::addFigure({"sound mix update, 12 voices", r.ns.at("MixFrame/0") / 1000, frameUs, "us", 0.01, true,
+    if (r.has("MixFrame/0/0"))
+        bench::addFigure({"sound mix update, 12 voices", r.ns.at("MixFrame/0/0") / 1000, frameUs, "us", 0.01, true,
                           "a 60 Hz frame"});
-    if (r.has("MixFrame/1"))
-        bench::addFigure({"sound mix update and render, 12 voices", r.ns.at("MixFrame/1") / 1000, frameUs, "us",
+    if (r.has("MixFrame/1/0"))
+        bench::addFigure({"sound mix update and render, 12 voices", r.ns.at("MixFrame/1/0") / 1000, frameUs, "us",
                           0.1, true, "a 60 Hz frame"});
+    if (r.has("MixFrame/1/1"))
+        bench::addFigure({"sound mix update and render, a drive's 16 voices", r.ns.at("MixFrame/1/1") / 1000,
+                          frameUs, "us", 0.15, true, "a 60 Hz frame"});
     if (r.has("MakeClips"))
         bench::addFigure({"making every clip (once, at first use)", r.ns.at("MakeClips") / 1000, frameUs * 30, "us",
                           1.0, true, "half a second"});
@@ -79,4 +105,4 @@ void MixFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(MakeClips)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(MixFrame)->Arg(0)->Arg(1)->MinTime(0.5);
+BENCHMARK(MixFrame)->Args({0, 0})->Args({1, 0})->Args({1, 1})->MinTime(0.5);

@@ -25,6 +25,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -175,11 +176,18 @@ void Engine::runFrame(double realDt) {
 
     if (CameraView* cam = mainCamera()) {
         const Transform& t = cam->transform();
-        audio_->setListener(t.position(), t.forward(), t.up());
+        audio_->setListener(pull_ > 0 ? lerp(t.position(), pullTo_, pull_) : t.position(), t.forward(), t.up());
     }
+    pull_ = 0;
     const PlayerSettings& s = config_->settings();
     audio_->setPlayerVolumes({s.masterVolume, s.effectsVolume, s.musicVolume});
     audio_->update(realDt, volume_, clock_.timeScale_);
+}
+
+void Engine::pullListener(Vec3 toward, float amount) {
+    if (!toward.finite() || !std::isfinite(amount)) return;
+    pullTo_ = toward;
+    pull_ = std::clamp(amount, 0.0f, 1.0f);
 }
 
 CameraView* Engine::mainCamera() {

@@ -13,6 +13,7 @@
 #include "engine/action_input.h"
 #include "engine/audio/audio_output.h"
 #include "engine/clock.h"
+#include "engine/math.h"
 #include "engine/platform.h"
 
 namespace rw {
@@ -92,6 +93,10 @@ public:
     // Render-facing state the game sets.
     float listenerVolume() const { return volume_; }
     void setListenerVolume(float v) { volume_ = v; }
+    // For this frame only: the sound's listener stands `amount` (0..1) of
+    // the way from the main camera towards `toward`, so a shot watched from
+    // afar can still be heard from near what it shows.
+    void pullListener(Vec3 toward, float amount);
     const std::string& skyMaterial() const { return sky_; }
     void setSkyMaterial(std::string name) { sky_ = std::move(name); }
     // The first running camera marked main, in order of creation (scene
@@ -145,6 +150,8 @@ private:
     std::vector<CameraView*> cameras_;  // running, by sequence
     SessionTap* tap_ = nullptr;
     float volume_ = 1;
+    Vec3 pullTo_{};
+    float pull_ = 0;
     bool quit_ = false;
     bool settingsRequested_ = false;
     std::function<void(Engine&)> progressReset_;

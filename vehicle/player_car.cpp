@@ -1,5 +1,6 @@
 #include "vehicle/player_car.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/engine.h"
@@ -11,6 +12,8 @@
 
 namespace {
 constexpr float kGlideRate = 3;  // interpolation factor per second of game time
+constexpr float kListenerPull = 0.85f;  // the share of the way to the car the listener goes
+constexpr float kListenerGlide = 2;     // of that share, per real second
 }
 
 void PlayerCar::declare(rw::ClassBuilder<PlayerCar>& c) {
@@ -72,7 +75,17 @@ rw::SceneObject* PlayerCar::viewpoint() const {
     return nullptr;
 }
 
+// The stunt shot is heard from close by: while it lasts, the listener
+// glides most of the way from the watching camera to the car (and back
+// after it), in real time, so the slowed world sounds near and low.
+void PlayerCar::pullListener() {
+    const float step = kListenerGlide * engine().clock().unscaledDeltaTime();
+    listenerPull_ = stuntView_ ? std::min(kListenerPull, listenerPull_ + step) : std::max(0.0f, listenerPull_ - step);
+    if (listenerPull_ > 0) engine().pullListener(transform().position(), listenerPull_);
+}
+
 void PlayerCar::frameStep() {
+    pullListener();
     if (!stuntView_) return;
     rw::SceneObject* rig = cameraRig.get();
     rw::SceneObject* point = viewpoint();

@@ -62,4 +62,7 @@ protected:
 private:
     bool switchCameras(bool stunt);
     rw::SceneObject* viewpoint() const;
+    void pullListener();
+
+    float listenerPull_ = 0;  // how far the sound's listener is drawn to the car
 };

@@ -1,4 +1,5 @@
 #include "engine/audio/al_output.h"
+#include "engine/audio/sound_mixer.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -12,10 +13,11 @@
 namespace rw {
 
 namespace {
-// Distance fall-off: full gain within a chase camera's distance, half at
-// twice that, and no further fall-off beyond a few hundred metres.
-constexpr float kReferenceDistance = 8;
-constexpr float kMaxDistance = 400;
+// Distance fall-off (sound_mixer.h): full gain within a chase camera's
+// distance, half at twice that, and no further fall-off beyond a few
+// hundred metres.
+constexpr float kReferenceDistance = kSoundReferenceDistance;
+constexpr float kMaxDistance = kSoundMaxDistance;
 
 // A machine without a sound server or sound device nodes (a server, a
 // container, CI): asking the library would only fill stderr with its
@@ -139,6 +141,9 @@ uint32_t AlOutput::makeSource() {
     alGenSources(1, &s);
     if (alGetError() != AL_NO_ERROR) return 0;
     alSourcef(s, AL_REFERENCE_DISTANCE, kReferenceDistance);
+    // The mixer allows gains up to 4 (a crash over the engine); the
+    // library would stop at 1.
+    alSourcef(s, AL_MAX_GAIN, 4.0f);
     alSourcef(s, AL_MAX_DISTANCE, kMaxDistance);
     return s;
 }

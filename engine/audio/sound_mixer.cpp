@@ -59,7 +59,14 @@ struct SoundMixer::Voice {
     Vec3 was{};          // the position at the last update, for its velocity
     bool moved = false;  // `was` is known
     uint32_t source = 0;
+    bool throughMute = false;  // outlasts the mute (set at its start)
 };
+
+float distanceGain(float distance) {
+    if (!std::isfinite(distance)) return 0;
+    const float d = std::clamp(distance, kSoundReferenceDistance, kSoundMaxDistance);
+    return kSoundReferenceDistance / d;
+}
 
 const char* busName(SoundBus b) {
     switch (b) {
@@ -157,6 +164,7 @@ VoiceId SoundMixer::play(const std::string& clip, const VoiceSettings& s) {
     v.s.pitch = clean(s.pitch, kMinPitch, kMaxPitch, 1);
     if (v.s.bus != SoundBus::World) v.s.positional = false;
     v.seq = ++startSeq_;
+    v.throughMute = v.s.outlastsMute && v.s.bus == SoundBus::World && mutedFor_ <= kMuteGraceSeconds;
     v.elapsed = 0;
     v.moved = false;
     v.source = 0;
@@ -165,7 +173,7 @@ VoiceId SoundMixer::play(const std::string& clip, const VoiceSettings& s) {
         if (!c.buffer) c.buffer = backend_->makeBuffer(c.samples.data(), c.samples.size(), c.rate);
         v.source = c.buffer ? backend_->makeSource() : 0;
         if (v.source)
-            backend_->start(v.source, c.buffer, v.s.loop, v.s.positional, v.s.gain * busGain(v.s.bus),
+            backend_->start(v.source, c.buffer, v.s.loop, v.s.positional, gainOf(v),
                             v.s.bus == SoundBus::World ? v.s.pitch * worldPitchFactor() : v.s.pitch,
                             v.s.position);
     }
@@ -227,6 +235,12 @@ float SoundMixer::busGain(SoundBus b) const {
     }
 }
 
+float SoundMixer::gainOf(const Voice& v) const {
+    if (v.throughMute && v.s.bus == SoundBus::World)
+        return timeScale_ < kFrozenTimeScale ? 0 : v.s.gain * volumes_.effects;
+    return v.s.gain * busGain(v.s.bus);
+}
+
 float SoundMixer::worldPitchFactor() const {
     const float t = std::clamp(timeScale_, 0.0f, 1.0f);
     return kSlowPitchFloor + (1 - kSlowPitchFloor) * t;
@@ -235,6 +249,8 @@ float SoundMixer::worldPitchFactor() const {
 void SoundMixer::update(double realDt, float listenerVolume, float timeScale) {
     listenerVolume_ = clean(listenerVolume, 0, 1, 1);
     timeScale_ = clean(timeScale, 0, 100, 1);
+    // A voice starting from now on outlasts the mute only within its grace.
+    mutedFor_ = listenerVolume_ > 0 ? 0 : mutedFor_ + std::max(0.0, realDt);
     for (Voice& v : voices_) {
         if (!v.live) continue;
         if (v.s.owner.id().gen != 0) {
@@ -259,7 +275,7 @@ void SoundMixer::update(double realDt, float listenerVolume, float timeScale) {
         }
         if (v.source) {
             const Vec3 vel = v.s.positional ? velocityOf(v.s.position, v.was, v.moved, realDt) : Vec3{};
-            backend_->set(v.source, v.s.gain * busGain(v.s.bus), pitch, v.s.position, vel);
+            backend_->set(v.source, gainOf(v), pitch, v.s.position, vel);
         }
     }
     if (!backend_) return;
@@ -285,10 +301,14 @@ std::vector<VoiceState> SoundMixer::voices() const {
         if (v.live) live.push_back(&v);
     std::sort(live.begin(), live.end(), [](auto* a, auto* b) { return a->seq < b->seq; });
     std::vector<VoiceState> out;
-    for (const Voice* v : live)
-        out.push_back({clips_[v->clip]->name, v->s.bus, v->s.loop, v->s.positional, v->s.position,
-                       v->s.gain * busGain(v->s.bus),
-                       v->s.bus == SoundBus::World ? v->s.pitch * worldPitchFactor() : v->s.pitch, v->seq});
+    for (const Voice* v : live) {
+        const float gain = gainOf(*v);
+        const float distance = v->s.positional ? (v->s.position - listenerPos_).length() : 0;
+        out.push_back({clips_[v->clip]->name, v->s.bus, v->s.loop, v->s.positional, v->s.position, gain,
+                       v->s.bus == SoundBus::World ? v->s.pitch * worldPitchFactor() : v->s.pitch, v->seq,
+                       distance, v->s.positional ? gain * distanceGain(distance) : gain,
+                       v->throughMute && listenerVolume_ == 0 && gain > 0});
+    }
     return out;
 }
 

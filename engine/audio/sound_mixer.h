@@ -14,6 +14,10 @@
 //   - Interface: taps and jingles. Unaffected by listener volume or time
 //     scale, so a cue played at the moment the world is muted is heard.
 //   - Music: scaled by the listener volume, not by time.
+// A world voice may outlast a mute: one that starts before the listener
+// volume falls to 0, or within a moment after (a crash in the step that
+// ends a run), plays its own course at its own gain; the frozen world still
+// silences it.
 // Player volumes: master over everything, effects over World and Interface,
 // music over Music. World voices fall off with distance from the listener
 // and shift with their speed towards it (Doppler), both done by the output;
@@ -54,7 +58,21 @@ struct VoiceSettings {
     // A voice with an owner stops when the owner is gone or stops running
     // (its object deactivated, its scene left).
     AnyCompRef owner;
+    // A short world sound the listener volume's fall to 0 does not cut
+    // (above). Meant for one-shots: a loop would outlast the mute for good.
+    bool outlastsMute = false;
 };
+
+// Distance fall-off of world voices: full gain within the reference
+// distance, inversely with distance beyond it, no further fall-off past the
+// maximum.
+constexpr float kSoundReferenceDistance = 8;
+constexpr float kSoundMaxDistance = 400;
+// What the fall-off leaves of a voice `distance` metres from the listener.
+float distanceGain(float distance);
+// How long after the listener volume fell to 0 a voice that outlasts the
+// mute may still start.
+constexpr double kMuteGraceSeconds = 0.375;
 
 // One voice as the mix has it this frame: its own settings and what the
 // buses make of them.
@@ -67,6 +85,9 @@ struct VoiceState {
     float gain;   // the voice's gain times its bus's gain
     float pitch;  // the voice's pitch times the world's time factor
     uint64_t serial;  // counts the voices started, 1 for the first
+    float distance;   // metres from the listener; 0 for a voice at the listener
+    float heardGain;  // `gain` after the distance fall-off
+    bool outlastingMute;  // heard through a mute that began after it started
 };
 
 struct PlayerVolumes {
@@ -136,6 +157,7 @@ private:
     Voice* find(VoiceId v);
     const Voice* find(VoiceId v) const;
     void release(Voice& v);
+    float gainOf(const Voice& v) const;
 
     Log& log_;
     AudioOutput output_ = AudioOutput::None;
@@ -149,6 +171,7 @@ private:
     PlayerVolumes volumes_;
     float listenerVolume_ = 1;
     float timeScale_ = 1;
+    double mutedFor_ = 0;  // seconds the listener volume has been 0
     std::vector<float> rendered_;
     double renderDebt_ = 0;  // frames owed to the loopback output
 };

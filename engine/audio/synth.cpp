@@ -95,6 +95,38 @@ void highPass(Samples& s, int rate, float cutoffHz) {
     }
 }
 
+namespace {
+enum class Biquad { Low, High, Band };
+
+// A second-order section after the usual analogue prototypes, bilinear
+// transformed; run in direct form I.
+void biquad(Samples& s, int rate, float hz, float q, Biquad kind) {
+    const float f = std::clamp(hz, 1.0f, 0.49f * float(rate));
+    const float w = kTwoPi * f / float(rate);
+    const float alpha = std::sin(w) / (2 * std::max(q, 0.05f));
+    const float c = std::cos(w);
+    float b0, b1, b2;
+    switch (kind) {
+        case Biquad::Low: b0 = b2 = (1 - c) / 2, b1 = 1 - c; break;
+        case Biquad::High: b0 = b2 = (1 + c) / 2, b1 = -(1 + c); break;
+        default: b0 = alpha, b1 = 0, b2 = -alpha; break;
+    }
+    const float a0 = 1 + alpha, a1 = -2 * c, a2 = 1 - alpha;
+    b0 /= a0, b1 /= a0, b2 /= a0;
+    const float na1 = a1 / a0, na2 = a2 / a0;
+    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (float& v : s) {
+        const float y = b0 * v + b1 * x1 + b2 * x2 - na1 * y1 - na2 * y2;
+        x2 = x1, x1 = v, y2 = y1, y1 = y;
+        v = y;
+    }
+}
+}  // namespace
+
+void lowPass2(Samples& s, int rate, float hz, float q) { biquad(s, rate, hz, q, Biquad::Low); }
+void highPass2(Samples& s, int rate, float hz, float q) { biquad(s, rate, hz, q, Biquad::High); }
+void bandPass(Samples& s, int rate, float hz, float q) { biquad(s, rate, hz, q, Biquad::Band); }
+
 void fade(Samples& s, int rate, float in, float out) {
     const size_t nIn = std::min(s.size(), size_t(in * float(rate)));
     const size_t nOut = std::min(s.size(), size_t(out * float(rate)));

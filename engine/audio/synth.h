@@ -36,6 +36,12 @@ Samples noise(float seconds, int rate, uint32_t seed);
 // One-pole filters, in place.
 void lowPass(Samples& s, int rate, float cutoffHz);
 void highPass(Samples& s, int rate, float cutoffHz);
+// Two-pole filters (12 dB an octave), in place: low-pass and high-pass at
+// `hz`, and a band-pass ringing at `hz` with quality `q` (a resonance:
+// peak gain 1, narrower and longer ringing with a higher q).
+void lowPass2(Samples& s, int rate, float hz, float q = 0.7071f);
+void highPass2(Samples& s, int rate, float hz, float q = 0.7071f);
+void bandPass(Samples& s, int rate, float hz, float q);
 
 // Multiplies by a fade in and a fade out (seconds).
 void fade(Samples& s, int rate, float in, float out);

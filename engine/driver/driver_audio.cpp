@@ -26,6 +26,9 @@ void addAudioCommands(Driver::Impl& d) {
             Json j{{"name", v.clip}, {"bus", busName(v.bus)}, {"gain", num(v.gain)}, {"pitch", num(v.pitch)},
                    {"loop", v.loop}};
             j["position"] = v.positional ? vec(v.position.x, v.position.y, v.position.z) : Json(nullptr);
+            j["distance"] = num(v.distance);
+            j["heardGain"] = num(v.heardGain);
+            j["outlastsMute"] = v.outlastingMute;
             voices.push_back(std::move(j));
         }
         const PlayerVolumes pv = m.playerVolumes();

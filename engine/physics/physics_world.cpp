@@ -264,6 +264,7 @@ void PhysicsWorld::step(float dt) {
     m.world.stepSimulation(dt, 0, dt);
     if (m.optimizeIn > 0 && --m.optimizeIn == 0) m.broadphase.optimize();
     m.readBack();
+    m.reportContacts();
     m.compareOverlaps();
 }
 
@@ -310,6 +311,8 @@ void PhysicsWorld::bodyDeactivated(RigidBody& rb) {
     m.forgetBodyCounts(b.seq);
     Impl::release(m.bodies, m.freeBodies, slot);
     rb.slot_ = -1;
+    rb.contacts_.clear();
+    rb.touching_.clear();
     m.ownersDirty = m.structureChanged = true;
 }
 

@@ -255,6 +255,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     void moveTriggers(const phys::BodyRec& b, const btTransform& frame);
     void applyInputs(float dt);
     void readBack();
+    // After a step: each body's solid contacts (contact_reports.cpp).
+    void reportContacts();
 
     // ---- records ------------------------------------------------------------
 

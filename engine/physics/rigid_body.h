@@ -11,14 +11,28 @@
 // body is not moved by physics and ignores added forces.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/class_info.h"
 #include "engine/component.h"
+#include "engine/handle.h"
 #include "engine/math.h"
 
 namespace rw {
 
 enum class ForceMode { Force, Acceleration };
+
+// One solid collider the body touched in the last physics step (a rail, a
+// wall, the ground under a car's floor, another body); all the contact
+// points with that collider together.
+struct BodyContact {
+    ObjectRef other;      // the other collider's object
+    Vec3 point{};         // world space, the mean of the contact points
+    Vec3 normal{0, 1, 0}; // unit, from the other side towards this body
+    float impulse = 0;    // newton seconds the step pushed them apart with
+    float slideSpeed = 0; // m/s the two surfaces slid past each other
+    bool fresh = false;   // they did not touch in the step before
+};
 
 class RigidBody : public Component {
     RW_COMPONENT(RigidBody)
@@ -52,6 +66,12 @@ public:
     void addTorque(Vec3 t, ForceMode mode = ForceMode::Force);
     // Velocity change collected for the next step.
     Vec3 pendingVelocityChange() const { return pendingImpulse_ / mass_; }
+    // What the body touched in the last physics step, in the order the
+    // simulation found the contacts; empty while it touches nothing solid.
+    const std::vector<BodyContact>& contacts() const { return contacts_; }
+    // Physics steps whose contacts this body has seen, to tell a new step's
+    // report from the one already read.
+    uint64_t contactStep() const { return contactStep_; }
 
 protected:
     void activated() override;
@@ -69,6 +89,9 @@ private:
     Vec3 pendingAngularImpulse_{};  // newton metre seconds
     Vec3 pendingAngularDv_{};       // radians per second
     int32_t slot_ = -1;  // the physics world's record, while registered
+    std::vector<BodyContact> contacts_;
+    std::vector<uint64_t> touching_, touchedBefore_;  // the other colliders, by creation order
+    uint64_t contactStep_ = 0;
 };
 
 }  // namespace rw

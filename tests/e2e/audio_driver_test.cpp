@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -18,10 +19,21 @@ const std::vector<std::string> kToTheStart = {
     "until scene=GamePlay 10 scene", "step 1", "press /Canvas/CarSelectionPanel/SelectButton",
     "press /Canvas/MissionDialog/StartButton", "step 30"};
 
-const json* voice(const json& audio, const std::string& name) {
-    for (const json& v : audio["voices"])
-        if (v["name"] == name) return &v;
-    return nullptr;
+// The loudest of the car's engine loops ("engine_carN_on_low" and the
+// like: recorded at 1500 rpm for the low ones, 4500 for the high ones) and
+// the engine speed its pitch plays.
+const json* engineVoice(const json& audio, double* rpm = nullptr) {
+    const json* best = nullptr;
+    for (const json& v : audio["voices"]) {
+        const std::string name = v["name"];
+        if (name.rfind("engine_car0_", 0) != 0) continue;
+        if (!best || v["gain"].get<double>() > (*best)["gain"].get<double>()) best = &v;
+    }
+    if (best && rpm) {
+        const std::string name = (*best)["name"];
+        *rpm = (*best)["pitch"].get<double>() * (name.ends_with("_low") ? 1500 : 4500);
+    }
+    return best;
 }
 
 }  // namespace
@@ -39,18 +51,23 @@ TEST(AudioDriver, AudioAnswersTheVoicesOfTheDrive) {
     for (const json* a : {&idle, &driving, &paused, static_cast<const json*>(&r.answers[18])}) ASSERT_TRUE((*a)["ok"].get<bool>()) << a->dump();
     EXPECT_EQ(idle["output"], "none");
     EXPECT_EQ(idle["master"], 1);
-    const json* note = voice(idle, "engine_car0");
+    double idleRpm = 0, drivingRpm = 0;
+    const json* note = engineVoice(idle, &idleRpm);
     ASSERT_NE(note, nullptr) << idle.dump();
     EXPECT_EQ((*note)["bus"], "world");
     EXPECT_EQ((*note)["position"].size(), 3u);
-    const json* revved = voice(driving, "engine_car0");
+    EXPECT_GT((*note)["heardGain"].get<double>(), 0);
+    EXPECT_LE((*note)["heardGain"].get<double>(), (*note)["gain"].get<double>());
+    EXPECT_GT((*note)["distance"].get<double>(), 1) << "the chase camera is behind the car";
+    const json* revved = engineVoice(driving, &drivingRpm);
     ASSERT_NE(revved, nullptr) << driving.dump();
-    EXPECT_GT((*revved)["pitch"].get<double>(), (*note)["pitch"].get<double>() * 1.5);
+    EXPECT_GT(drivingRpm, idleRpm * 2) << driving.dump();
     EXPECT_GT((*revved)["position"][0].get<double>(), (*note)["position"][0].get<double>() + 5)
         << "the note moves with the car";
-    const json* muted = voice(paused, "engine_car0");
+    const json* muted = engineVoice(paused);
     ASSERT_NE(muted, nullptr) << paused.dump();
     EXPECT_EQ((*muted)["gain"], 0);
+    EXPECT_EQ((*muted)["heardGain"], 0);
     // The player's volumes reach the mix on the next frame.
     const json& quieter = r.answers[18];
     EXPECT_EQ(quieter["master"], 0.5) << quieter.dump();
@@ -89,6 +106,7 @@ TEST(AudioDriver, TheStuntViewsSlowMotionLowersTheWorldsPitch) {
     DriverRun r = runHeadless({"--autopilot"}, cmds);
     ASSERT_EQ(r.answers.size(), cmds.size()) << r.stderrText;
     int slow = 0, normal = 0;
+    std::vector<double> slowDistance;
     for (size_t i = kToTheStart.size(); i + 2 < r.answers.size(); i += 3) {
         const json& engine = r.answers[i + 1];
         const json& audio = r.answers[i + 2];
@@ -96,6 +114,7 @@ TEST(AudioDriver, TheStuntViewsSlowMotionLowersTheWorldsPitch) {
         if (scale == 0.3) {
             ++slow;
             EXPECT_EQ(audio["worldPitch"], 0.65) << audio.dump();
+            if (const json* note = engineVoice(audio)) slowDistance.push_back((*note)["distance"].get<double>());
         } else if (scale == 1) {
             ++normal;
             EXPECT_EQ(audio["worldPitch"], 1) << audio.dump();
@@ -103,4 +122,9 @@ TEST(AudioDriver, TheStuntViewsSlowMotionLowersTheWorldsPitch) {
     }
     EXPECT_GT(slow, 0) << "level 0's stunt zone";
     EXPECT_GT(normal, 0);
+    // The stunt camera watches from tens of metres away; the jump is heard
+    // from close by.
+    ASSERT_FALSE(slowDistance.empty());
+    std::sort(slowDistance.begin(), slowDistance.end());
+    EXPECT_LT(slowDistance[slowDistance.size() / 2], 12) << "the listener follows the car";
 }

@@ -196,3 +196,72 @@ TEST(SoundMixer, AMovingSourceIsHeardHigherComingAndLowerGoingAndATeleportIsNoSp
         EXPECT_NEAR(fundamentalHz(heard, kRate), k.hz, 4) << k.what;
     }
 }
+
+TEST(SoundMixer, AShortSoundStartedUpToAMomentAfterTheMuteOutlastsItAndTheFrozenWorldStillSilencesIt) {
+    // The mute comes, then the voice starts `after` seconds later; its
+    // rendered level tells whether it is heard.
+    struct Case {
+        double after;
+        bool flagged;
+        bool heard;
+    };
+    const Case cases[] = {{-1, true, true},    // started before the mute
+                          {0, true, true},     // in the frame of the mute
+                          {0.375, true, true}, // at the end of the grace
+                          {0.5, true, false},  // past it
+                          {-1, false, false}}; // a plain world voice is muted
+    for (const Case& c : cases) {
+        Mix x;
+        x.m.setListener({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+        const rw::VoiceSettings s{.loop = true, .position = {0, 0, 3}, .outlastsMute = c.flagged};
+        rw::VoiceId v;
+        if (c.after < 0) {
+            v = x.m.play("tone", s);
+            x.run(2);
+        }
+        // The mute, then the grace in steps of exact binary fractions.
+        for (double t = 0; t < c.after; t += 0.125) x.m.update(0.125, 0, 1);
+        if (c.after >= 0) v = x.m.play("tone", s);
+        const double level = rms(x.run(20, 0, 1));
+        EXPECT_EQ(level > 0.05, c.heard) << c.after << " s, flagged " << c.flagged << ": " << level;
+        const std::vector<rw::VoiceState> now = x.m.voices();
+        ASSERT_EQ(now.size(), 1u);
+        EXPECT_EQ(now[0].outlastingMute, c.heard);
+        EXPECT_EQ(rms(x.run(20, 0, 0.0001f)), 0) << "a frozen world is silent";
+        x.m.stop(v);
+    }
+}
+
+TEST(SoundMixer, VoicesReportTheirGainAfterTheFallOffWithDistance) {
+    struct Case {
+        float distance, heard;
+    };
+    // Full gain within 8 m, 8 / distance beyond, no further fall-off past 400 m.
+    const Case cases[] = {{0, 1}, {8, 1}, {16, 0.5f}, {80, 0.1f}, {400, 0.02f}, {401, 0.02f}, {4000, 0.02f}};
+    for (const Case& c : cases) {
+        EXPECT_NEAR(rw::distanceGain(c.distance), c.heard, 1e-6f) << c.distance;
+        rw::Log log;
+        rw::SoundMixer m(log);
+        m.addClip("tone", sine441());
+        m.setListener({1, 2, 3}, {0, 0, 1}, {0, 1, 0});
+        m.play("tone", {.loop = true, .gain = 0.5f, .position = {1 + c.distance, 2, 3}});
+        m.play("tone", {.bus = rw::SoundBus::Interface, .loop = true, .gain = 0.5f});
+        m.update(kFrame, 1, 1);
+        const std::vector<rw::VoiceState> v = m.voices();
+        ASSERT_EQ(v.size(), 2u);
+        EXPECT_NEAR(v[0].distance, c.distance, 1e-3f);
+        EXPECT_FLOAT_EQ(v[0].gain, 0.5f) << "before the fall-off, as ever";
+        EXPECT_NEAR(v[0].heardGain, 0.5f * c.heard, 1e-5f) << c.distance;
+        EXPECT_EQ(v[1].distance, 0) << "at the listener";
+        EXPECT_FLOAT_EQ(v[1].heardGain, 0.5f);
+    }
+    // The rendered levels keep to the reported fall-off (the output does it).
+    double level[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        Mix x;
+        x.m.setListener({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+        x.m.play("tone", {.loop = true, .position = {0, 0, i ? 32.0f : 8.0f}});
+        level[i] = rms(x.run(20));
+    }
+    EXPECT_NEAR(level[1] / level[0], 0.25, 0.03);
+}

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/audio/synth.h"
+
 namespace {
 std::vector<double> mono(const std::vector<float>& s) {
     std::vector<double> m(s.size() / 2);
@@ -63,4 +65,14 @@ double powerAt(const std::vector<float>& stereo, int rate, double hz) {
     }
     const double p = s1 * s1 + s2 * s2 - k * s1 * s2;
     return m.empty() ? 0 : p / double(m.size() * m.size());
+}
+
+double shareAbove(const std::vector<float>& stereo, int rate, double hz) {
+    const std::vector<double> m = mono(stereo);
+    std::vector<float> high(m.begin(), m.end());
+    rw::synth::highPass2(high, rate, float(hz));
+    rw::synth::highPass2(high, rate, float(hz));
+    double all = 0, above = 0;
+    for (size_t i = 0; i < m.size(); ++i) all += m[i] * m[i], above += double(high[i]) * double(high[i]);
+    return all > 0 ? above / all : 0;
 }

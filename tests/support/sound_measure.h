@@ -14,3 +14,6 @@ double rmsRight(const std::vector<float>& stereo);
 double fundamentalHz(const std::vector<float>& stereo, int rate, double lo = 40, double hi = 2000);
 // Energy of the mono sum at `hz` (Goertzel), per sample.
 double powerAt(const std::vector<float>& stereo, int rate, double hz);
+// The share of the mono sum's energy above `hz` (a fourth-order high-pass),
+// 0 for silence.
+double shareAbove(const std::vector<float>& stereo, int rate, double hz);
