@@ -1,6 +1,5 @@
 #pragma once
-// The component classes of this folder, for the program to register, and
-// its driver commands.
+// The component classes of this folder, for the program to register.
 
 #include "engine/driver/driver.h"
 
@@ -9,5 +8,5 @@ class ClassRegistry;
 }
 
 void registerHudComponents(rw::ClassRegistry& classes);
-// `respawn` and `car`.
+// `respawn`.
 rw::DriverCommands hudDriverCommands();
