@@ -165,7 +165,7 @@ void TrackEditor::drawEditor(rw::Engine& engine, rw::ScreenUi& ui) {
 void TrackEditor::drawPalette(rw::ScreenUi& ui) {
     ui.panel("Pieces", 0.0f, 0.0f, 0.12f, 0.84f);
     ui.text("Add after the selected piece:");
-    for (const trackkit::PieceSpec& s : trackkit::pieceSpecs()) {
+    for (const trackkit::PieceRule& s : trackkit::pieceRules()) {
         if (ui.selectable(s.type, false)) {
             const size_t at = selected_ < 0 ? 0 : size_t(selected_ + 1);
             session_->insert(at, trackkit::defaultPiece(s.type));
@@ -200,12 +200,12 @@ void TrackEditor::drawParameters(rw::ScreenUi& ui) {
         return;
     }
     trackkit::Piece piece = pieces[size_t(selected_)];
-    const trackkit::PieceSpec* spec = trackkit::pieceSpec(piece.type);
-    ui.text(std::to_string(selected_) + ": " + piece.type + " - " + (spec ? spec->about : ""));
+    const trackkit::PieceRule* rule = trackkit::pieceRule(piece.type);
+    ui.text(std::to_string(selected_) + ": " + piece.type + " - " + (rule ? rule->about : ""));
     if (const std::string f = findingOf(selected_); !f.empty()) ui.text(f, true);
     bool changed = false;
     std::string which;
-    for (const trackkit::ParamSpec& p : spec ? spec->params : std::vector<trackkit::ParamSpec>{}) {
+    for (const trackkit::ParamRule& p : rule ? rule->params : std::vector<trackkit::ParamRule>{}) {
         const ArgValue* have = piece.find(p.name);
         ArgValue v = have ? *have : ArgValue{};
         using K = ArgValue::Kind;

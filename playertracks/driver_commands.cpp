@@ -60,7 +60,7 @@ std::vector<std::string> split(const std::string& s, char sep) {
     return out;
 }
 
-ArgValue parseValue(const trackkit::ParamSpec& p, const std::string& word) {
+ArgValue parseValue(const trackkit::ParamRule& p, const std::string& word) {
     using K = ArgValue::Kind;
     ArgValue v;
     v.kind = p.kind;
@@ -93,12 +93,12 @@ ArgValue parseValue(const trackkit::ParamSpec& p, const std::string& word) {
 }
 
 void applyWords(trackkit::Piece& piece, const std::vector<std::string>& args, size_t from) {
-    const trackkit::PieceSpec* spec = trackkit::pieceSpec(piece.type);
+    const trackkit::PieceRule* rule = trackkit::pieceRule(piece.type);
     for (size_t i = from; i < args.size(); ++i) {
         const size_t eq = args[i].find('=');
         if (eq == std::string::npos) throw rw::DriverError("expected key=value, not \"" + args[i] + "\"");
         const std::string key = args[i].substr(0, eq);
-        const trackkit::ParamSpec* p = spec->param(key);
+        const trackkit::ParamRule* p = rule->param(key);
         if (!p) throw rw::DriverError(key + ": not a parameter of " + piece.type);
         piece.set(key, parseValue(*p, args[i].substr(eq + 1)));
     }
@@ -292,9 +292,9 @@ private:
 
     static rw::DriverAnswer palette() {
         std::vector<rw::DriverAnswer> types;
-        for (const trackkit::PieceSpec& s : trackkit::pieceSpecs()) {
+        for (const trackkit::PieceRule& s : trackkit::pieceRules()) {
             std::vector<rw::DriverAnswer> params;
-            for (const trackkit::ParamSpec& p : s.params) {
+            for (const trackkit::ParamRule& p : s.params) {
                 rw::DriverAnswer e;
                 rw::ValueList def;
                 for (double v : p.value) def.push_back(v);

@@ -178,8 +178,8 @@ std::string readTrack(std::string_view text, TrackFile& out, bool levelFile) {
             return where + ": expected an object with a \"type\" text";
         Piece p;
         p.type = pj["type"].get<std::string>();
-        const PieceSpec* spec = pieceSpec(p.type);
-        if (!spec) {
+        const PieceRule* rule = pieceRule(p.type);
+        if (!rule) {
             if (levelFile) {
                 // A level-only piece the game does not lay out; the rest of
                 // the level is kept as far as it.
@@ -190,7 +190,7 @@ std::string readTrack(std::string_view text, TrackFile& out, bool levelFile) {
         }
         for (const auto& [key, value] : pj.items()) {
             if (key == "type") continue;
-            const ParamSpec* ps = spec->param(key);
+            const ParamRule* ps = rule->param(key);
             if (!ps) return where + " (" + p.type + "): " + key + ": not a parameter";
             ArgValue v;
             if (std::string e = readValue(value, ps->kind, v); !e.empty())

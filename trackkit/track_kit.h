@@ -64,7 +64,7 @@ struct Track {
 
 // ---- the pieces and their parameters ------------------------------------
 
-struct ParamSpec {
+struct ParamRule {
     std::string name;
     ArgValue::Kind kind;
     std::vector<double> value;  // default: the number, the pair, flags 0/1, or the points flattened
@@ -74,21 +74,21 @@ struct ParamSpec {
     std::string about;
 };
 
-struct PieceSpec {
+struct PieceRule {
     std::string type;
     std::string about;
     bool setPiece = false;  // a jump or hazard that wants a reset point before it
-    std::vector<ParamSpec> params;
-    const ParamSpec* param(const std::string& name) const;
+    std::vector<ParamRule> params;
+    const ParamRule* param(const std::string& name) const;
 };
 
 // Every piece type, in palette order.
-const std::vector<PieceSpec>& pieceSpecs();
-const PieceSpec* pieceSpec(const std::string& type);
+const std::vector<PieceRule>& pieceRules();
+const PieceRule* pieceRule(const std::string& type);
 // A piece of `type` with every default filled in; empty type if unknown.
 Piece defaultPiece(const std::string& type);
 // "" when `v` suits parameter `p`, else what is wrong.
-std::string checkValue(const ParamSpec& p, const ArgValue& v);
+std::string checkValue(const ParamRule& p, const ArgValue& v);
 
 // ---- laying a track out -----------------------------------------------------
 

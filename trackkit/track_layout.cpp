@@ -27,23 +27,23 @@ bool plain(const Chord& s) {
 
 struct Args {
     const Piece& piece;
-    const PieceSpec& spec;
+    const PieceRule& rule;
     const ArgValue* get(const char* name) const {
         if (const ArgValue* v = piece.find(name)) return v;
         return nullptr;
     }
     double num(const char* name) const {
         if (const ArgValue* v = get(name)) return v->number;
-        return spec.param(name)->value.at(0);
+        return rule.param(name)->value.at(0);
     }
     bool has(const char* name) const { return get(name) != nullptr; }
     bool flag(const char* name) const {
         if (const ArgValue* v = get(name)) return v->flag;
-        return spec.param(name)->value.at(0) != 0;
+        return rule.param(name)->value.at(0) != 0;
     }
     std::array<double, 2> pair(const char* name) const {
         if (const ArgValue* v = get(name)) return v->pair;
-        const auto& d = spec.param(name)->value;
+        const auto& d = rule.param(name)->value;
         return {d.at(0), d.at(1)};
     }
     std::array<bool, 2> rails() const {
@@ -53,19 +53,19 @@ struct Args {
     std::vector<std::array<double, 2>> points() const {
         if (const ArgValue* v = get("at")) return v->points;
         std::vector<std::array<double, 2>> out;
-        const auto& d = spec.param("at")->value;
+        const auto& d = rule.param("at")->value;
         for (size_t i = 0; i + 1 < d.size(); i += 2) out.push_back({d[i], d[i + 1]});
         return out;
     }
     std::string label() const {
         if (const ArgValue* v = get("label"); v && !v->text.empty()) return v->text;
-        return spec.type;
+        return rule.type;
     }
 };
 
-void layPiece(Kit& kit, const Piece& piece, const PieceSpec& spec) {
-    const Args a{piece, spec};
-    const std::string& t = spec.type;
+void layPiece(Kit& kit, const Piece& piece, const PieceRule& rule) {
+    const Args a{piece, rule};
+    const std::string& t = rule.type;
     if (t == "straight") {
         kit.straight(a.num("length"), a.rails());
     } else if (t == "curve" || t == "wall") {
@@ -120,8 +120,8 @@ Layout layOut(const Track& track, const LayoutOptions& options) {
     for (size_t k = 0; k < track.pieces.size() && k < size_t(kMaxPieces) && !stopped; ++k) {
         kit.piece = int(k);
         const Piece& p = track.pieces[k];
-        const PieceSpec* spec = pieceSpec(p.type);
-        if (!spec) {
+        const PieceRule* rule = pieceRule(p.type);
+        if (!rule) {
             kit.find(int(k), "unknown piece type \"" + p.type + "\"");
             break;
         }
@@ -131,7 +131,7 @@ Layout layOut(const Track& track, const LayoutOptions& options) {
         }
         std::string bad;
         for (const auto& [name, value] : p.args) {
-            const ParamSpec* ps = spec->param(name);
+            const ParamRule* ps = rule->param(name);
             bad = ps ? checkValue(*ps, value) : name + ": not a parameter of " + p.type;
             if (!bad.empty()) break;
         }
@@ -140,7 +140,7 @@ Layout layOut(const Track& track, const LayoutOptions& options) {
             break;
         }
         try {
-            layPiece(kit, p, *spec);
+            layPiece(kit, p, *rule);
         } catch (const KitError& e) {
             kit.find(int(k), p.type + ": " + e.what());
             stopped = true;

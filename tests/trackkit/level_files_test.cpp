@@ -66,7 +66,7 @@ TEST(TrackKitLevels, LaysOutTheSameRoadAsTheLevelTool) {
         // Up to the first piece only the tool lays out.
         auto& pieces = tf.track.pieces;
         for (size_t k = 0; k < pieces.size(); ++k)
-            if (!trackkit::pieceSpec(pieces[k].type)) {
+            if (!trackkit::pieceRule(pieces[k].type)) {
                 pieces.resize(k);
                 break;
             }

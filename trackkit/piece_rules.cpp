@@ -13,26 +13,26 @@ namespace {
 
 using K = ArgValue::Kind;
 
-ParamSpec num(const char* name, double def, double lo, double hi, const char* about) {
+ParamRule num(const char* name, double def, double lo, double hi, const char* about) {
     return {name, K::Number, {def}, lo, hi, false, about};
 }
-ParamSpec optNum(const char* name, double lo, double hi, const char* about) {
+ParamRule optNum(const char* name, double lo, double hi, const char* about) {
     return {name, K::Number, {}, lo, hi, true, about};
 }
-ParamSpec flag(const char* name, bool def, const char* about) {
+ParamRule flag(const char* name, bool def, const char* about) {
     return {name, K::Flag, {def ? 1.0 : 0.0}, 0, 1, false, about};
 }
-ParamSpec pair(const char* name, double a, double b, double lo, double hi, const char* about) {
+ParamRule pair(const char* name, double a, double b, double lo, double hi, const char* about) {
     return {name, K::Pair, {a, b}, lo, hi, false, about};
 }
-ParamSpec rails() { return {"rails", K::Flags, {1, 1}, 0, 1, false, "a rail on the left and on the right"}; }
-ParamSpec label(const char* about = "the name the checks use") { return {"label", K::Text, {}, 0, 0, true, about}; }
-ParamSpec points(std::vector<double> def) {
+ParamRule rails() { return {"rails", K::Flags, {1, 1}, 0, 1, false, "a rail on the left and on the right"}; }
+ParamRule label(const char* about = "the name the checks use") { return {"label", K::Text, {}, 0, 0, true, about}; }
+ParamRule points(std::vector<double> def) {
     return {"at", K::Points, std::move(def), -400, 400, false,
             "where the hazards stand: metres along the piece and metres to the right"};
 }
 
-std::vector<PieceSpec> makeSpecs() {
+std::vector<PieceRule> makeRules() {
     return {
         {"straight", "a straight road", false, {num("length", 60, 5, 1000, "metres"), rails()}},
         {"curve", "a bend, banked into it in its middle", false,
@@ -85,19 +85,19 @@ std::vector<PieceSpec> makeSpecs() {
 
 }  // namespace
 
-const std::vector<PieceSpec>& pieceSpecs() {
-    static const std::vector<PieceSpec> specs = makeSpecs();
-    return specs;
+const std::vector<PieceRule>& pieceRules() {
+    static const std::vector<PieceRule> rules = makeRules();
+    return rules;
 }
 
-const PieceSpec* pieceSpec(const std::string& type) {
-    for (const PieceSpec& s : pieceSpecs())
+const PieceRule* pieceRule(const std::string& type) {
+    for (const PieceRule& s : pieceRules())
         if (s.type == type) return &s;
     return nullptr;
 }
 
-const ParamSpec* PieceSpec::param(const std::string& name) const {
-    for (const ParamSpec& p : params)
+const ParamRule* PieceRule::param(const std::string& name) const {
+    for (const ParamRule& p : params)
         if (p.name == name) return &p;
     return nullptr;
 }
@@ -119,10 +119,10 @@ void Piece::set(const std::string& name, ArgValue v) {
 
 Piece defaultPiece(const std::string& type) {
     Piece p;
-    const PieceSpec* spec = pieceSpec(type);
-    if (!spec) return p;
+    const PieceRule* rule = pieceRule(type);
+    if (!rule) return p;
     p.type = type;
-    for (const ParamSpec& ps : spec->params) {
+    for (const ParamRule& ps : rule->params) {
         if (ps.optional) continue;
         ArgValue v;
         v.kind = ps.kind;
@@ -141,7 +141,7 @@ Piece defaultPiece(const std::string& type) {
     return p;
 }
 
-std::string checkValue(const ParamSpec& p, const ArgValue& v) {
+std::string checkValue(const ParamRule& p, const ArgValue& v) {
     static const char* kWords[] = {"a number", "true or false", "a text", "two numbers", "two flags",
                                    "a list of [along, right] points"};
     if (v.kind != p.kind) return p.name + ": expected " + kWords[int(p.kind)];
