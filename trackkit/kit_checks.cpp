@@ -2,8 +2,8 @@
 // breaks it: the racing line reaches every jump inside its speed window,
 // every open edge has a fail zone below it and a reset point before it,
 // reset points are no more than kMaxResetGap of road apart and each set
-// piece has one before it with room to reach its speed, and the road never
-// runs into itself.
+// piece has one before it with room to reach its speed, the road never
+// runs into itself and every landing forgives a crooked take-off.
 
 #include <algorithm>
 #include <cmath>
@@ -179,6 +179,15 @@ void checkCrossings(Kit& kit) {
                 }
             }
     }
+}
+
+void checkLandings(Kit& kit) {
+    const double need = kit.options.takeOffTolerance;
+    for (const JumpFigures& j : kit.jumps)
+        if (j.tolerance < need)
+            kit.find(j.piece, j.label + fmt(": a take-off %.1f degrees off the road's heading misses the landing; "
+                                            "%.0f wanted",
+                                            j.tolerance, need));
 }
 
 }  // namespace trackkit

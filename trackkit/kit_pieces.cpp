@@ -1,7 +1,8 @@
 // The set pieces and everything the kit writes into the scene: the jumps'
 // pits, the hazards, the triggers that act on the car, the reset points,
-// the finish's run-out, then the road's boxes, the rails and the racing
-// line as one level root in the scene file format.
+// the finish's run-out, the landmarks along empty road, then the road's
+// boxes, the rails and the racing line as one level root in the scene file
+// format.
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +88,7 @@ std::vector<std::vector<const Chord*>> railRuns(const std::vector<Chord>& chords
         return true;
     };
     for (const Chord& s : chords) {
-        const bool railed = s.kind != "air" && s.rails[side < 0 ? 0 : 1];
+        const bool railed = s.kind != "air" && s.kind != "funnel" && s.rails[side < 0 ? 0 : 1];
         if (railed && !run.empty() && std::abs(s.bank) < 1e-6 && std::abs(run.back()->bank) < 1e-6 &&
             s.width == run.back()->width && std::abs(wrap(heading(s) - heading(*run.back()))) < 0.01 &&
             dist(s.a, run.back()->b) < 1e-6) {
@@ -208,7 +209,10 @@ void Kit::jump(double kickLength, double kickAngle, double span, double drop, do
     const double dDown = d0 - 15;
     setDownforce(heavy, &dDown);
     const double h = heading;
-    if (kickLength > 0) kicker(kickLength, kickAngle);
+    if (kickLength > 0) {
+        chevrons(d0);
+        kicker(kickLength, kickAngle);
+    }
     const Vec lip = pos;
     const double lipPitch = grade;
     const bool down = downforce;
@@ -233,13 +237,14 @@ void Kit::jump(double kickLength, double kickAngle, double span, double drop, do
         throw KitError(fmt("at %g km/h the car lands at %.1f m, short of the landing at %.1f m", lo, res[0].s, span));
     if (res[1].t < air) throw KitError(fmt("%.2f s in the air at %g km/h, %.2f s wanted", res[1].t, aim, air));
     const double landing = res[2].s - span + 12.0;
+    const double width = landingWidth(res[2].s, options.takeOffTolerance);
     if (span > 0.5) {
         Vec gapEnd = add(lip, fwd(h), span);
         gapEnd.y = lip.y - drop;
         chord(gapEnd, h, -alpha, kRoadWidth, 0.0, {false, false}, "air");
         const Vec mid = add(lip, fwd(h), span / 2);
         const double top = lip.y - std::max(drop, 0.0) - 3.5;
-        failBox({mid.x, top - 3, mid.z}, {kRoadWidth + 12, 6, span + 2}, h, true, true);
+        failBox({mid.x, top - 3, mid.z}, {std::max(kRoadWidth, width) + 12, 6, span + 2}, h, true, true);
         if (stunt) {
             // A fall into the pit ends the slow motion before it fails.
             trigger(*objects, "StuntEnd", {mid.x, top + 0.5, mid.z}, {kRoadWidth + 12, 1, span + 2}, h, "End_stunt");
@@ -256,13 +261,16 @@ void Kit::jump(double kickLength, double kickAngle, double span, double drop, do
     const double dLand = dist;
     Vec endP = add(pos, fwd(h), landing);
     endP.y = pos.y - ta * landing;
-    chord(endP, h, -alpha, kRoadWidth, 0.0, {true, true}, "landing").kerb = true;
-    easeDown(alpha, 24.0);
+    chord(endP, h, -alpha, width, 0.0, {true, true}, "landing").kerb = true;
+    landingLamps(dLand + 0.5, width);
+    easeDown(alpha, 24.0, width);
+    setPieces.back().d1 = dist;
+    const double held = landingTolerance(lo, hi, lipPitch, down, surface, span, landing + 24.0, width);
     setDownforce(true);
     capBetween(d0 - 40, dLand, aim);
-    setPieces.back().d1 = dist;
     setPieces.back().lipD = d0 + std::max(kickLength, 0.0);
-    jumps.push_back({label, piece, lo, hi, aim, res[1].t, res[1].s, res[1].peak, res[0].s, res[2].s, span});
+    jumps.push_back(
+        {label, piece, lo, hi, aim, res[1].t, res[1].s, res[1].peak, res[0].s, res[2].s, span, width, held});
     if (stunt) {
         const double sAim = res[1].s;
         const std::vector<Vec> views = {
@@ -272,6 +280,8 @@ void Kit::jump(double kickLength, double kickAngle, double span, double drop, do
         stuntStart(d0 - 6, views);
         zone("End_stunt");
     }
+    // Past the landing (and the stunt zone's end): back to the road's width.
+    funnel(width);
 }
 
 void Kit::table(double kickLength, double kickAngle, double top, double lo, double hi, double aim, double air,
@@ -282,6 +292,7 @@ void Kit::table(double kickLength, double kickAngle, double top, double lo, doub
     setDownforce(false, &dDown);
     const double h = heading;
     const double base = pos.y;
+    chevrons(d0);
     kicker(kickLength, kickAngle);
     const Vec lip = pos;
     const double lipPitch = grade;
@@ -305,25 +316,36 @@ void Kit::table(double kickLength, double kickAngle, double top, double lo, doub
         throw KitError(fmt("at %g km/h the car lands at %.1f m, off the far slope (%.1f m to %.1f m)", aim, res[1].s,
                            top, top + downLen));
     if (res[1].t < air) throw KitError(fmt("%.2f s in the air at %g km/h, %.2f s wanted", res[1].t, aim, air));
+    // The top, far slope and run-out as wide as a crooked take-off needs.
+    double reach = 0;
+    for (const Flight& f : res)
+        if (f.landed) reach = std::max(reach, f.s);
+    const double width = landingWidth(reach, options.takeOffTolerance);
     grade = 0.0;
-    straight(top, {true, true}, kRoadWidth, "table");
+    straight(top, {true, true}, width, "table");
     const Vec mid = add(lip, fwd(h), top / 2);
     objects->list.push_back(obj::thing(objects->name("TableBlock"), {mid.x, base + (height - 1) / 2 - 0.5, mid.z},
                                        {0, h, 0},
-                                       json::array({obj::renderable("box", {kRoadWidth, std::max(0.5, height - 1), top},
+                                       json::array({obj::renderable("box", {width, std::max(0.5, height - 1), top},
                                                                     theme.pillar, "concrete")})));
     Vec endP = add(pos, fwd(h), downLen * 0.8);
     endP.y = pos.y - ta * downLen * 0.8;
-    chord(endP, h, -alpha, kRoadWidth, 0.0, {true, true}, "landing").kerb = true;
+    chord(endP, h, -alpha, width, 0.0, {true, true}, "landing").kerb = true;
     const double left = pos.y - base;
-    easeDown(alpha, 2 * left / ta);
+    const double ease = 2 * left / ta;
+    easeDown(alpha, ease, width);
     pos = {pos.x, base, pos.z};
     chords.back().b = pos;
+    setPieces.back().d1 = dist;
+    // A slow car rolls onto the top, a fast one flies to the road beyond:
+    // both are road, so the landing runs from the lip to the funnel's end.
+    const double held = landingTolerance(lo, hi, lipPitch, false, surface, -kCarHalfLength,
+                                         top + downLen * 0.8 + ease + kFunnel + 2 * kCarHalfLength, width);
     setDownforce(true);
     capBetween(d0 - 40, d0 + kickLength, aim);
-    setPieces.back().d1 = dist;
     setPieces.back().lipD = d0 + kickLength;
-    jumps.push_back({label, piece, lo, hi, aim, res[1].t, res[1].s, res[1].peak, res[0].s, res[2].s, top});
+    jumps.push_back(
+        {label, piece, lo, hi, aim, res[1].t, res[1].s, res[1].peak, res[0].s, res[2].s, top, width, held});
     if (stunt) {
         const double sAim = res[1].s;
         const std::vector<Vec> views = {add(add(add(lip, fwd(h), -5), right(h), 10), {0, 1, 0}, 2.5),
@@ -332,6 +354,7 @@ void Kit::table(double kickLength, double kickAngle, double top, double lo, doub
         stuntStart(d0 - 6, views);
         zone("End_stunt");
     }
+    funnel(width);
 }
 
 void Kit::bridge(double len, double width, double speed, const std::string& label) {
@@ -443,6 +466,105 @@ void Kit::finishHere() {
                                                                     "concrete")})));
 }
 
+void Kit::chevrons(double dFoot) {
+    constexpr int kCount = 3;
+    constexpr double kSpacing = 9.0;
+    for (int k = 0; k < kCount; ++k) {
+        const double d = dFoot - 6.0 - k * kSpacing;
+        if (d < 1 || !chordAt(d)) break;
+        auto [p, h] = at(d);
+        for (int side : {-1, 1}) {
+            const Vec q = add(p, right(h), side * 1.6);
+            objects->list.push_back(obj::thing(objects->name("Chevron"), {q.x, q.y + 0.03, q.z}, {0, h - side * 35, 0},
+                                               json::array({obj::renderable("box", {0.7, 0.02, 4.2}, theme.kicker)})));
+            spots.push_back({"Chevron", {q.x, q.y + 0.03, q.z}, piece});
+        }
+    }
+}
+
+void Kit::landingLamps(double d, double width) {
+    auto [p, h] = at(d);
+    for (int side : {-1, 1}) {
+        const Vec q = add(p, right(h), side * (width / 2 + kRailWidth + 0.6));
+        objects->list.push_back(obj::thing(objects->name("LandingLamp"), {q.x, q.y + 2.0, q.z}, {0, h, 0},
+                                           json::array({obj::renderable("box", {0.5, 4.0, 0.5}, theme.kicker, "lamp")})));
+        spots.push_back({"LandingLamp", {q.x, q.y + 2.0, q.z}, piece});
+    }
+}
+
+namespace {
+
+// Stretches (d0, d1) of straight railed road up to the finish that lie
+// farther than kEmptyReach from every set piece.
+std::vector<std::pair<double, double>> emptyStretches(const Kit& kit) {
+    const double end = kit.finished ? kit.endD : kit.dist;
+    std::vector<std::pair<double, double>> spans, out;
+    for (const SetPiece& sp : kit.setPieces) spans.push_back({sp.d0 - kEmptyReach, sp.d1 + kEmptyReach});
+    std::sort(spans.begin(), spans.end());
+    for (const Chord& s : kit.chords) {
+        if ((s.kind != "road" && s.kind != "slope") || s.d0 >= end || !s.rails[0] || !s.rails[1]) continue;
+        double at = s.d0;
+        const double b = std::min(s.d1, end);
+        for (const auto& [x, y] : spans) {
+            if (!(y > at && x < b)) continue;
+            if (x > at) out.push_back({at, x});
+            at = std::max(at, y);
+        }
+        if (at < b) out.push_back({at, b});
+    }
+    // Chords of one straight follow each other: join them.
+    std::vector<std::pair<double, double>> joined;
+    for (const auto& [a, b] : out) {
+        if (!joined.empty() && std::abs(joined.back().second - a) < 1e-6)
+            joined.back().second = b;
+        else
+            joined.push_back({a, b});
+    }
+    return joined;
+}
+
+}  // namespace
+
+void landmarks(Kit& kit) {
+    const Theme& th = kit.theme;
+    int k = 0;
+    for (const auto& [a, b] : emptyStretches(kit)) {
+        int n = int(std::floor((b - a) / kLandmarkSpacing));
+        if (n == 0 && b - a > kLandmarkReach) n = 1;
+        for (int i = 0; i < n; ++i) {
+            const double d = a + (b - a) * (i + 0.5) / n;
+            const Chord* seg = kit.chordAt(d);
+            if (!seg) continue;
+            auto [p, h] = kit.at(d);
+            const double half = seg->width / 2 + kRailWidth + 0.8;
+            json kids = json::array();
+            std::string name;
+            if (k % 2 == 0) {
+                for (int side : {-1, 1})
+                    kids.push_back({{"name", side < 0 ? "PostL" : "PostR"}, {"position", {side * half, 4, 0}},
+                                    {"components", json::array({obj::renderable("box", {0.8, 8, 0.8},
+                                                                                          th.pillar, "metal")})}});
+                kids.push_back({{"name", "Banner"}, {"position", {0, 7.4, 0}},
+                                {"components", json::array({obj::renderable(
+                                                   "box", {2 * half + 0.8, 1.4, 0.3}, th.accent, "lamp")})}});
+                name = "Gantry";
+            } else {
+                for (int j = 0; j < 2; ++j)
+                    kids.push_back({{"name", "Pylon" + std::to_string(j)},
+                                    {"position", {(j == 0 ? -1 : 1) * (half + 1.5), 6, 0}},
+                                    {"components", json::array({obj::renderable("box", {0.6, 12, 0.6},
+                                                                                          th.kicker, "lamp")})}});
+                name = "Pylons";
+            }
+            kit.objects->list.push_back(
+                obj::thing(kit.objects->name(name), p, {0, h, 0}, json::array(), kids));
+            kit.spots.push_back({"Landmark", p, seg->piece, d});
+            ++k;
+        }
+    }
+}
+
+
 std::string emitScene(Kit& kit) {
     SceneObjects& names = *kit.objects;
     json out = json::array();
@@ -472,6 +594,22 @@ std::string emitScene(Kit& kit) {
             const Vec up = rotate(e, {0, 1, 0}), rt = rotate(e, {1, 0, 0});
             const Vec c = add(add(point(s, 0.5), up, kRailHeight / 2), rt, side * (s.width / 2 + kRailWidth / 2));
             out.push_back(obj::thing(names.name("Rail"), c, e,
+                                     json::array({obj::collider("box", {kRailWidth, kRailHeight, len}),
+                                                  obj::renderable("box", {kRailWidth, kRailHeight, len}, kit.theme.rail,
+                                                                  "rail")})));
+        }
+    }
+    for (const Chord& s : kit.chords) {
+        if (s.kind != "funnel") continue;
+        // Rails angled in from the landing's width to the road's.
+        const double h = heading(s);
+        for (int side : {-1, 1}) {
+            const Vec q0 = add(s.a, right(h), side * (s.width / 2 + kRailWidth / 2));
+            const Vec q1 = add(s.b, right(h), side * (s.narrowTo / 2 + kRailWidth / 2));
+            const double len = dist(q0, q1) + 0.4;
+            const double yaw = deg(std::atan2(q1.x - q0.x, q1.z - q0.z));
+            const Vec c = add(add(q0, {q1.x - q0.x, q1.y - q0.y, q1.z - q0.z}, 0.5), {0, 1, 0}, kRailHeight / 2);
+            out.push_back(obj::thing(names.name("Rail"), c, {0, yaw, 0},
                                      json::array({obj::collider("box", {kRailWidth, kRailHeight, len}),
                                                   obj::renderable("box", {kRailWidth, kRailHeight, len}, kit.theme.rail,
                                                                   "rail")})));

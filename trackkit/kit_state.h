@@ -89,7 +89,9 @@ struct Kit {
                const double* cap = nullptr);
     void slope(double length, double rise, std::array<bool, 2> rails);
     void kicker(double length, double angle);
-    void easeDown(double angle, double length);
+    void easeDown(double angle, double length, double width = kRoadWidth);
+    // A level straight from a landing `width` wide back to the road's width.
+    void funnel(double width);
     // Road centre position and heading at road distance d.
     std::pair<Vec, double> at(double d) const;
     const Chord* chordAt(double d) const;
@@ -106,6 +108,10 @@ struct Kit {
     void nitroRun(double length, double speed);
     void resetPoint(double d);
     void finishHere();
+    // What the driver sees of a set piece: arrows on the road before a
+    // kicker, lit posts where a landing starts.
+    void chevrons(double dFoot);
+    void landingLamps(double d, double width);
 
     // What acts on the car.
     void zone(const std::string& tag, const double* d = nullptr, double height = 8.0);
@@ -125,6 +131,13 @@ struct Kit {
     // relative to the lip at horizontal distance s.
     Flight flight(double speed, double pitchDeg, bool heavy, const std::function<bool(double, double&)>& surface) const;
     double descent(double speed, double pitchDeg, bool heavy, double t) const;
+    // The largest take-off angle off the road's heading (degrees, steps of
+    // 0.1) at which every speed of [lo, hi] comes down on the landing: past
+    // `span` and the car's half length, before `landLength` ends, inside
+    // `width`.
+    double landingTolerance(double lo, double hi, double pitchDeg, bool heavy,
+                            const std::function<bool(double, double&)>& surface, double span, double landLength,
+                            double width) const;
 };
 
 // Planning figures of car 0 and the racing line (as the level tool plans).
@@ -141,6 +154,16 @@ constexpr double kCarHalfLength = 2.3;
 constexpr double kRoadThickness = 1.0;
 constexpr double kRailWidth = 0.5;
 constexpr double kRailHeight = 1.0;
+constexpr double kCarHalfWidth = 1.0;
+constexpr double kLandingMargin = 0.5;  // metres of landing beyond the widest touchdown
+constexpr double kFunnel = 30.0;        // metres over which a wide landing narrows to the road
+constexpr double kEmptyReach = 60.0;    // road before and after a set piece that belongs to it
+constexpr double kLandmarkSpacing = 90.0;
+constexpr double kLandmarkReach = 45.0; // road either side of a landmark that it furnishes
+
+// The landing width that catches a car flying `reach` metres at `tolerance`
+// degrees off the road's heading, never below the road's.
+double landingWidth(double reach, double tolerance);
 
 double runUpSpeed(double dist);
 double runUpDistance(double speed);
@@ -150,6 +173,10 @@ void speedProfile(Kit& kit);
 void checkEdges(Kit& kit);
 void checkResets(Kit& kit);
 void checkCrossings(Kit& kit);
+void checkLandings(Kit& kit);
+// Something to see along straight railed road far from every set piece:
+// by turns a gantry over the road and a pair of lit pylons.
+void landmarks(Kit& kit);
 // The scene objects of the laid-out track.
 std::string emitScene(Kit& kit);
 

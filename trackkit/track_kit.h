@@ -106,8 +106,9 @@ struct Chord {
     Vec a, b;
     double width = kRoadWidth, bank = 0;
     std::array<bool, 2> rails{true, true};
-    std::string kind;  // road, curve, slope, kicker, landing, air, table, bridge
+    std::string kind;  // road, curve, slope, kicker, landing, funnel, air, table, bridge
     double ext = 0;    // drawn this much longer at each end, so a curve's boxes overlap
+    double narrowTo = 0;  // a funnel: the width its rails close in to at its end
     bool kerb = false; // drawn in the kicker's colour (kickers and the first stretch of a landing)
     int piece = 0;
     double d0 = 0, d1 = 0;
@@ -117,12 +118,16 @@ struct JumpFigures {
     std::string label;
     int piece = 0;
     double lo = 0, hi = 0, aim = 0, air = 0, range = 0, peak = 0, loLand = 0, hiLand = 0, span = 0;
+    double width = 0;      // the landing's width
+    double tolerance = 0;  // degrees off the road's heading a take-off may be and still land on it
 };
 
 struct ObjectSpot {
-    std::string kind;  // FailZone, Nitro, ResetPoint, StuntStart, Spikes, Slider, Hammer
+    std::string kind;  // FailZone, Nitro, ResetPoint, StuntStart, spikes, sliders, hammers, Chevron,
+                       // LandingLamp, Landmark
     Vec at;
     int piece = 0;
+    double d = 0;      // road distance (landmarks)
 };
 
 // The airborne gravity the jumps are planned with: g, the seconds in the air
@@ -149,8 +154,15 @@ struct Layout {
     bool ok() const { return findings.empty(); }
 };
 
+// Degrees off the road's heading a take-off on level `number` may be and
+// still come down on the landing: most forgiving early. The landings are
+// laid wide enough for it.
+double takeOffTolerance(int number);
+
 struct LayoutOptions {
     Airborne air;
+    // What the landings forgive (a player's track: as the first levels).
+    double takeOffTolerance = 8.0;
     std::string root = "PlayerTrack";
     // The fail zones' references into the driving scene (field, path).
     std::vector<std::pair<std::string, std::string>> failRefs;

@@ -21,7 +21,8 @@ constexpr double kLowest = -200.0;  // the driving scene's boundary lies below t
 
 // Road a reset point may sit on: full width, railed, gentle.
 bool plain(const Chord& s) {
-    return (s.kind == "road" || s.kind == "slope" || s.kind == "curve") && std::abs(pitch(s)) < 10 &&
+    return (s.kind == "road" || s.kind == "slope" || s.kind == "curve" || s.kind == "funnel") &&
+           std::abs(pitch(s)) < 10 &&
            std::abs(s.bank) < 4.5 && s.width >= kRoadWidth && s.rails[0] && s.rails[1] && length(s) > 6;
 }
 
@@ -177,6 +178,8 @@ Layout layOut(const Track& track, const LayoutOptions& options) {
     checkEdges(kit);
     checkResets(kit);
     checkCrossings(kit);
+    checkLandings(kit);
+    landmarks(kit);
 
     Layout out;
     out.findings = std::move(kit.findings);

@@ -53,9 +53,6 @@ trackkit::Vec vec(const json& a) { return {a[0].get<double>(), a[1].get<double>(
 double angleGap(double a, double b) { return std::abs(trackkit::geo::wrap(a - b)); }
 
 TEST(TrackKitLevels, LaysOutTheSameRoadAsTheLevelTool) {
-    // Known: the level tool's wider landings, their funnels and the landmarks
-    // on empty road are not in this kit yet, so the two no longer agree.
-    GTEST_SKIP() << "the level tool's landing widths and landmarks are not ported yet";
     constexpr double kTol = 0.03;  // the tool writes two decimals
     for (int n = 0; n < progress::kLevelCount; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
@@ -65,14 +62,17 @@ TEST(TrackKitLevels, LaysOutTheSameRoadAsTheLevelTool) {
         ASSERT_EQ(trackkit::readTrack(readText(std::string(RW_ASSETS_DIR) + file), tf, true), "");
         // Up to the first piece only the tool lays out.
         auto& pieces = tf.track.pieces;
+        bool cut = false;
         for (size_t k = 0; k < pieces.size(); ++k)
             if (!trackkit::pieceRule(pieces[k].type)) {
                 pieces.resize(k);
+                cut = true;
                 break;
             }
         ASSERT_GE(pieces.size(), 5u);
         trackkit::LayoutOptions opt;
         opt.emit = false;
+        opt.takeOffTolerance = trackkit::takeOffTolerance(n);
         const trackkit::Layout lay = trackkit::layOut(tf.track, opt);
         // Every piece is laid (a level's reset points and ground are the
         // tool's to place, so the track-wide findings do not count here).
@@ -102,8 +102,9 @@ TEST(TrackKitLevels, LaysOutTheSameRoadAsTheLevelTool) {
             EXPECT_NEAR(o["components"][0]["size"][2].get<double>(), len, kTol) << o["name"];
             EXPECT_NEAR(o["components"][0]["size"][0].get<double>(), c.width, kTol) << o["name"];
         }
-        // Pits under the gaps and bridges, and the nitro pickups, in order.
-        for (const char* kind : {"FailZone", "Nitro"}) {
+        // Pits under the gaps and bridges, the nitro pickups, the arrows
+        // before the kickers and the lamps beside the landings, in order.
+        for (const char* kind : {"FailZone", "Nitro", "Chevron", "LandingLamp"}) {
             const auto placed = children(*root, std::string(kind) + "[0-9]+");
             size_t j = 0;
             for (const trackkit::ObjectSpot& s : lay.spots) {
@@ -115,8 +116,11 @@ TEST(TrackKitLevels, LaysOutTheSameRoadAsTheLevelTool) {
                 EXPECT_NEAR(p.y, want.y, kTol) << kind << j;
                 EXPECT_NEAR(p.z, want.z, kTol) << kind << j;
             }
+            if (!cut) EXPECT_EQ(j, placed.size()) << kind;
         }
         EXPECT_GT(k, 5u);
+        // Every jump forgives a take-off as crooked as the level asks.
+        for (const trackkit::JumpFigures& j : lay.jumps) EXPECT_GE(j.tolerance, opt.takeOffTolerance) << j.label;
     }
 }
 
