@@ -166,6 +166,7 @@ void TrackEditor::drawPalette(rw::ScreenUi& ui) {
     ui.panel("Pieces", 0.0f, 0.0f, 0.12f, 0.84f);
     ui.text("Add after the selected piece:");
     for (const trackkit::PieceRule& s : trackkit::pieceRules()) {
+        if (s.levelOnly) continue;
         if (ui.selectable(s.type, false)) {
             const size_t at = selected_ < 0 ? 0 : size_t(selected_ + 1);
             session_->insert(at, trackkit::defaultPiece(s.type));
@@ -247,7 +248,8 @@ void TrackEditor::drawParameters(rw::ScreenUi& ui) {
                     v.points[i] = {d, x};
                 }
                 break;
-            case K::Text: break;
+            case K::Text:
+            case K::Piece: break;
         }
         if (hit && trackkit::checkValue(p, v).empty()) {
             piece.set(p.name, v);

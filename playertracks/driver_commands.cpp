@@ -80,6 +80,8 @@ ArgValue parseValue(const trackkit::ParamRule& p, const std::string& word) {
             v.flags = {truth(parts[0], p.name), truth(parts[1], p.name)};
             break;
         }
+        case K::Piece:
+            throw rw::DriverError(p.name + ": a piece inside a piece is not set here");
         case K::Points:
             for (const std::string& pt : split(word, ',')) {
                 auto xy = split(pt, ':');
@@ -293,6 +295,7 @@ private:
     static rw::DriverAnswer palette() {
         std::vector<rw::DriverAnswer> types;
         for (const trackkit::PieceRule& s : trackkit::pieceRules()) {
+            if (s.levelOnly) continue;
             std::vector<rw::DriverAnswer> params;
             for (const trackkit::ParamRule& p : s.params) {
                 rw::DriverAnswer e;

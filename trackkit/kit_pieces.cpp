@@ -459,11 +459,141 @@ void Kit::finishHere() {
     finished = true;
     const double cap = 60;
     straight(kRunOut, {true, true}, kRoadWidth, "road", &cap);
+    line.erase(std::remove_if(line.begin(), line.end(), [&](const LinePoint& w) { return w.d > endD + 25; }),
+               line.end());
     const Vec w = add(pos, fwd(heading), 1);
     objects->list.push_back(obj::thing(objects->name("Wall"), {w.x, w.y + 2, w.z}, {0, heading, 0},
                                        json::array({obj::collider("box", {kRoadWidth + 1, 4, 2}),
                                                     obj::renderable("box", {kRoadWidth + 1, 4, 2}, {0.85, 0.2, 0.2},
                                                                     "concrete")})));
+}
+
+namespace {
+
+// The shortest turn-straight-turn path from (p, heading h) to (q, H) in
+// plan: first turn (degrees, positive right), straight length, second turn.
+bool dubins(Vec p, double h, Vec q, double H, double R, double out[3]) {
+    const double pi = std::numbers::pi;
+    const double th0 = rad(90 - h), th1 = rad(90 - H);
+    auto centre = [&](double x, double y, double th, bool left) {
+        return left ? std::pair{x - R * std::sin(th), y + R * std::cos(th)}
+                    : std::pair{x + R * std::sin(th), y - R * std::cos(th)};
+    };
+    auto ccw = [&](double a, double b) {
+        double t = std::fmod(b - a, 2 * pi);
+        if (t < 0) t += 2 * pi;
+        return t > 2 * pi - 1e-9 ? 0.0 : t;
+    };
+    bool found = false;
+    double best = 0;
+    for (const auto& [first, second] : {std::pair{'L', 'L'}, {'R', 'R'}, {'L', 'R'}, {'R', 'L'}}) {
+        const auto c0 = centre(p.x, p.z, th0, first == 'L');
+        const auto c1 = centre(q.x, q.z, th1, second == 'L');
+        const double dx = c1.first - c0.first, dy = c1.second - c0.second;
+        const double D = std::hypot(dx, dy), psi = std::atan2(dy, dx);
+        double L, ths;
+        if (first == second) {
+            L = D, ths = psi;
+        } else {
+            if (D < 2 * R) continue;
+            L = std::sqrt(D * D - 4 * R * R);
+            ths = first == 'L' ? psi + std::atan2(2 * R, L) : psi - std::atan2(2 * R, L);
+        }
+        const double t1 = first == 'L' ? ccw(th0, ths) : ccw(ths, th0);
+        const double t2 = second == 'L' ? ccw(ths, th1) : ccw(th1, ths);
+        const double total = R * (t1 + t2) + L;
+        if (!found || total < best) {
+            found = true, best = total;
+            out[0] = first == 'L' ? -deg(t1) : deg(t1);
+            out[1] = L;
+            out[2] = second == 'L' ? -deg(t2) : deg(t2);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+void Kit::finishAt(Vec endPoint, double yaw, double radius) {
+    const double H = yaw - 90.0;
+    const Vec goal = add(endPoint, fwd(H), -kApproach);
+    double path[3];
+    if (!dubins(pos, heading, goal, H, radius, path)) throw KitError("no path onto the end pose");
+    const double a1 = path[0], len = path[1], a2 = path[2];
+    double rise = goal.y - pos.y;
+    const double need = 6.0 * std::abs(rise);
+    double curveRise[2] = {0, 0};
+    if (len < need) {
+        // What the straight cannot carry goes onto the turns, gently.
+        const double rest = need > 0 ? rise * (1 - len / need) : 0.0;
+        const double arcs[2] = {rad(std::abs(a1)) * radius, rad(std::abs(a2)) * radius};
+        if ((arcs[0] + arcs[1]) * 0.1 < std::abs(rest))
+            throw KitError(fmt("the end pose is %.0f m away in height: no room for the slope (%.0f m of straight)",
+                               std::abs(rise), len));
+        curveRise[0] = rest * arcs[0] / (arcs[0] + arcs[1]);
+        curveRise[1] = rest * arcs[1] / (arcs[0] + arcs[1]);
+        rise -= rest;
+    }
+    const std::array<bool, 2> railed{true, true};
+    if (std::abs(a1) > 0.05) curve(radius, a1, 4, curveRise[0], railed);
+    if (len > 0.05) {
+        if (std::abs(rise) > 0.01) slope(len, rise, railed);
+        else straight(len);
+    }
+    if (std::abs(a2) > 0.05) curve(radius, a2, 4, curveRise[1], railed);
+    pos = {pos.x, goal.y, pos.z};
+    if (!chords.empty()) chords.back().b = pos;
+    straight(kApproach);
+    if (geo::dist(pos, endPoint) > 1e-3 || std::abs(wrap(heading - H)) > 1e-3)
+        throw KitError(fmt("the road ends %.1f m from the end pose", geo::dist(pos, endPoint)));
+    finishHere();
+}
+
+void Kit::split(int side, double offset, double length, const std::function<void()>& layJump) {
+    const Vec forkPos = pos;
+    const double forkHeading = heading, forkD = dist;
+    layJump();
+    // Level road to the join.
+    const Vec ahead = local(forkPos, forkHeading, pos);
+    if (std::abs(ahead.x) > 1e-3) throw KitError("the jump branch must run straight");
+    if (ahead.z > length - 10)
+        throw KitError(fmt("the jump branch is %.0f m long, longer than the split", ahead.z));
+    straight(length - ahead.z);
+    const double joinD = dist;
+    const double rise = pos.y - forkPos.y;
+    // The detour: an S out, a straight, an S back, with the height change on
+    // its straight. Its chords are road but not the racing line's.
+    const Vec keepPos = pos;
+    const double keepHeading = heading, keepGrade = grade, keepD = dist;
+    const bool keepDown = downforce;
+    pos = forkPos, heading = forkHeading, grade = 0.0;
+    constexpr double beta = 30.0;
+    const double radius = offset / (2 * 2 * (1 - std::cos(rad(beta))));
+    const double sFwd = 2 * 2 * radius * std::sin(rad(beta));
+    const double middle = length - 2 * sFwd;
+    if (middle < 30) throw KitError(fmt("%.0f m is too short for a detour of %.0f m", length, offset));
+    const size_t first = chords.size();
+    const std::array<bool, 2> inner = side > 0 ? std::array{false, true} : std::array{true, false};
+    for (double a : {beta, -beta}) curve(radius, side * a, 0, 0, inner);
+    if (std::abs(rise) > 0.01) slope(middle, rise, {true, true});
+    else straight(middle);
+    for (double a : {-beta, beta}) curve(radius, side * a, 0, 0, inner);
+    for (size_t i = first; i < chords.size(); ++i) {
+        chords[i].kind = "detour";
+        chords[i].d0 = chords[i].d1 = kOffRoad;
+    }
+    // The detour's line and distance do not count: the racing line took the jump.
+    line.erase(std::remove_if(line.begin(), line.end(), [&](const LinePoint& w) { return w.seg >= int(first); }),
+               line.end());
+    pos = keepPos, heading = keepHeading, grade = keepGrade, dist = keepD, downforce = keepDown;
+    // Inner rails of the trunk are open where the branches fork and join.
+    for (size_t i = 0; i < first; ++i) {
+        Chord& s = chords[i];
+        if (s.kind != "detour" &&
+            ((forkD - 1 <= s.d0 && s.d0 < forkD + sFwd) || (joinD - sFwd < s.d1 && s.d1 <= joinD + 1)))
+            s.rails[side < 0 ? 0 : 1] = false;
+    }
+    splitSpan = {forkD, joinD};
 }
 
 void Kit::chevrons(double dFoot) {

@@ -78,12 +78,19 @@ void Kit::straight(double len, std::array<bool, 2> rails, double width, const st
     chord(b, heading, grade, width, 0.0, rails, kind, true, cap);
 }
 
-void Kit::curve(double radius, double angle, double bank, double rise, std::array<bool, 2> rails, const double* cap) {
+void Kit::curve(double radius, double angle, double bank, double rise, std::array<bool, 2> rails, const double* cap,
+                double bankStep) {
     if (radius < 20) throw KitError(fmt("curve radius %g is below 20 m", radius));
     if (std::abs(grade) > 1e-6) throw KitError("a curve must start level");
     if (std::abs(angle) < 1e-9) throw KitError("a curve must turn");
     const double arc = rad(std::abs(angle)) * radius;
-    const int n = std::max(2, int(std::ceil(std::max(std::abs(angle) / 22.5, arc / 45.0))));
+    int n = std::max(2, int(std::ceil(std::max(std::abs(angle) / 22.5, arc / 45.0))));
+    // The bank reaches its full angle over `edge` chords at each end.
+    double edge = std::max(1.0, n * 0.3);
+    if (bankStep > 0) {
+        edge = std::max(1.0, std::abs(bank) / bankStep);
+        n = std::max(n, int(std::ceil(2 * edge)) + 1);
+    }
     const int side = angle > 0 ? 1 : -1;
     const Vec centre = add(pos, right(heading), side * radius);
     const double h0 = heading, y0 = pos.y;
@@ -95,7 +102,6 @@ void Kit::curve(double radius, double angle, double bank, double rise, std::arra
         const double h = h0 + dth * (i + 1);
         Vec p = add(centre, right(h), -side * radius);
         p.y = y0 + rise * (i + 1) / n;
-        const double edge = std::max(1.0, n * 0.3);
         const double b = bank * std::min({1.0, (i + 0.5) / edge, (n - i - 0.5) / edge});
         chord(p, h, 0.0, kRoadWidth, -side * b, rails, "curve", true, &c).ext = ext;
     }

@@ -77,6 +77,7 @@ struct Kit {
     double endHeading = 0;
     double estimate = 0;
     std::vector<Finding> findings;
+    std::pair<double, double> splitSpan{0, 0};  // road distance of a fork and its join
 
     void find(int pieceIndex, std::string text) { findings.push_back({pieceIndex, std::move(text)}); }
 
@@ -85,8 +86,10 @@ struct Kit {
                  const std::string& kind, bool line = true, const double* cap = nullptr);
     void straight(double length, std::array<bool, 2> rails = {true, true}, double width = kRoadWidth,
                   const std::string& kind = "road", const double* cap = nullptr);
+    // `bankStep`: at most this many degrees of bank between one chord and
+    // the next (a wall's steep bank eased in; 0: the levels' curves).
     void curve(double radius, double angle, double bank, double rise, std::array<bool, 2> rails,
-               const double* cap = nullptr);
+               const double* cap = nullptr, double bankStep = 0);
     void slope(double length, double rise, std::array<bool, 2> rails);
     void kicker(double length, double angle);
     void easeDown(double angle, double length, double width = kRoadWidth);
@@ -108,6 +111,13 @@ struct Kit {
     void nitroRun(double length, double speed);
     void resetPoint(double d);
     void finishHere();
+    // The end of a level: a turn, a straight that carries the height change,
+    // a turn and a level approach onto the end pose.
+    void finishAt(Vec endPoint, double yaw, double radius);
+    // A fork: `layJump` lays the straight branch's jump, level road runs on
+    // to the join `length` metres on, and a detour swings `offset` metres to
+    // one side (-1 left, 1 right) and back; the racing line takes the jump.
+    void split(int side, double offset, double length, const std::function<void()>& layJump);
     // What the driver sees of a set piece: arrows on the road before a
     // kicker, lit posts where a landing starts.
     void chevrons(double dFoot);
@@ -148,6 +158,8 @@ constexpr double kPickupBoost = 12.0 * 3.6;  // km/h a nitro pickup adds
 constexpr double kBraking = 5.0;           // m/s^2 the racing line plans with
 constexpr double kLateral = 6.0;           // m/s^2 of cornering it plans with
 constexpr double kLineSpacing = 25.0;
+constexpr double kApproach = 40.0;  // a level's flat straight into its end point
+constexpr double kOffRoad = -1e9;   // the road distance of a detour's chords: off the racing line
 constexpr double kRunOut = 80.0;
 constexpr double kCarHeight = 0.75;
 constexpr double kCarHalfLength = 2.3;

@@ -26,9 +26,11 @@ struct Vec {
     double x = 0, y = 0, z = 0;
 };
 
+struct Piece;
+
 // One value of a piece's parameter, as written in a track file.
 struct ArgValue {
-    enum class Kind { Number, Flag, Text, Pair, Flags, Points };
+    enum class Kind { Number, Flag, Text, Pair, Flags, Points, Piece };
     Kind kind = Kind::Number;
     double number = 0;
     bool flag = false;
@@ -36,6 +38,7 @@ struct ArgValue {
     std::array<double, 2> pair{};
     std::array<bool, 2> flags{};
     std::vector<std::array<double, 2>> points;
+    std::vector<Piece> piece;  // a piece inside a piece (a fork's jump): one, of the parameter's type
 };
 
 struct Piece {
@@ -68,10 +71,12 @@ struct ParamRule {
     std::string name;
     ArgValue::Kind kind;
     std::vector<double> value;  // default: the number, the pair, flags 0/1, or the points flattened
+                                // (a piece inside: that type's defaults)
     double lo = 0, hi = 0;      // every number of the value lies in [lo, hi]; a pair's second
                                 // number is not below its first
     bool optional = false;      // no default: the piece works it out (a jump's aim, a cap)
     std::string about;
+    std::string pieceType;      // a piece inside: its type
 };
 
 struct PieceRule {
@@ -79,6 +84,7 @@ struct PieceRule {
     std::string about;
     bool setPiece = false;  // a jump or hazard that wants a reset point before it
     std::vector<ParamRule> params;
+    bool levelOnly = false; // laid by the kit but not offered in the editor's palette
     const ParamRule* param(const std::string& name) const;
 };
 
@@ -167,6 +173,13 @@ struct LayoutOptions {
     // The fail zones' references into the driving scene (field, path).
     std::vector<std::pair<std::string, std::string>> failRefs;
     bool emit = true;  // write sceneJson
+    // A level: the road ends on this end pose (where the game puts the
+    // level's end point; yaw: its road arrives along its -x), solved as a
+    // turn, a straight and a turn, in place of a finish piece.
+    bool solveEnd = false;
+    Vec end;
+    double endYaw = 0;
+    double endRadius = 80;
     std::vector<int> highlight;  // pieces whose road is drawn in the warning colour
 };
 

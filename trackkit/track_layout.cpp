@@ -70,8 +70,10 @@ void layPiece(Kit& kit, const Piece& piece, const PieceRule& rule) {
     if (t == "straight") {
         kit.straight(a.num("length"), a.rails());
     } else if (t == "curve" || t == "wall") {
+        // A wall's steep bank comes in a few degrees a chord, so its seams
+        // are no step for a wheel.
         kit.curve(a.num("radius"), a.num("angle"), a.num("bank"), t == "curve" ? a.num("rise") : 0.0,
-                  t == "curve" ? a.rails() : std::array<bool, 2>{true, true});
+                  t == "curve" ? a.rails() : std::array<bool, 2>{true, true}, nullptr, t == "wall" ? 4.0 : 0.0);
     } else if (t == "slope") {
         kit.slope(a.num("length"), a.num("rise"), a.rails());
     } else if (t == "jump" || t == "step_down" || t == "table") {
@@ -105,9 +107,13 @@ void layPiece(Kit& kit, const Piece& piece, const PieceRule& rule) {
         kit.resetPoint(d);
     } else if (t == "finish") {
         kit.finishHere();
-        kit.line.erase(std::remove_if(kit.line.begin(), kit.line.end(),
-                                      [&](const LinePoint& w) { return w.d > kit.endD + 25; }),
-                       kit.line.end());
+    } else if (t == "split") {
+        const ArgValue* side = a.get("side");
+        if (side && side->text != "left" && side->text != "right") throw KitError("side: left or right");
+        const ArgValue* jump = a.get("jump");
+        const Piece inner = jump && !jump->piece.empty() ? jump->piece[0] : defaultPiece("jump");
+        kit.split(side && side->text == "left" ? -1 : 1, a.num("offset"), a.num("length"),
+                  [&] { layPiece(kit, inner, *pieceRule("jump")); });
     }
 }
 
@@ -130,6 +136,11 @@ Layout layOut(const Track& track, const LayoutOptions& options) {
             kit.find(int(k), "nothing may follow the finish");
             break;
         }
+        if (rule->levelOnly && !options.solveEnd) {
+            // A fork's open inner edges need the fail ground only a level has.
+            kit.find(int(k), p.type + ": laid only in the levels");
+            break;
+        }
         std::string bad;
         for (const auto& [name, value] : p.args) {
             const ParamRule* ps = rule->param(name);
@@ -144,6 +155,15 @@ Layout layOut(const Track& track, const LayoutOptions& options) {
             layPiece(kit, p, *rule);
         } catch (const KitError& e) {
             kit.find(int(k), p.type + ": " + e.what());
+            stopped = true;
+        }
+    }
+    if (options.solveEnd && !stopped && !kit.finished) {
+        kit.piece = int(track.pieces.size());
+        try {
+            kit.finishAt(options.end, options.endYaw, options.endRadius);
+        } catch (const KitError& e) {
+            kit.find(-1, std::string("the end: ") + e.what());
             stopped = true;
         }
     }

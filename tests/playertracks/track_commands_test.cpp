@@ -91,7 +91,7 @@ const char* kEveryPiece[] = {
     "reset",
     "slope length=200 rise=15",
     "step_down drop=5 speed=40,140",
-    "straight length=60",
+    "straight length=45",
     "reset",
     "sliders length=120",
     "hammers length=120",
@@ -198,8 +198,10 @@ TEST(PlayerTracks, TheKitsChecksRefuseABrokenTrackOnItsPiece) {
         // The road runs into itself.
         {{"straight length=60", "curve radius=40 angle=180", "curve radius=40 angle=180", "straight length=60", "finish"},
          2, "runs into itself"},
-        // A reset point on a kicker's slope.
-        {{"straight length=100", "jump", "reset", "finish"}, 2, "plain road"},
+        // A reset point on a bridge's open edges.
+        {{"straight length=100", "bridge", "reset", "finish"}, 2, "plain road"},
+        // A fork needs a level's fail ground beside its open inner edges.
+        {{"straight length=100", "split side=left", "straight length=60", "finish"}, 1, "only in the levels"},
         // No finish; nothing after it.
         {{"straight length=100"}, -1, "no finish"},
         {{"straight length=100", "finish", "straight length=50"}, 2, "follow the finish"},
