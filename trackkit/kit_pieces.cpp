@@ -200,9 +200,26 @@ void Kit::stuntStart(double d, const std::vector<Vec>& views) {
 
 // ---- set pieces ----
 
+void Kit::brakeZone(double dFoot, double length) {
+    if (length < kBrakeZoneMin || length > dFoot - 1)
+        throw KitError(fmt("a braking zone of %g m (%g to %.0f m of road before it)", length, kBrakeZoneMin,
+                           std::floor(dFoot - 1)));
+    int k = 0;
+    for (double d = dFoot - length + 1.0; d < dFoot - 1.0; d += kBrakeBarSpacing, ++k) {
+        if (!chordAt(d)) continue;
+        auto [p, h] = at(d);
+        const std::array<double, 3> white{0.92, 0.92, 0.92};
+        objects->list.push_back(obj::thing(objects->name("BrakeBar"), {p.x, p.y + 0.02, p.z}, {0, h, 0},
+                                           json::array({obj::renderable("box", {kRoadWidth - 1.0, 0.02, 1.6},
+                                                                        k % 2 == 0 ? theme.hazard : white)})));
+        spots.push_back({"BrakeBar", {p.x, p.y + 0.02, p.z}, piece});
+    }
+}
+
 void Kit::jump(double kickLength, double kickAngle, double span, double drop, double lo, double hi, double aim,
-               double air, bool stunt, bool nitro, bool heavy, const std::string& label) {
+               double air, bool stunt, bool nitro, bool heavy, double brake, const std::string& label) {
     const double d0 = dist;
+    if (brake > 0) brakeZone(d0, brake);
     SetPiece sp{label, piece, d0, 0, lo - (nitro ? kPickupBoost : 0), 0, true, lo, hi, nitro};
     setPieces.push_back(sp);
     if (nitro) pickup(d0 - 45);
@@ -278,7 +295,7 @@ void Kit::jump(double kickLength, double kickAngle, double span, double drop, do
             add(add(add(lip, fwd(h), sAim * 0.5), right(h), -15), {0, 1, 0}, res[1].peak + 5),
             add(add(add(lip, fwd(h), sAim + 4), right(h), 8), {0, 1, 0}, -drop - ta * (sAim - span) + 2.5)};
         stuntStart(d0 - 6, views);
-        zone("End_stunt");
+        zone("End_stunt", nullptr, kStuntEndHeight);
     }
     // Past the landing (and the stunt zone's end): back to the road's width.
     funnel(width);
@@ -352,7 +369,7 @@ void Kit::table(double kickLength, double kickAngle, double top, double lo, doub
                                         add(add(add(lip, fwd(h), sAim * 0.5), right(h), -15), {0, 1, 0}, res[1].peak + 5),
                                         add(add(add(lip, fwd(h), sAim + 4), right(h), 8), {0, 1, 0}, -height + 2.5)};
         stuntStart(d0 - 6, views);
-        zone("End_stunt");
+        zone("End_stunt", nullptr, kStuntEndHeight);
     }
     funnel(width);
 }

@@ -101,7 +101,9 @@ struct Kit {
 
     // The pieces.
     void jump(double kickLength, double kickAngle, double span, double drop, double lo, double hi, double aim,
-              double air, bool stunt, bool nitro, bool heavy, const std::string& label);
+              double air, bool stunt, bool nitro, bool heavy, double brake, const std::string& label);
+    // Red and white bars across the last `length` metres before a kicker's foot.
+    void brakeZone(double dFoot, double length);
     void table(double kickLength, double kickAngle, double top, double lo, double hi, double aim, double air,
                bool stunt, const std::string& label);
     void bridge(double length, double width, double speed, const std::string& label);
@@ -169,6 +171,9 @@ constexpr double kRailHeight = 1.0;
 constexpr double kCarHalfWidth = 1.0;
 constexpr double kLandingMargin = 0.5;  // metres of landing beyond the widest touchdown
 constexpr double kFunnel = 30.0;        // metres over which a wide landing narrows to the road
+constexpr double kBrakeZoneMin = 20.0;  // the shortest braking zone before a kicker
+constexpr double kBrakeBarSpacing = 10.0;
+constexpr double kStuntEndHeight = 40.0;  // a stunt zone's end catches a car flying this high over it
 constexpr double kEmptyReach = 60.0;    // road before and after a set piece that belongs to it
 constexpr double kLandmarkSpacing = 90.0;
 constexpr double kLandmarkReach = 45.0; // road either side of a landmark that it furnishes

@@ -37,6 +37,9 @@ ParamRule inner(const char* name, const char* type, const char* about) {
     p.pieceType = type;
     return p;
 }
+ParamRule brake() {
+    return num("brake", 0, 0, 600, "metres of braking bars before it, 0 for none (else at least 20)");
+}
 ParamRule text(const char* name, const char* about) { return {name, K::Text, {}, 0, 0, true, about}; }
 
 std::vector<PieceRule> makeRules() {
@@ -57,11 +60,11 @@ std::vector<PieceRule> makeRules() {
           optNum("aim", 20, 200, "the speed the landing is shaped for, km/h"),
           num("air", 0, 0, 5, "seconds in the air wanted at the aim"), flag("stunt", false, "slow motion over it"),
           flag("nitro", false, "a nitro pickup before it"), flag("heavy", false, "extra gravity over the gap"),
-          label()}},
+          brake(), label()}},
         {"step_down", "a drop from one level to a lower one", true,
          {num("drop", 5, 1, 20, "metres"), pair("speed", 40, 140, 20, 200, "take-off speeds, km/h"),
           optNum("aim", 20, 200, "km/h"), num("air", 0, 0, 5, "seconds"), flag("stunt", false, "slow motion"),
-          label()}},
+          brake(), label()}},
         {"table", "a kicker onto a raised top and a slope down: rolled over slowly, flown fast", true,
          {num("kick_length", 24, 8, 50, "metres"), num("kick_angle", 12, 4, 25, "degrees"),
           num("top", 26, 5, 80, "metres of flat top"), pair("speed", 60, 130, 20, 200, "take-off speeds, km/h"),

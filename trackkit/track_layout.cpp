@@ -84,9 +84,10 @@ void layPiece(Kit& kit, const Piece& piece, const PieceRule& rule) {
                       a.flag("stunt"), a.label());
         else if (t == "jump")
             kit.jump(a.num("kick_length"), a.num("kick_angle"), a.num("span"), a.num("drop"), lo, hi, aim,
-                     a.num("air"), a.flag("stunt"), a.flag("nitro"), a.flag("heavy"), a.label());
+                     a.num("air"), a.flag("stunt"), a.flag("nitro"), a.flag("heavy"), a.num("brake"), a.label());
         else
-            kit.jump(0, 0, 0, a.num("drop"), lo, hi, aim, a.num("air"), a.flag("stunt"), false, false, a.label());
+            kit.jump(0, 0, 0, a.num("drop"), lo, hi, aim, a.num("air"), a.flag("stunt"), false, false, a.num("brake"),
+                     a.label());
     } else if (t == "bridge") {
         kit.bridge(a.num("length"), a.num("width"), a.num("speed"), a.label());
     } else if (t == "spikes" || t == "sliders" || t == "hammers") {

@@ -207,6 +207,8 @@ TEST(PlayerTracks, TheKitsChecksRefuseABrokenTrackOnItsPiece) {
         {{"straight length=100", "finish", "straight length=50"}, 2, "follow the finish"},
         // The first stretch is where the start's reset point goes.
         {{"curve radius=20 angle=90 bank=20", "straight length=100", "finish"}, 0, "plain road"},
+        // A braking zone too short to brake in: 20 m is the least.
+        {{"straight length=200", "jump speed=80,130 brake=19.5", "straight length=60", "finish"}, 1, "braking zone"},
         // Too deep: the boundary is below.
         {{"straight length=60", "slope length=1000 rise=-150", "slope length=1000 rise=-60", "finish"}, 2, "below -200"},
     };

@@ -130,9 +130,9 @@ TEST(TrackKitLevels, LaysOutTheSameRoadAsTheLevelTool) {
         }
         EXPECT_EQ(k, roads.size());
         // Pits under the gaps and bridges, the nitro pickups, the arrows
-        // before the kickers, the lamps beside the landings and the
-        // landmarks along empty road, in order.
-        for (const char* kind : {"FailZone", "Nitro", "Chevron", "LandingLamp", "Landmark"}) {
+        // before the kickers, the lamps beside the landings, the landmarks
+        // along empty road and the bars of the braking zones, in order.
+        for (const char* kind : {"FailZone", "Nitro", "Chevron", "LandingLamp", "Landmark", "BrakeBar"}) {
             const auto placed = std::string(kind) == "Landmark" ? landmarksOf(*root)
                                                                  : children(*root, std::string(kind) + "[0-9]+");
             size_t j = 0;
