@@ -41,7 +41,7 @@ std::string DriveHud::airText(float seconds) {
 
 void DriveHud::frameStep() {
     rw::Engine& e = engine();
-    if (rw::Text* t = Cash.get()) t->text = " " + std::to_string(progress::balance(e.prefs()));
+    if (rw::Text* t = Cash.get()) t->text = std::string(" ").append(std::to_string(progress::balance(e.prefs())));
 
     RunTracker* run = RunTracker::current(e);
     bool going = run && run->started() && !run->finished() && !run->failing();
