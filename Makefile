@@ -85,9 +85,10 @@ install: deps
 uninstall:
 	@test -f build/install/install_manifest.txt || { echo "make uninstall: nothing installed from this tree"; exit 1; }
 	@xargs -d '\n' rm -f < build/install/install_manifest.txt
-	@prefix=$$(head -1 build/install/install_manifest.txt | sed 's|/bin/rampwright$$||'); \
-	  for d in "$$prefix/share/games/rampwright" "$$prefix/share/doc/rampwright"; do \
-	    [ -d "$$d" ] && find "$$d" -depth -type d -empty -delete; done; true
+	@prefix=$$(sed -n 's|/bin/rampwright$$||p' build/install/install_manifest.txt | head -1); \
+	  xargs -d '\n' -n1 dirname < build/install/install_manifest.txt | sort -ru | while read -r d; do \
+	    while [ "$$d" != "$$prefix" ] && [ "$${d#$$prefix/}" != "$$d" ] && rmdir "$$d" 2>/dev/null; do d=$$(dirname "$$d"); done; \
+	  done
 	@echo "make uninstall: removed $$(wc -l < build/install/install_manifest.txt) files"
 
 clean:
