@@ -55,6 +55,7 @@ namespace {
 
 constexpr float kNear = 0.4f, kFar = 3000.0f;
 constexpr int kTextureSize = 256;
+constexpr int kSkyGridX = 16, kSkyGridY = 10;  // the sky's cells over the screen
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -115,7 +116,7 @@ struct SceneRenderer::Impl {
     SurfaceUniforms su{};
     GLint depthViewProj = -1, depthModel = -1;
     GLint skyFwd = -1, skyRight = -1, skyUp = -1, skyClouds = -1, skyZenith = -1, skyHorizon = -1, skyGround = -1,
-          skyToSun = -1, skySunColor = -1, skySunCloudsTime = -1;
+          skyToSun = -1, skySunColor = -1, skySunCloudsTime = -1, skyGrid = -1;
     GLint partViewProj = -1, partCamPos = -1, partHorizon = -1, partFog = -1;
     GpuMesh unit[kMeshCount];
     std::map<std::string, std::unique_ptr<GpuMesh>> assets;  // null entry: the asset could not be read
@@ -275,6 +276,7 @@ struct SceneRenderer::Impl {
         skyToSun = u(skyProg, "uToSun");
         skySunColor = u(skyProg, "uSunColor");
         skySunCloudsTime = u(skyProg, "uSunCloudsTime");
+        skyGrid = u(skyProg, "uGrid");
         scaleScene = u(scaleProg, "uScene");
         scaleOutInvSize = u(scaleProg, "uOutInvSize");
         partViewProj = u(particleProg, "uViewProj");
@@ -889,12 +891,13 @@ void SceneRenderer::Impl::drawSky(const FrameView& f) {
     gl.Uniform3f(skyToSun, sky.toSun.x, sky.toSun.y, sky.toSun.z);
     gl.Uniform3f(skySunColor, sky.sunColor.x, sky.sunColor.y, sky.sunColor.z);
     gl.Uniform3f(skySunCloudsTime, sky.sunDisc, sky.clouds, float(std::fmod(f.time, 10000.0)));
+    gl.Uniform2i(skyGrid, kSkyGridX, kSkyGridY);
     glBindTexture(GL_TEXTURE_2D, cloudTexture);
     glDisable(GL_CULL_FACE);
     gl.BindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyGridX * kSkyGridY * 6);
     ++stats.drawCalls;
-    ++stats.triangles;
+    stats.triangles += kSkyGridX * kSkyGridY * 2;
     glDepthFunc(GL_LESS);
 }
 
