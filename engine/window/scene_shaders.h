@@ -31,6 +31,7 @@ out vec2 vUv;
 out vec3 vLocal;
 out vec4 vShadow;
 out vec3 vAmbient;
+out vec3 vTint;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
@@ -41,6 +42,13 @@ void main() {
     vec3 m = aUvw * uTexScale;
     vec2 uv = aAxis < 0.5 ? m.zy : (aAxis < 1.5 ? m.xz : m.xy);
     vUv = uv / uTexOffset.z + uTexOffset.xy;
+    vTint = vec3(1.0);
+    if (aAxis > 2.5) {
+        // A merged mesh's vertex: its texture coordinate made, its piece's colour packed 8 bits a channel.
+        vUv = aUvw.xy;
+        float c = aUvw.z;
+        vTint = vec3(floor(c / 65536.0), mod(floor(c / 256.0), 256.0), mod(c, 256.0)) / 255.0;
+    }
     // Offset along the normal, so lit faces do not shadow themselves.
     vShadow = uShadow * vec4(world.xyz + normalize(vNormal) * 0.1, 1.0);
     gl_Position = uViewProj * world;
@@ -54,6 +62,7 @@ in vec2 vUv;
 in vec3 vLocal;
 in vec4 vShadow;
 in vec3 vAmbient;
+in vec3 vTint;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uColor;
@@ -93,7 +102,7 @@ float dither() {
 
 void main() {
     vec4 t = texture(uTex, vUv);
-    vec3 albedo = mix(t.rgb, uColor * t.rgb * uTintGain, t.a);
+    vec3 albedo = mix(t.rgb, uColor * vTint * t.rgb * uTintGain, t.a);
     vec3 color = albedo;
     float alpha = uAlpha;
     if (uLit > 0.5) {
