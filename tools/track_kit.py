@@ -37,6 +37,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import level_look  # noqa: E402
 import stunt_views  # noqa: E402
 
+import car_speeds
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 ROAD_WIDTH = 14.0
@@ -280,7 +282,7 @@ class Level:
 
     # ---- the road ----
     def _chord(self, b, heading_after, grade_after, width=ROAD_WIDTH, bank=0.0, rails=(True, True), kind="road",
-               ext=0.0, color=None, material="asphalt", cap=None, line=True):
+               ext=0.0, color=None, material="asphalt", cap=None, line=True, bend=None):
         s = Segment(self.pos, b, width, bank, rails, color or self.theme["road"], material, kind, ext,
                     self.piece_index)
         s.d0 = self.dist
@@ -291,12 +293,12 @@ class Level:
             n = max(1, int(math.ceil(s.length() / LINE_SPACING)))
             for k in range(1, n + 1):
                 self.line.append({"p": s.point(k / n), "d": s.d0 + s.length() * k / n, "cap": cap,
-                                  "nitro": False, "seg": s})
+                                  "bend": bend, "nitro": False, "seg": s})
         self.pos, self.heading, self.grade = b, heading_after, grade_after
         return s
 
     def start_line(self):
-        self.line.append({"p": self.pos, "d": 0.0, "cap": None, "nitro": False, "seg": None})
+        self.line.append({"p": self.pos, "d": 0.0, "cap": None, "bend": None, "nitro": False, "seg": None})
 
     def straight(self, length, rails=(True, True), width=ROAD_WIDTH, kind="road", material="asphalt", color=None,
                  cap=None):
@@ -317,8 +319,8 @@ class Level:
         side = 1 if angle > 0 else -1
         centre = add(self.pos, right(self.heading), side * radius)
         h0, y0 = self.heading, self.pos[1]
-        speed = math.sqrt(LATERAL * radius + 9.81 * radius * math.tan(math.radians(abs(bank))) * 0.8) * 3.6
-        cap = min(cap or 999, speed)
+        # What the plan's car holds through the bend; another car scales it by its grip.
+        bend = math.sqrt(LATERAL * radius + 9.81 * radius * math.tan(math.radians(abs(bank))) * 0.8) * 3.6
         dth = angle / n
         ext = (ROAD_WIDTH / 2 + RAIL_WIDTH) * math.tan(math.radians(abs(dth)) / 2) + 0.05
         for i in range(n):
@@ -327,7 +329,7 @@ class Level:
             p = (p[0], y0 + rise * (i + 1) / n, p[2])
             edge = max(1.0, n * 0.3)
             b = bank * min(1.0, (i + 0.5) / edge, (n - i - 0.5) / edge)
-            self._chord(p, h, 0.0, bank=-side * b, rails=rails, ext=ext, cap=cap, kind="curve")
+            self._chord(p, h, 0.0, bank=-side * b, rails=rails, ext=ext, cap=cap, kind="curve", bend=bend)
         self.heading = h0 + angle
 
     def slope(self, length, rise, rails=(True, True)):
@@ -475,9 +477,13 @@ class Level:
                                  {"class": "BoostPickup", "Max": 80}])
 
     # ---- the racing line's constraints ----
-    def cap_between(self, d0, d1, speed):
+    def cap_between(self, d0, d1, speed, top=None):
+        """Caps the racing line at `speed` over d0..d1; `top`, when given, is
+        the most any car may take there (a jump's window), above the plan."""
         for w in self.line:
             if d0 - 1e-6 <= w["d"] <= d1 + 1e-6:
+                if top is not None:
+                    w["top"] = min(x for x in (top, w.get("top"), w["cap"]) if x is not None)
                 w["cap"] = speed if w["cap"] is None else min(w["cap"], speed)
 
     def lane(self, d0, d1, lateral):
@@ -641,12 +647,13 @@ class Pieces(Level):
         sp["d1"] = self.dist
         held = self.landing_check(label, (lo, hi), pitch, down, surface, span, landing + 24.0, width)
         self.set_downforce(True)
-        self.cap_between(d0 - 40, d_land, aim)
+        self.cap_between(d0 - 40, d_land, aim, top=hi)
         sp["lip_d"] = d0 + (kick_length if kick_length > 0 else 0)
         jump = {"label": label, "speed": (lo, hi), "aim": aim, "air": res[aim][1], "range": res[aim][0],
                 "peak": res[aim][2], "lo_land": res[lo][0], "hi_land": res[hi][0], "span": span,
                 "landing": landing, "alpha": alpha, "heavy": heavy, "width": width, "tolerance": held,
-                "lip": lip, "heading": h}
+                "lip": lip, "heading": h, "lip_d": sp["lip_d"], "pitch": pitch,
+                "down": down, "surface": surface, "landed": span + landing + 24.0}
         self.jumps.append(jump)
         if stunt:
             start, views, d_end = stunt_views.for_jump(self, sp["lip_d"], aim, pitch, down, surface)
@@ -725,12 +732,13 @@ class Pieces(Level):
         held = self.landing_check(label, (lo, hi), pitch, False, surface, -CAR_HALF_LENGTH,
                                   top + down_len * 0.8 + ease + FUNNEL + 2 * CAR_HALF_LENGTH, width)
         self.set_downforce(True)
-        self.cap_between(d0 - 40, d0 + kick_length, aim)
+        self.cap_between(d0 - 40, d0 + kick_length, aim, top=hi)
         sp["lip_d"] = d0 + kick_length
         jump = {"label": label, "speed": (lo, hi), "aim": aim, "air": res[aim][1], "range": res[aim][0],
                 "peak": res[aim][2], "lo_land": res[lo][0], "hi_land": res[hi][0], "span": top,
                 "landing": down_len, "alpha": alpha, "heavy": False, "width": width, "tolerance": held,
-                "lip": lip, "heading": h}
+                "lip": lip, "heading": h, "lip_d": sp["lip_d"], "pitch": pitch,
+                "down": False, "surface": surface, "landed": None}
         self.jumps.append(jump)
         if stunt:
             start, views, d_end = stunt_views.for_jump(self, sp["lip_d"], aim, pitch, False, surface)
@@ -1052,7 +1060,7 @@ def speed_profile(lv):
     pickups = sorted(lv.pickups_d)
     v = []
     for i, w in enumerate(line):
-        cap = cruise if w["cap"] is None else min(cruise, w["cap"])
+        cap = min([cruise] + [c for c in (w["cap"], w["bend"]) if c is not None])
         if i == 0:
             v.append(0.0)
             continue
@@ -1438,9 +1446,13 @@ def emit(lv, racing_line=True):
             p = w["p"]
             if lat and w["seg"] is not None:
                 p = add(p, rotate(w["seg"].euler(), (1, 0, 0)), lat)
-            points.append({"name": "W%d" % k, "position": r3(p), "components": [
-                {"class": "RacingPoint", "speed": round(w["speed"], 1), "nitro": w["nitro"]}]})
-        out.append({"name": "RacingLine", "components": [{"class": "RacingLine"}], "children": points})
+            point = {"class": "RacingPoint", "speed": round(w["speed"], 1), "nitro": w["nitro"]}
+            for key in ("cap", "bend", "top"):
+                if w.get(key) is not None:
+                    point[key] = round(w[key], 1)
+            points.append({"name": "W%d" % k, "position": r3(p), "components": [point]})
+        out.append({"name": "RacingLine", "components": [dict({"class": "RacingLine"}, **car_speeds.plan_figures())],
+                    "children": points})
     out.append(level_look.air_object(lv.theme))
     return {"name": "Level%d" % lv.number, "active": False, "children": out}
 
@@ -1567,6 +1579,7 @@ def build(number, desc, end, yaw, fail_refs):
     check_landings(lv)
     place_resets(lv)
     speed_profile(lv)
+    lv.overshoots = car_speeds.check_windows(lv, car_speeds.cars(), flight, PICKUP_BOOST, CAR_HALF_LENGTH)
     lv.ground = Ground(lv)
     lv.ground.emit(lv)
     check_edges(lv)
@@ -1648,8 +1661,11 @@ def landmarks(lv):
 def report(lv):
     air = ", ".join("%s %.2fs" % (j["label"], j["air"]) for j in lv.jumps)
     held = min((j["tolerance"] for j in lv.jumps), default=0.0)
-    return ("level %2d: %5.0f m of road, %d set pieces (%s), estimate %3.0f s; air: %s; take-off tolerance "
+    text = ("level %2d: %5.0f m of road, %d set pieces (%s), estimate %3.0f s; air: %s; take-off tolerance "
             "%.1f deg (%.0f asked); empty road %.0f %% (%.0f %% before landmarks)"
             % (lv.number, lv.end_d, len(lv.set_pieces), ", ".join(sp["label"] for sp in lv.set_pieces),
                lv.estimate, air, held, take_off_tolerance(lv.number), 100 * empty_share(lv),
                100 * empty_share(lv, landmarks=False)))
+    for line in getattr(lv, "overshoots", []):
+        text += "\n          overshoot: " + line
+    return text
