@@ -104,6 +104,23 @@ def with_engine(car, force):
     return c
 
 
+def gap_before_a_bend(brake=0, run_up=400):
+    """A long run-up to a jump with a bend right after its landing: a car
+    flying past the landing has no road to come down on."""
+    jump = {"type": "jump", "kick_length": 16, "kick_angle": 12, "span": 10, "drop": 0, "speed": [70, 125],
+            "aim": 95, "air": 1.1, "stunt": True, "label": "the gap"}
+    if brake:
+        jump["brake"] = brake
+    return {"cruise": 120, "theme": {"depth": 12}, "pieces": [
+        {"type": "straight", "length": run_up}, jump,
+        {"type": "curve", "radius": 60, "angle": 90}, {"type": "boost", "length": 60}]}
+
+
+def build(desc):
+    end = desc["pieces"][0]["length"] + 260.0
+    return track_kit.build(0, desc, (end, 0.0, -520.0), 180.0, {})
+
+
 class CarSpeeds(unittest.TestCase):
     def test_no_car_is_slower_on_paper_than_on_the_road(self):
         # Car 0's run-up as measured on the road (the kit's table) is never
@@ -119,21 +136,24 @@ class CarSpeeds(unittest.TestCase):
             self.assertGreater(car_speeds.speed_after(fast, d), car_speeds.speed_after(slow, d) + 5, "at %g m" % d)
 
     def overshoots(self, cars):
-        lv = track_kit.build(0, copy.deepcopy(GOOD_LEVEL), (700.0, 0.0, 0.0), 180.0, {})
+        lv = build(gap_before_a_bend(run_up=100))
         return lv, car_speeds.check_windows(lv, cars, track_kit.flight, track_kit.PICKUP_BOOST,
                                             track_kit.CAR_HALF_LENGTH)
 
-    def test_a_car_that_overshoots_a_landing_is_named(self):
+    def test_a_car_that_flies_past_the_landing_and_the_road_after_it_is_named(self):
         car0 = car_table.load()[0]
         lv, found = self.overshoots([car0])
         self.assertEqual(found, [])  # the plan's car stays inside the window
         jump = lv.jumps[0]
-        reach = lambda car: car_speeds.full_throttle_speed(lv, car_speeds.run_up(car), jump["lip_d"],  # noqa: E731
-                                                           track_kit.PICKUP_BOOST)
+
+        def reach(car):
+            return car_speeds.full_throttle_speed(
+                car_speeds.full_throttle_profile(lv, car, track_kit.PICKUP_BOOST), jump["lip_d"])
         # Just over the window the landing's margin still holds the car ...
         just_over = next(f for f in range(9000, 60000, 100) if reach(with_engine(car0, f)) > jump["speed"][1] + 1)
         self.assertEqual(self.overshoots([with_engine(car0, just_over)])[1], [])
-        # ... far over it, the car flies past the landing, and is named.
+        # ... far over it, the car flies past the landing and the straight
+        # road after it, and is named.
         rocket = with_engine(car0, 40000)
         rocket["controller"].update(driveWheels="all", topSpeed=300, nitroTopSpeed=300)
         rocket["wheels"]["friction"] = 5
@@ -141,6 +161,54 @@ class CarSpeeds(unittest.TestCase):
         self.assertEqual(len(far), 1)
         self.assertIn("the gap: car 1", far[0])
         self.assertIn("past the landing", far[0])
+
+    def test_the_straight_road_after_a_landing_catches_a_car_that_flies_past_it(self):
+        lv = track_kit.build(0, copy.deepcopy(GOOD_LEVEL), (700.0, 0.0, 0.0), 180.0, {})
+        self.assertGreater(lv.jumps[0]["run_out"], 50)  # the boost straight and the approach
+        # Only the landing's funnel back to the road's width, then the bend.
+        self.assertLess(build(gap_before_a_bend(brake=390)).jumps[0]["run_out"], track_kit.FUNNEL + 1)
+
+    def test_a_jump_the_cars_overshoot_is_refused_until_its_braking_zone_is_long_enough(self):
+        with self.assertRaises(track_kit.LevelError) as e:
+            build(gap_before_a_bend())
+        self.assertIn("overshoots: the gap: car", str(e.exception))
+        # The shortest zone the fastest car can stop in, found metre by metre.
+        shortest = None
+        for length in range(100, 400, 10):
+            try:
+                build(gap_before_a_bend(brake=length))
+            except track_kit.LevelError:
+                continue
+            shortest = length
+            break
+        self.assertIsNotNone(shortest)
+        for length in range(shortest - 9, shortest):
+            try:
+                build(gap_before_a_bend(brake=length))
+            except track_kit.LevelError:
+                continue
+            shortest = length
+            break
+        lv = build(gap_before_a_bend(brake=shortest))
+        self.assertEqual(len(lv.brake_zones), 1)
+        with self.assertRaises(track_kit.LevelError) as e:
+            build(gap_before_a_bend(brake=shortest - 1))
+        self.assertIn("braking zone", str(e.exception))
+        self.assertIn("needs", str(e.exception))
+
+    def test_braking_zones_of_a_usable_length_only(self):
+        for length, ok in ((track_kit.BRAKE_ZONE_MIN - 1, False), (track_kit.BRAKE_ZONE_MIN, None),
+                           (399, None), (400, False)):
+            with self.subTest(length=length):
+                try:
+                    build(gap_before_a_bend(brake=length))
+                    refused = ""
+                except track_kit.LevelError as e:
+                    refused = str(e)
+                if ok is False:
+                    self.assertIn("a braking zone of", refused)
+                else:
+                    self.assertNotIn("a braking zone of", refused)
 
 
 if __name__ == "__main__":

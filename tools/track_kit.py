@@ -54,6 +54,10 @@ MAX_EMPTY = 0.2           # share of a level's road that may be empty
 LANDMARK_SPACING = 90.0   # metres between landmarks along empty road
 LANDMARK_REACH = 45.0     # metres of road either side of a landmark that it furnishes
 FUNNEL = 30.0             # metres over which a wide landing narrows to the road
+BRAKE_ZONE_MIN = 20.0     # metres: the shortest braking zone before a kicker
+BRAKE_BAR_SPACING = 10.0  # metres between the bars painted across a braking zone
+BRAKE_MARGIN = 5.0        # km/h under a window's top that a braking zone asks for
+STUNT_END_HEIGHT = 40.0   # metres: a stunt zone's end catches a car flying this high over it
 MAX_RESET_GAP = 400.0     # metres of road between two reset points
 LINE_SPACING = 25.0       # racing line: at most this far between waypoints
 RUN_OUT = 80.0            # road beyond the end point, then a wall
@@ -273,6 +277,7 @@ class Level:
         self.fail_refs = {}
         self.split_span = (0.0, 0.0)
         self.landmarks = []            # road distances of the landmarks
+        self.brake_zones = []          # dicts d0, d1, target (km/h), label: braking zones before kickers
 
     # ---- naming ----
     def name(self, kind):
@@ -572,14 +577,37 @@ class Pieces(Level):
             self.objects.append(thing(self.name("LandingLamp"), (q[0], q[1] + 2.0, q[2]), (0, h, 0),
                                       [renderable("box", (0.5, 4.0, 0.5), self.theme["kicker"], "lamp")]))
 
+    def brake_zone(self, d_foot, length, target, label):
+        """Red and white bars across the last `length` metres of road before
+        a kicker's foot: brake here, to `target` km/h (the window's top
+        less a margin). The overshoot check counts on a driver slowing
+        down over it, and checks that it is long enough to."""
+        if length < BRAKE_ZONE_MIN or length > d_foot - 1:
+            raise LevelError("%s: a braking zone of %g m (%g to %d m of road before it)"
+                             % (label, length, BRAKE_ZONE_MIN, int(d_foot - 1)))
+        self.brake_zones.append({"d0": d_foot - length, "d1": d_foot, "target": target, "label": label})
+        k = 0
+        d = d_foot - length + 1.0
+        while d < d_foot - 1.0:
+            p, h = self.at(d)
+            color = self.theme.get("hazard", [0.85, 0.12, 0.1]) if k % 2 == 0 else [0.92, 0.92, 0.92]
+            self.objects.append(thing(self.name("BrakeBar"), (p[0], p[1] + 0.02, p[2]), (0, h, 0),
+                                      [renderable("box", (ROAD_WIDTH - 1.0, 0.02, 1.6), color)]))
+            d += BRAKE_BAR_SPACING
+            k += 1
+
     def jump(self, kick_length, kick_angle, span, drop, speed, aim=None, air=0.0, stunt=False, nitro=False,
-             heavy=False, pit=None, label="jump"):
+             heavy=False, pit=None, brake=0.0, label="jump"):
         """A kicker, a gap over a fail pit and a landing sized so that every
         take-off speed in `speed` (km/h) lands on it. `heavy` keeps the
-        airborne handling on over the gap (extra gravity after 0.3 s)."""
+        airborne handling on over the gap (extra gravity after 0.3 s);
+        `brake` lays a braking zone of that many metres before the kicker,
+        for a jump the faster cars reach above its window."""
         lo, hi = speed
         aim = aim if aim is not None else (lo + hi) / 2
         d0 = self.dist
+        if brake > 0:
+            self.brake_zone(d0, brake, max(lo, hi - BRAKE_MARGIN), label)
         need = lo - (PICKUP_BOOST if nitro else 0)
         sp = self._set_piece(label, d0, need, (lo, hi), label)
         if nitro:
@@ -658,7 +686,7 @@ class Pieces(Level):
         if stunt:
             start, views, d_end = stunt_views.for_jump(self, sp["lip_d"], aim, pitch, down, surface)
             self._stunt_start(start, views)
-            self.zone("End_stunt", min(d_end, self.dist))
+            self.zone("End_stunt", min(d_end, self.dist), height=STUNT_END_HEIGHT)
         # Past the landing (and the stunt zone's end): back to the road's width.
         self.funnel(width)
         return jump
@@ -673,8 +701,8 @@ class Pieces(Level):
             tt += 0.002
         return max(3.0, min(12.0, 0.6 * math.degrees(math.atan2(-vy, vx))))
 
-    def step_down(self, drop, speed, aim=None, air=0.0, stunt=False, label="step"):
-        return self.jump(0, 0, 0, drop, speed, aim=aim, air=air, stunt=stunt, label=label)
+    def step_down(self, drop, speed, aim=None, air=0.0, stunt=False, brake=0.0, label="step"):
+        return self.jump(0, 0, 0, drop, speed, aim=aim, air=air, stunt=stunt, brake=brake, label=label)
 
     def table(self, kick_length, kick_angle, top, speed, aim=None, air=0.0, stunt=False, label="table"):
         """A kicker onto a raised flat top and a slope back down: a slow car
@@ -743,7 +771,7 @@ class Pieces(Level):
         if stunt:
             start, views, d_end = stunt_views.for_jump(self, sp["lip_d"], aim, pitch, False, surface)
             self._stunt_start(start, views)
-            self.zone("End_stunt", min(d_end, self.dist))
+            self.zone("End_stunt", min(d_end, self.dist), height=STUNT_END_HEIGHT)
         self.funnel(width)
         return jump
 
@@ -1579,7 +1607,11 @@ def build(number, desc, end, yaw, fail_refs):
     check_landings(lv)
     place_resets(lv)
     speed_profile(lv)
+    for j in lv.jumps:
+        j["run_out"] = run_out(lv, j)
     lv.overshoots = car_speeds.check_windows(lv, car_speeds.cars(), flight, PICKUP_BOOST, CAR_HALF_LENGTH)
+    if lv.overshoots:
+        raise LevelError("a car at full throttle overshoots: " + "; ".join(lv.overshoots))
     lv.ground = Ground(lv)
     lv.ground.emit(lv)
     check_edges(lv)
@@ -1589,6 +1621,27 @@ def build(number, desc, end, yaw, fail_refs):
     landmarks(lv)
     check_empty(lv)
     return lv
+
+
+def run_out(lv, j):
+    """Metres of plain road that carry on straight past a jump's landing,
+    on its heading: a car flying past the landing's end comes down on it
+    (sooner than over the landing's falling slope). It ends at a bend, a
+    gap, a bridge, a kicker or the next set piece."""
+    if j.get("landed") is None:
+        return 0.0
+    end = j["lip_d"] + j["landed"]
+    stops = [sp["d0"] for sp in lv.set_pieces if sp["d0"] > end - 1e-6]
+    limit = min(stops + [lv.dist])
+    reach = end
+    for sg in lv.segments:
+        if sg.d1 <= end + 1e-6:
+            continue
+        if sg.d0 > reach + 1e-6 or sg.kind not in ("road", "landing", "funnel", "slope") or \
+                abs(wrap(sg.heading() - j["heading"])) > 1.0:
+            break
+        reach = sg.d1
+    return max(0.0, min(reach, limit) - end)
 
 
 def empty_stretches(lv, landmarks=True):
