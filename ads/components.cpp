@@ -1,18 +1,18 @@
 #include "ads/components.h"
 
-#include "ads/ads_manager_c.h"
-#include "ads/ads_manager_n.h"
-#include "ads/ads_manager_two.h"
-#include "ads/ads_two_test_buttons.h"
-#include "ads/rewardd_coinss.h"
-#include "ads/show_rvdo.h"
+#include "ads/network_c_manager.h"
+#include "ads/network_b_manager.h"
+#include "ads/network_a_manager.h"
+#include "ads/network_a_test_buttons.h"
+#include "ads/rewarded_coins.h"
+#include "ads/alternating_video_button.h"
 #include "engine/class_info.h"
 
 void registerAdsComponents(rw::ClassRegistry& classes) {
-    classes.add<AdsManagerTwo>();
-    classes.add<AdsManagerN>();
-    classes.add<AdsManagerC>();
-    classes.add<AdsTwoTestButtons>();
-    classes.add<RewarddCoinss>();
-    classes.add<SHow_Rvdo>();
+    classes.add<NetworkAManager>();
+    classes.add<NetworkBManager>();
+    classes.add<NetworkCManager>();
+    classes.add<NetworkATestButtons>();
+    classes.add<RewardedCoins>();
+    classes.add<AlternatingVideoButton>();
 }

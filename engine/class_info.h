@@ -326,7 +326,11 @@ private:
 
 // Put in a component class body: names the class for the registry, the
 // scene files and the driver.
-#define RW_COMPONENT(Name)                                          \
+#define RW_COMPONENT(Name) RW_COMPONENT_AS(Name, #Name)
+
+// The same, for a class whose scene name differs from its C++ name: the
+// scenes, the driver and the saved data know the class by SceneName.
+#define RW_COMPONENT_AS(Name, SceneName)                            \
 public:                                                             \
-    static constexpr std::string_view kClassName = #Name;           \
+    static constexpr std::string_view kClassName = SceneName;       \
     std::string_view className() const override { return kClassName; }

@@ -6,7 +6,7 @@
 #include "engine/physics/vehicle_controller.h"
 #include "engine/scene_object.h"
 #include "gameplay/play_game.h"
-#include "objectives/resetcarrone.h"
+#include "objectives/car_reset.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ std::string CarRescue::refusal() const {
         if (shown && shown->activeSelf()) return "a fail is under way";
     rw::SceneObject* pause = PlayGame::inst ? PlayGame::inst->pausePanel.get() : nullptr;
     if ((pause && pause->activeSelf()) || engine().clock().timeScale() < kHeldTimeScale) return "the run is paused";
-    Resetcarrone* ctl = reset.get();
+    CarReset* ctl = reset.get();
     if (!ctl || !ctl->carToReset.get() || !ctl->resetPoint.get()) return "no reset point passed yet";
     return "";
 }
@@ -51,7 +51,7 @@ std::string CarRescue::refusal() const {
 std::string CarRescue::respawn() {
     std::string why = refusal();
     if (!why.empty()) return why;
-    Resetcarrone* ctl = reset.get();
+    CarReset* ctl = reset.get();
     ctl->resetCar();
     // Back on the road upright and still: a tumbling car would roll over again.
     if (auto* rb = ctl->carToReset.get()->component<rw::RigidBody>()) rb->setAngularVelocity({0, 0, 0});

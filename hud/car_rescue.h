@@ -22,12 +22,12 @@
 #include "engine/handle.h"
 #include "engine/math.h"
 
-class Resetcarrone;
+class CarReset;
 
 class CarRescue : public rw::Component {
     RW_COMPONENT(CarRescue)
 public:
-    rw::CompRef<Resetcarrone> reset;  // the reset controller
+    rw::CompRef<CarReset> reset;  // the reset controller
     rw::ObjectRef offer;              // the on-screen offer
     rw::ObjectRef failPanel;
 

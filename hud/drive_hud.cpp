@@ -14,12 +14,12 @@
 
 void DriveHud::declare(rw::ClassBuilder<DriveHud>& c) {
     c.field("Panel", &DriveHud::hudPanel)
-        .field("Speed", &DriveHud::Speed)
-        .field("Time", &DriveHud::Time)
+        .field("Speed", &DriveHud::speedLabel)
+        .field("Time", &DriveHud::timeLabel)
         .field("NitroOn", &DriveHud::nitroLamp)
-        .field("Air", &DriveHud::Air)
+        .field("Air", &DriveHud::airLabel)
         .field("SlowMotion", &DriveHud::slowMotionBanner)
-        .field("Cash", &DriveHud::Cash);
+        .field("Cash", &DriveHud::balanceLabel);
 }
 
 std::string DriveHud::speedText(float kmh) {
@@ -50,15 +50,15 @@ std::string DriveHud::airText(float seconds) {
 
 void DriveHud::frameStep() {
     rw::Engine& e = engine();
-    if (rw::Text* t = Cash.get()) t->text = " " + std::to_string(progress::balance(e.prefs()));
+    if (rw::Text* t = balanceLabel.get()) t->text = " " + std::to_string(progress::balance(e.prefs()));
 
     RunTracker* run = RunTracker::current(e);
     bool going = run && run->started() && !run->finished() && !run->failing();
     rw::setActive(hudPanel, going);
     rw::VehicleController* car = run ? run->car() : nullptr;
     if (!going) return;
-    if (rw::Text* t = Speed.get()) t->text = speedText(car ? car->speed() : 0);
-    if (rw::Text* t = Time.get()) t->text = runTimeText(run->time());
+    if (rw::Text* t = speedLabel.get()) t->text = speedText(car ? car->speed() : 0);
+    if (rw::Text* t = timeLabel.get()) t->text = runTimeText(run->time());
     rw::setActive(nitroLamp, car && car->nitro);
     const float scale = e.clock().timeScale();
     rw::setActive(slowMotionBanner, scale > 0.01f && scale < 0.99f);  // a pause (near 0) is not slow motion
@@ -68,8 +68,8 @@ void DriveHud::frameStep() {
     if (jumps.size() < jumpsSeen_) jumpsSeen_ = 0;  // a restarted run
     if (jumps.size() > jumpsSeen_) {
         jumpsSeen_ = jumps.size();
-        if (rw::Text* t = Air.get()) t->text = airText(jumps.back().air);
+        if (rw::Text* t = airLabel.get()) t->text = airText(jumps.back().air);
         popupUntil_ = now + kPopupSeconds;
     }
-    if (rw::Text* t = Air.get()) rw::setActive(t->object().ref(), now < popupUntil_);
+    if (rw::Text* t = airLabel.get()) rw::setActive(t->object().ref(), now < popupUntil_);
 }

@@ -22,12 +22,12 @@ class DriveHud : public rw::Component {
     RW_COMPONENT(DriveHud)
 public:
     rw::ObjectRef hudPanel;          // the HUD's widgets, shown while a run goes
-    rw::CompRef<rw::Text> Speed;  // "87"
-    rw::CompRef<rw::Text> Time;   // "1:05.3"
+    rw::CompRef<rw::Text> speedLabel;  // "87"
+    rw::CompRef<rw::Text> timeLabel;   // "1:05.3"
     rw::ObjectRef nitroLamp;        // lit while the nitro burns
-    rw::CompRef<rw::Text> Air;    // the air-time popup
+    rw::CompRef<rw::Text> airLabel;    // the air-time popup
     rw::ObjectRef slowMotionBanner;     // the banner
-    rw::CompRef<rw::Text> Cash;   // the balance
+    rw::CompRef<rw::Text> balanceLabel;   // the balance
 
     // How long the air-time popup stays, in real seconds.
     static constexpr double kPopupSeconds = 2.0;

@@ -19,17 +19,17 @@ std::string nthName(const std::string& names, int index) {
 }
 
 void ShowroomLabel::declare(rw::ClassBuilder<ShowroomLabel>& c) {
-    c.field("names", &ShowroomLabel::names).field("Name", &ShowroomLabel::Name).field("Status", &ShowroomLabel::Status);
+    c.field("names", &ShowroomLabel::names).field("Name", &ShowroomLabel::nameText).field("Status", &ShowroomLabel::statusText);
 }
 
 void ShowroomLabel::frameStep() {
     PlayGame* game = PlayGame::inst.get();
     if (!game) return;
     int model = game->modelShown();
-    if (rw::Text* t = Name.get())
+    if (rw::Text* t = nameText.get())
         t->text = nthName(names, model);
     bool owned = model == 0 || engine().prefs().getInt(progress::carKey(model)) == 1;
-    if (rw::Text* t = Status.get()) {
+    if (rw::Text* t = statusText.get()) {
         t->text = owned ? "Owned" : "Locked";
         t->color = owned ? rw::Vec3{0.35f, 0.85f, 0.45f} : rw::Vec3{0.95f, 0.6f, 0.3f};
     }

@@ -20,8 +20,8 @@ class ShowroomLabel : public rw::Component {
     RW_COMPONENT(ShowroomLabel)
 public:
     std::string names;  // by model number, separated by commas
-    rw::CompRef<rw::Text> Name;
-    rw::CompRef<rw::Text> Status;    // "Owned" or "Locked"
+    rw::CompRef<rw::Text> nameText;
+    rw::CompRef<rw::Text> statusText;    // "Owned" or "Locked"
 
     static void declare(rw::ClassBuilder<ShowroomLabel>& c);
 

@@ -2,9 +2,9 @@
 
 #include "engine/class_info.h"
 #include "menu/main_menu.h"
-#include "menu/mark_icon.h"
+#include "menu/promotion_icon.h"
 
 void registerMenuComponents(rw::ClassRegistry& classes) {
     classes.add<MainMenu>();
-    classes.add<MarkIcon>();
+    classes.add<PromotionIcon>();
 }

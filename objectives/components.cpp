@@ -4,11 +4,11 @@
 #include "objectives/fail_zone.h"
 #include "objectives/parking.h"
 #include "objectives/player_hazard_sensor.h"
-#include "objectives/resetcarrone.h"
+#include "objectives/car_reset.h"
 
 void registerObjectivesComponents(rw::ClassRegistry& classes) {
     classes.add<Parking>();
     classes.add<FailZone>();
     classes.add<PlayerHazardSensor>();
-    classes.add<Resetcarrone>();
+    classes.add<CarReset>();
 }

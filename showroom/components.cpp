@@ -1,10 +1,10 @@
 #include "showroom/components.h"
 
 #include "engine/class_info.h"
-#include "showroom/repeat_button_accelerate.h"
-#include "showroom/repeat_button_brake.h"
+#include "showroom/accelerator_pedal.h"
+#include "showroom/brake_pedal.h"
 
 void registerShowroomComponents(rw::ClassRegistry& classes) {
-    classes.add<RepeatButton_Accelerate>();
-    classes.add<RepeatButton_Brake>();
+    classes.add<AcceleratorPedal>();
+    classes.add<BrakePedal>();
 }

@@ -90,7 +90,7 @@ def airborne_gravity():
     """(g, seconds before the extra gravity, total factor after it), as the
     car's airborne handling applies them: HandleTyre adds gravity x mass x k
     once the car has been in the air for longer than kLongAir."""
-    tyre = _source("vehicle/handle_tyre.cpp")
+    tyre = _source("vehicle/tyre_handling.cpp")
     world = _source("engine/physics/physics_world_impl.h")
     g = -_number(world, r"kGravity\s*=\s*(-?[\d.]+)f?", "gravity")
     long_air = _number(tyre, r"kLongAir\s*=\s*([\d.]+)f?", "the long-air time")

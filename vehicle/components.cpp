@@ -4,29 +4,29 @@
 #include "vehicle/beam.h"
 #include "vehicle/boost_child_enabler.h"
 #include "vehicle/boost_pickup.h"
-#include "vehicle/cam_orbit.h"
+#include "vehicle/orbit_camera.h"
 #include "vehicle/follow_camera.h"
-#include "vehicle/handle_tyre.h"
-#include "vehicle/light_rotate.h"
-#include "vehicle/plane_finz_rot.h"
+#include "vehicle/tyre_handling.h"
+#include "vehicle/rotating_light.h"
+#include "vehicle/plane_fin_spinner.h"
 #include "vehicle/player_car.h"
-#include "vehicle/snowposplayerr.h"
+#include "vehicle/snow_follower.h"
 #include "vehicle/stunt_car_controller.h"
 #include "vehicle/stunt_viewpoints.h"
-#include "vehicle/twistold.h"
+#include "vehicle/twister.h"
 
 void registerVehicleComponents(rw::ClassRegistry& classes) {
     classes.add<StuntCarController>();
-    classes.add<HandleTyre>();
+    classes.add<TyreHandling>();
     classes.add<PlayerCar>();
     classes.add<FollowCamera>();
-    classes.add<CamOrbit>();
+    classes.add<OrbitCamera>();
     classes.add<BoostPickup>();
     classes.add<BoostChildEnabler>();
-    classes.add<Snowposplayerr>();
-    classes.add<PlaneFinzRot>();
-    classes.add<LightRotate>();
-    classes.add<Twistold>();
+    classes.add<SnowFollower>();
+    classes.add<PlaneFinSpinner>();
+    classes.add<RotatingLight>();
+    classes.add<Twister>();
     classes.add<Beam>();
     classes.add<StuntViewpoints>();
 }

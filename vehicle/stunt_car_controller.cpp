@@ -10,7 +10,7 @@
 #include "engine/scene_object.h"
 #include "progress/scene_names.h"
 #include "vehicle/drive_actions.h"
-#include "vehicle/handle_tyre.h"
+#include "vehicle/tyre_handling.h"
 
 namespace {
 constexpr float kPullInRate = 7;      // follow distance per second of game time
@@ -123,7 +123,7 @@ void StuntCarController::wheelGroundQueried(rw::WheelSlot slot, bool hit) {
 
 void StuntCarController::carTriggerEntered(const rw::TriggerContact& c) {
     if (!c.other || !c.otherCollider || !c.otherCollider->trigger) return;
-    auto* tyre = object().component<HandleTyre>();
+    auto* tyre = object().component<TyreHandling>();
     if (!tyre) return;
     if (c.other->tag() == tags::kDownForce)
         tyre->setEnabled(true);

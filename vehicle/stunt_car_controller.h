@@ -12,7 +12,7 @@
 //     back in, at the same rate, to where it was authored;
 //   - physics step: the speed times `speedMult`, and the four ground flags
 //     taken from the anti-roll ground query;
-//   - trigger entry: "DownForce" volumes switch the car's HandleTyre on,
+//   - trigger entry: "DownForce" volumes switch the car's TyreHandling on,
 //     "UpForce" volumes switch it off;
 //   - and the car's sounds, each frame (vehicle/car_sounds.h).
 

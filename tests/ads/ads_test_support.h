@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads_manager_c.h"
-#include "ads/ads_manager_n.h"
-#include "ads/ads_manager_two.h"
+#include "ads/network_c_manager.h"
+#include "ads/network_b_manager.h"
+#include "ads/network_a_manager.h"
 #include "engine/ads_sdk/ad_networks.h"
 #include "engine/engine.h"
 #include "engine/preference_store.h"
@@ -79,9 +79,9 @@ public:
     rw::AdNetworks& ads() { return engine().ads(); }
     Calls calls() { return ads().takeCalls(); }
     std::vector<std::string> log() { return h_.takeLog(); }
-    AdsManagerTwo& a() { return *AdsManagerTwo::Instance.get(); }
-    AdsManagerN& b() { return *AdsManagerN::Instance.get(); }
-    AdsManagerC& c() { return *AdsManagerC::Instance.get(); }
+    NetworkAManager& a() { return *NetworkAManager::Instance.get(); }
+    NetworkBManager& b() { return *NetworkBManager::Instance.get(); }
+    NetworkCManager& c() { return *NetworkCManager::Instance.get(); }
     // Lets the network A preloads arrive, then forgets what came before.
     void settle(double seconds = 1.5) {
         h_.advance(seconds);
@@ -91,9 +91,9 @@ public:
 
 private:
     static void reset() {
-        AdsManagerTwo::resetClassState();
-        AdsManagerN::resetClassState();
-        AdsManagerC::resetClassState();
+        NetworkAManager::resetClassState();
+        NetworkBManager::resetClassState();
+        NetworkCManager::resetClassState();
     }
     static HarnessOptions options(rw::PlatformKind p) {
         HarnessOptions o;

@@ -34,7 +34,7 @@ std::vector<Row> table() {
         {"menu player mode", placements::menuPlayerMode, {B("isReady", "IntersID"), B("show", "IntersID")}, {}},
         {"menu quit", placements::menuQuit, {B("isReady", "video"), B("show", "video")}, {}},
         {"level chosen (1)", placements::levelChosenFirst, {A("show", "interstitial1")}, {}},
-        // No banner 1 yet: HideBanner has nothing to release.
+        // No banner 1 yet: hideBanner1 has nothing to release.
         {"level chosen (2)", placements::levelChosenSecond, {A("load", "banner2")}, {A("load", "banner2")}},
         {"mission start", placements::missionStart, kShowBannerB, {}},
         {"car selected", placements::carSelected, kShowBannerB, {}},
@@ -108,7 +108,7 @@ TEST(Placements, AManagerThatIsGoneIsSkipped) {
     g.settle();
     g.engine().scene().destroy(*g.h().path("/AdsManagerN"));
     g.h().step(1);
-    EXPECT_EQ(AdsManagerN::Instance.get(), nullptr);
+    EXPECT_EQ(NetworkBManager::Instance.get(), nullptr);
     g.calls();
     placements::resume(g.engine());
     EXPECT_TRUE(g.calls().empty());

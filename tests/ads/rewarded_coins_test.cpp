@@ -6,11 +6,11 @@
 #include <climits>
 #include <string>
 
-#include "ads/rewardd_coinss.h"
+#include "ads/rewarded_coins.h"
 #include "engine/ads_sdk/ad_networks.h"
 #include "engine/widgets/text.h"
 #include "objectives/fail_zone.h"
-#include "objectives/resetcarrone.h"
+#include "objectives/car_reset.h"
 #include "tests/support/objectives_course.h"
 
 namespace {
@@ -22,7 +22,7 @@ std::vector<std::string> adShows(Course& c) {
     return out;
 }
 
-RewarddCoinss& rewards(Course& c) { return *c.object("/Canvas/RewardPanel").component<RewarddCoinss>(); }
+RewardedCoins& rewards(Course& c) { return *c.object("/Canvas/RewardPanel").component<RewardedCoins>(); }
 std::string balanceText(Course& c) { return c.object("/Canvas/Balance").component<rw::Text>()->text; }
 
 }  // namespace
@@ -163,7 +163,7 @@ TEST(RewardedCoins, WithoutTheTaggedPanelOrAResetComponentNothingIsGranted) {
 TEST(RewardedCoins, TheInstanceIsTheLatestPanelAndGoesWithItsEngine) {
     {
         Course c;
-        EXPECT_EQ(RewarddCoinss::instance.get(), &rewards(c));
+        EXPECT_EQ(RewardedCoins::instance.get(), &rewards(c));
     }
-    EXPECT_EQ(RewarddCoinss::instance.get(), nullptr);
+    EXPECT_EQ(RewardedCoins::instance.get(), nullptr);
 }

@@ -15,7 +15,7 @@
 #include "autopilot/run_tracker.h"
 #include "engine/engine.h"
 #include "engine/scene_object.h"
-#include "objectives/resetcarrone.h"
+#include "objectives/car_reset.h"
 #include "tests/support/game_harness.h"
 
 namespace {
@@ -83,7 +83,7 @@ TEST(RunTracker, AFailCountsOnceAndItsContinueIsOneResetThatAddsNoDistance) {
     const float zBefore = c.carZ();
 
     // The continue puts the car back at the reset point, 60 m behind.
-    c.h.path("/ResetController")->component<Resetcarrone>()->resetCar();
+    c.h.path("/ResetController")->component<CarReset>()->resetCar();
     c.h.step(3, kFrame);
     EXPECT_LT(c.carZ(), zBefore - 50);
     EXPECT_EQ(r.resets(), 1);
@@ -102,7 +102,7 @@ TEST(RunTracker, AFailCountsOnceAndItsContinueIsOneResetThatAddsNoDistance) {
     c.h.advance(1, kFrame);
     ASSERT_GT(r.airtime() - airBefore, 0.9f);  // falling all that second
     const float beforeFall = r.distance();
-    c.h.path("/ResetController")->component<Resetcarrone>()->resetCar();
+    c.h.path("/ResetController")->component<CarReset>()->resetCar();
     c.h.advance(1, kFrame);
     EXPECT_EQ(r.resets(), 2);
     EXPECT_EQ(r.jumps().size(), 1u);

@@ -29,11 +29,11 @@
 #include "engine/visual/camera_view.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/slider.h"
-#include "objectives/resetcarrone.h"
+#include "objectives/car_reset.h"
 #include "tests/support/driver_process.h"
 #include "tests/support/game_harness.h"
 #include "vehicle/follow_camera.h"
-#include "vehicle/handle_tyre.h"
+#include "vehicle/tyre_handling.h"
 #include "vehicle/stunt_car_controller.h"
 
 namespace {
@@ -338,7 +338,7 @@ TEST(SceneWiring, EveryAuthoredReferenceOfTheObjectivesAndTheStuntCarIsSet) {
     for (int n = 0; n < 15; ++n) {
         int points = 0;
         for (rw::SceneObject* o : h.path("/Level" + std::to_string(n))->children())
-            if (o->component<Resetcarrone>() && o->component<rw::Collider>() &&
+            if (o->component<CarReset>() && o->component<rw::Collider>() &&
                 o->component<rw::Collider>()->trigger)
                 ++points;
         EXPECT_GE(points, n == 0 ? 2 : 1) << "level " << n;
@@ -367,7 +367,7 @@ TEST(SceneWiring, EveryCarAtFullThrottleFliesTheJumpInSlowMotionAndTakesThePicku
         ASSERT_TRUE(h.press("/Canvas/MissionDialog/StartButton"));
         rw::SceneObject* car = h.path("/Car" + std::to_string(model));
         auto* controller = car->component<StuntCarController>();
-        auto* tyre = car->component<HandleTyre>();
+        auto* tyre = car->component<TyreHandling>();
         auto* body = car->component<rw::RigidBody>();
         auto* chase = h.at<rw::ChaseCamera>("/DriveCam");
         auto* follow = h.at<FollowCamera>("/DriveCam");

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "ads/ad_placements.h"
-#include "ads/ads_manager_c.h"
-#include "ads/ads_manager_n.h"
-#include "ads/ads_manager_two.h"
+#include "ads/network_c_manager.h"
+#include "ads/network_b_manager.h"
+#include "ads/network_a_manager.h"
 #include "engine/ads_sdk/ad_networks.h"
 #include "tests/gameplay/gameplay_test_support.h"
 
@@ -29,9 +29,9 @@ std::string describe(const Calls& calls) {
 class GameWithAds : public DrivingScene {
 public:
     explicit GameWithAds(rw::PlatformKind p) : DrivingScene(options(p)) {
-        AdsManagerTwo::resetClassState();
-        AdsManagerN::resetClassState();
-        AdsManagerC::resetClassState();
+        NetworkAManager::resetClassState();
+        NetworkBManager::resetClassState();
+        NetworkCManager::resetClassState();
         h().load("GUI");
         h().advance(2);  // network A's ads arrive
         start({{"level_number", 2}});

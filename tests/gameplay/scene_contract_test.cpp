@@ -16,7 +16,7 @@
 #include "engine/widgets/button.h"
 #include "tests/gameplay/gameplay_test_support.h"
 #include "vehicle/follow_camera.h"
-#include "vehicle/handle_tyre.h"
+#include "vehicle/tyre_handling.h"
 #include "vehicle/stunt_car_controller.h"
 
 namespace {
@@ -62,7 +62,7 @@ TEST_F(AuthoredScene, TenCompleteCarsStartHiddenAtTheStart) {
         EXPECT_EQ(car->transform().position(), start);
         EXPECT_NE(car->component<rw::RigidBody>(), nullptr);
         EXPECT_NE(car->component<rw::Collider>(), nullptr);
-        EXPECT_NE(car->component<HandleTyre>(), nullptr);
+        EXPECT_NE(car->component<TyreHandling>(), nullptr);
         auto* controller = car->component<StuntCarController>();
         ASSERT_NE(controller, nullptr);
         for (auto* w : {&controller->wheelFL, &controller->wheelFR, &controller->wheelRL, &controller->wheelRR}) {

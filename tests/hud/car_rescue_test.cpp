@@ -18,7 +18,7 @@
 #include "engine/preference_store.h"
 #include "engine/scene_object.h"
 #include "gameplay/play_game.h"
-#include "objectives/resetcarrone.h"
+#include "objectives/car_reset.h"
 #include "progress/progress_keys.h"
 #include "tests/support/driver_process.h"
 #include "tests/support/game_harness.h"
@@ -54,7 +54,7 @@ protected:
         h.advance(1);
     }
     CarRescue& rescue() { return *CarRescue::current(h.engine()); }
-    Resetcarrone& reset() { return *h.at<Resetcarrone>("/ResetController"); }
+    CarReset& reset() { return *h.at<CarReset>("/ResetController"); }
     RunTracker& run() { return *RunTracker::current(h.engine()); }
     rw::VehicleController& car() { return *run().car(); }
     rw::Vec3 carAt() { return car().object().transform().position(); }
@@ -173,7 +173,7 @@ TEST(RescueDriver, RespawnAnswersTheRunsResetsOrWhyItIsRefused) {
         "respawn", "prefs set level_number 0", "load GamePlay", "step 2", "respawn",
         "press /Canvas/CarSelectionPanel/SelectButton", "step 1", "press /Canvas/MissionDialog/StartButton",
         "step 2", "respawn", "drive 1 0 0", "advance 5", "respawn", "shortcut respawn", "autopilot on",
-        "until-log Successs 120", "respawn", "run"};
+        "until activeInHierarchy=true 120 get /Canvas/CompletePanel", "respawn", "run"};
     DriverRun r = runHeadless({}, cmds);
     ASSERT_EQ(r.answers.size(), cmds.size()) << r.stderrText;
     auto refusal = [&](size_t i) { return r.answers[i].value("error", std::string("(none)")); };

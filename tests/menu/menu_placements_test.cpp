@@ -138,21 +138,21 @@ TEST(MenuPlacements, OnAndroidTheAdsReallyShow) {
 TEST(MenuPlacements, TheManagersSurviveTheDrivingSceneAndTheMenuBringsNewOnes) {
     MenuGame g(on(rw::PlatformKind::Android));
     g.start();
-    AdsManagerTwo* a1 = AdsManagerTwo::Instance.get();
-    AdsManagerN* b1 = AdsManagerN::Instance.get();
-    ASSERT_TRUE(a1 && b1 && AdsManagerC::Instance.get());
+    NetworkAManager* a1 = NetworkAManager::Instance.get();
+    NetworkBManager* b1 = NetworkBManager::Instance.get();
+    ASSERT_TRUE(a1 && b1 && NetworkCManager::Instance.get());
     g.engine().loadScene("GamePlay");
     g.h().step(1);
     ASSERT_EQ(g.engine().sceneName(), "GamePlay");
-    EXPECT_EQ(AdsManagerTwo::Instance.get(), a1);
-    EXPECT_EQ(AdsManagerN::Instance.get(), b1);
-    EXPECT_EQ(AdsManagerC::Instance.get(), nullptr);
+    EXPECT_EQ(NetworkAManager::Instance.get(), a1);
+    EXPECT_EQ(NetworkBManager::Instance.get(), b1);
+    EXPECT_EQ(NetworkCManager::Instance.get(), nullptr);
 
     g.engine().ads().takeCalls();
     g.engine().loadScene("GUI");
     g.h().step(2);
-    EXPECT_NE(AdsManagerTwo::Instance.get(), a1);
-    EXPECT_NE(AdsManagerN::Instance.get(), b1);
+    EXPECT_NE(NetworkAManager::Instance.get(), a1);
+    EXPECT_NE(NetworkBManager::Instance.get(), b1);
     EXPECT_EQ(g.engine().scene().instancesOf("AdsManagerTwo").size(), 2u);
     EXPECT_EQ(g.engine().scene().instancesOf("AdsManagerN").size(), 2u);
     EXPECT_EQ(g.engine().scene().instancesOf("AdsManagerC").size(), 1u);

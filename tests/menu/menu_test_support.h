@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads_manager_c.h"
-#include "ads/ads_manager_n.h"
-#include "ads/ads_manager_two.h"
+#include "ads/network_c_manager.h"
+#include "ads/network_b_manager.h"
+#include "ads/network_a_manager.h"
 #include "engine/ads_sdk/ad_networks.h"
 #include "engine/preference_store.h"
 #include "engine/scene_object.h"
@@ -20,9 +20,9 @@
 #include "tests/support/game_harness.h"
 
 inline void startFreshProcess() {
-    AdsManagerTwo::resetClassState();
-    AdsManagerN::resetClassState();
-    AdsManagerC::resetClassState();
+    NetworkAManager::resetClassState();
+    NetworkBManager::resetClassState();
+    NetworkCManager::resetClassState();
 }
 
 // The menu's screens, by the object paths of the authored scene.

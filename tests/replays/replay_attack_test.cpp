@@ -237,8 +237,8 @@ TEST(BestRuns, ARunSteeredByDriverOperationsIsKeptButNeverReplayedOrBest) {
 
     const std::vector<std::string> session = {
         "step 1", "press /Canvas/MainPanel/PlayerModeButton", "press /Canvas/LevelPanal/Level0",
-        "until-log HBB level 10", "step 1", "autopilot on", "press /Canvas/CarSelectionPanel/SelectButton",
-        "config set vsync false", "call PlayGame starmisssion", "until-log Successs 150", "run"};
+        "until scene=GamePlay 10 scene", "step 1", "autopilot on", "press /Canvas/CarSelectionPanel/SelectButton",
+        "config set vsync false", "call PlayGame starmisssion", "until activeInHierarchy=true 150 get /Canvas/CompletePanel", "run"};
     DriverRun driven = runHeadless({"--data-dir", dir.path, "--config", dir.path + "/settings.conf"}, session);
     ASSERT_EQ(driven.answers.size(), session.size()) << driven.stderrText;
     for (const auto& a : driven.answers) EXPECT_TRUE(a.value("ok", false)) << a.dump();

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "ads/ads_manager_n.h"
-#include "ads/ads_manager_two.h"
+#include "ads/network_b_manager.h"
+#include "ads/network_a_manager.h"
 #include "engine/engine.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/preference_store.h"
@@ -93,7 +93,7 @@ public:
 private:
     // Class-wide manager state from an earlier game in this process.
     static void resetAds() {
-        AdsManagerTwo::resetClassState();
-        AdsManagerN::resetClassState();
+        NetworkAManager::resetClassState();
+        NetworkBManager::resetClassState();
     }
 };

@@ -6,7 +6,7 @@
 #include "engine/scene.h"
 #include "engine/visual/camera_view.h"
 #include "tests/physics/physics_test_support.h"
-#include "vehicle/cam_orbit.h"
+#include "vehicle/orbit_camera.h"
 #include "vehicle/follow_camera.h"
 
 using rw::Vec3;
@@ -29,7 +29,7 @@ float turned(float a, float b) {
 
 }  // namespace
 
-TEST(CamOrbit, CirclesTheCentreAtTwentyTimesSpeedModDegreesPerSecondFacingIt) {
+TEST(OrbitCamera, CirclesTheCentreAtTwentyTimesSpeedModDegreesPerSecondFacingIt) {
     struct Case {
         const char* name;
         float speedMod;
@@ -66,11 +66,11 @@ TEST(CamOrbit, CirclesTheCentreAtTwentyTimesSpeedModDegreesPerSecondFacingIt) {
         // changes nothing.
         h.path("/Centre")->transform().setPosition({50, 0, 50});
         h.step(1, kFrame);
-        EXPECT_EQ(h.at<CamOrbit>("/Cam")->centre(), centre);
+        EXPECT_EQ(h.at<OrbitCamera>("/Cam")->centre(), centre);
     }
 }
 
-TEST(CamOrbit, WithoutATargetOrbitsTheWorldOrigin) {
+TEST(OrbitCamera, WithoutATargetOrbitsTheWorldOrigin) {
     GameHarness h;
     ASSERT_EQ(h.loadJson(R"({"objects": [
       {"name": "Cam", "position": [0, 2, -10], "euler": [0, 30, 0], "components": [{"class": "CamOrbit"}]}]})"),

@@ -11,7 +11,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene.h"
 #include "tests/physics/physics_test_support.h"
-#include "vehicle/handle_tyre.h"
+#include "vehicle/tyre_handling.h"
 #include "vehicle/stunt_car_controller.h"
 
 using rw::RigidBody;
@@ -55,7 +55,7 @@ struct JumpReport {
 
 JumpReport jump(bool tyreHandling) {
     Track t;
-    t.h.path("/Car")->component<HandleTyre>()->setEnabled(tyreHandling);
+    t.h.path("/Car")->component<TyreHandling>()->setEnabled(tyreHandling);
     t.car->setInput(1, 0, 0, false);
     JumpReport r;
     float air = 0;
@@ -210,7 +210,7 @@ TEST(StuntCar, SpeedMultScalesTheSpeedTheControllerUses) {
 TEST(StuntCar, DownForceAndUpForceZonesSwitchTheTyreHandling) {
     Track t(zoneAt("DownForce", 10) + zoneAt("DownForce", 20) + zoneAt("downforce", 30) + zoneAt("UpForce", 40) +
             zoneAt("Other", 50) + zoneAt("DownForce", 60));
-    auto* tyre = t.h.path("/Car")->component<HandleTyre>();
+    auto* tyre = t.h.path("/Car")->component<TyreHandling>();
     ASSERT_FALSE(tyre->enabled());
     t.car->setInput(1, 0, 0, false);
     std::vector<std::pair<float, bool>> expect = {{15, true}, {25, true}, {35, true}, {45, false}, {55, false}, {65, true}};
@@ -220,12 +220,12 @@ TEST(StuntCar, DownForceAndUpForceZonesSwitchTheTyreHandling) {
     }
 }
 
-TEST(HandleTyre, NoGripOrDownForceAtRestAndTripleGravityAfterAFewTenths) {
+TEST(TyreHandling, NoGripOrDownForceAtRestAndTripleGravityAfterAFewTenths) {
     // At rest on the ground the handling adds nothing: the same run with it
     // on and off ends in the same place.
     auto rest = [](bool on) {
         Track t;
-        t.h.path("/Car")->component<HandleTyre>()->setEnabled(on);
+        t.h.path("/Car")->component<TyreHandling>()->setEnabled(on);
         t.h.step(120, kFrame);
         return t.pose().position();
     };
@@ -233,7 +233,7 @@ TEST(HandleTyre, NoGripOrDownForceAtRestAndTripleGravityAfterAFewTenths) {
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
 
     Track t;
-    auto* tyre = t.h.path("/Car")->component<HandleTyre>();
+    auto* tyre = t.h.path("/Car")->component<TyreHandling>();
     tyre->setEnabled(true);
     t.pose().setPosition({0, 40, 0});
     t.h.step(6, kFrame);

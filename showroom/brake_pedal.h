@@ -1,0 +1,28 @@
+#pragma once
+// A press-and-hold pedal of the wheel-spin preview: while held, it lowers
+// the spin speed by its brake factor per second of game time, down to 0.
+// The press and the release reach it as the operations pointerDown and
+// pointerUp (bound by the scene, or called through the driver).
+
+#include "engine/class_info.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/visual/spin_speed_input.h"
+
+class BrakePedal : public rw::Component {
+    RW_COMPONENT_AS(BrakePedal, "RepeatButton_Brake")
+private:
+    bool pressed_ = false;
+
+public:
+    rw::CompRef<rw::SpinSpeedInput> input;
+
+    static void declare(rw::ClassBuilder<BrakePedal>& c);
+
+    void pointerDown() { pressed_ = true; }
+    void pointerUp() { pressed_ = false; }
+    bool pressed() const { return pressed_; }
+
+protected:
+    void frameStep() override;
+};
