@@ -31,16 +31,23 @@ std::mutex& madeLock() {
     return m;
 }
 
-void ensureMade(rw::SoundMixer& m, const std::string& name, const std::function<Samples()>& make) {
-    if (m.hasClip(name)) return;
+void makeInto(rw::SoundMixer& m, const std::string& name, const std::function<Samples()>& make) {
     std::lock_guard<std::mutex> hold(madeLock());
     auto it = made().find(name);
     if (it == made().end()) it = made().emplace(name, make()).first;
     m.addClip(name, it->second);
 }
 
-const char* ensure(rw::SoundMixer& m, const char* name, const std::function<Samples()>& make) {
-    ensureMade(m, name, make);
+// Asked every frame for clips that are almost always there: the look-up
+// alone when it is.
+template <class Make>
+void ensureMade(rw::SoundMixer& m, const std::string& name, const Make& make) {
+    if (!m.hasClip(name)) makeInto(m, name, make);
+}
+
+template <class Make>
+const char* ensure(rw::SoundMixer& m, const char* name, const Make& make) {
+    if (!m.hasClip(name)) makeInto(m, name, make);
     return name;
 }
 }  // namespace
