@@ -36,6 +36,7 @@
 namespace rw {
 
 class AlOutput;
+class AssetCache;
 class Log;
 
 enum class SoundBus { World, Interface, Music };
@@ -96,7 +97,9 @@ struct PlayerVolumes {
 
 class SoundMixer {
 public:
-    explicit SoundMixer(Log& log);
+    // Clips made by code are kept in `made` (shared with the engine's other
+    // assets), else in a cache of the mixer's own.
+    explicit SoundMixer(Log& log, std::shared_ptr<AssetCache> made = nullptr);
     ~SoundMixer();
     SoundMixer(const SoundMixer&) = delete;
     SoundMixer& operator=(const SoundMixer&) = delete;
@@ -120,6 +123,8 @@ public:
     // Clips, by name. Samples are mono, -1..1.
     static constexpr int kClipRate = 44100;
     bool hasClip(const std::string& name) const;
+    // Where clips made by code are kept across scenes and engines.
+    AssetCache& madeClips() { return *made_; }
     void addClip(const std::string& name, std::vector<float> samples, int sampleRate = kClipRate);
     // Makes the clip on first use.
     void ensureClip(const std::string& name, const std::function<std::vector<float>()>& make,
@@ -160,6 +165,7 @@ private:
     float gainOf(const Voice& v) const;
 
     Log& log_;
+    std::shared_ptr<AssetCache> made_;
     AudioOutput output_ = AudioOutput::None;
     std::unique_ptr<AlOutput> backend_;
     std::vector<std::unique_ptr<Clip>> clips_;
