@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PRESET := $(if $(filter true,$(CI)),ci,dev)
 BIN := build/$(PRESET)/rampwright
 
-.PHONY: all deps build play demo test test-main test-asan bench package fuzz soak clean
+.PHONY: all deps build play demo test test-main test-asan bench package install uninstall fuzz soak clean
 
 all: build
 
@@ -64,12 +64,32 @@ SOAK_SESSIONS ?= 500
 soak: build
 	@scripts/soak --sessions $(SOAK_SESSIONS) --binary $(BIN)
 
-# A .deb of a release build (CPack; build/package/rampwright_VERSION_ARCH.deb).
+# A .deb of a release build (CPack; build/package/rampwright_VERSION_ARCH.deb),
+# the same bytes from every build of one commit (scripts/repack-deb).
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
 package: deps
-	@cmake --preset package >/dev/null
+	@cmake --preset package $(if $(filter true,$(CI)),-DRW_WERROR=ON,-DRW_WERROR=OFF) >/dev/null
 	@cmake --build build/package -j $(JOBS) --target rampwright rw_docs
-	@cd build/package && cpack -G DEB
+	@cd build/package && rm -f *.deb && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB >/dev/null
+	@scripts/repack-deb build/package/rampwright_*.deb $(SOURCE_DATE_EPOCH)
 	@ls build/package/*.deb
+
+# The game alone (no tests or benchmarks), stripped, into PREFIX; `make
+# uninstall` removes what the last install put there.
+PREFIX ?= /usr/local
+install: deps
+	@cmake -S . -B build/install -G Ninja -DCMAKE_BUILD_TYPE=Release -DRW_BENCH=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build build/install -j $(JOBS) --target rampwright rw_docs
+	@cmake --install build/install --strip
+uninstall:
+	@test -f build/install/install_manifest.txt || { echo "make uninstall: nothing installed from this tree"; exit 1; }
+	@xargs -d '\n' rm -f < build/install/install_manifest.txt
+	@prefix=$$(sed -n 's|/bin/rampwright$$||p' build/install/install_manifest.txt | head -1); \
+	  xargs -d '\n' -n1 dirname < build/install/install_manifest.txt | sort -ru | while read -r d; do \
+	    while [ "$$d" != "$$prefix" ] && [ "$${d#$$prefix/}" != "$$d" ] && rmdir "$$d" 2>/dev/null; do d=$$(dirname "$$d"); done; \
+	  done
+	@echo "make uninstall: removed $$(wc -l < build/install/install_manifest.txt) files"
 
 clean:
 	rm -rf build

@@ -72,5 +72,5 @@ rw::Routine RewardedCoins::hideRewardText() {
 
 void RewardedCoins::addCoins() {
     const int32_t balance = progress::credit(engine().prefs(), kRewardCoins);
-    if (rw::Text* t = cash.get()) t->text = " " + std::to_string(balance);
+    if (rw::Text* t = cash.get()) t->text = std::string(" ").append(std::to_string(balance));
 }

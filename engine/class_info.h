@@ -177,7 +177,7 @@ struct FieldTraits<std::vector<E>> {
         std::vector<E> out(l->size());
         for (size_t i = 0; i < l->size(); ++i) {
             std::string err = FieldTraits<E>::set(out[i], (*l)[i]);
-            if (!err.empty()) return "[" + std::to_string(i) + "]: " + err;
+            if (!err.empty()) return std::string("[").append(std::to_string(i)).append("]: ").append(err);
         }
         f = std::move(out);
         return {};

@@ -125,7 +125,7 @@ void PlayGame::setModelActive(int i, bool on) {
 }
 
 void PlayGame::showBalance() {
-    if (rw::Text* t = cash.get()) t->text = " " + std::to_string(progress::balance(engine().prefs()));
+    if (rw::Text* t = cash.get()) t->text = std::string(" ").append(std::to_string(progress::balance(engine().prefs())));
 }
 
 // ---- mission dialog and skies -----------------------------------------------

@@ -112,7 +112,7 @@ bool Parking::tallyStep(rw::Slider& slider, int32_t target, float rate, rw::Text
     const int32_t before = tallyValue;
     tallyValue = int32_t(slider.value());
     coinChimes(before, tallyValue);
-    if (text) text->text = "+" + std::to_string(tallyValue);
+    if (text) text->text = std::string("+").append(std::to_string(tallyValue));
     return false;
 }
 
@@ -155,7 +155,7 @@ void Parking::frameStep() {
         if (i < kLast) {
             this->*kPhases[i + 1].running = true;
         } else {
-            if (rw::Text* t = coinsText.get()) t->text = " " + std::to_string(arrivalCoins);
+            if (rw::Text* t = coinsText.get()) t->text = std::string(" ").append(std::to_string(arrivalCoins));
             startRoutine("completed");
         }
         return;

@@ -11,7 +11,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${err}")
 endif()
 
-foreach(f bin/rampwright share/rampwright/assets/scenes/GUI.json share/applications/${APP_ID}.desktop
+foreach(f bin/rampwright share/games/rampwright/scenes/GUI.json share/applications/${APP_ID}.desktop
           share/metainfo/${APP_ID}.metainfo.xml share/icons/hicolor/48x48/apps/${APP_ID}.png
           share/icons/hicolor/256x256/apps/${APP_ID}.png share/man/man6/rampwright.6.gz
           share/doc/rampwright/copyright)
@@ -31,7 +31,7 @@ endif()
 if(NOT out MATCHES "\"scene\":\"GUI\"")
   message(FATAL_ERROR "the installed game did not load its menu:\n${out}")
 endif()
-if(NOT out MATCHES "\"assets\":\"${prefix}/share/rampwright/assets\"")
+if(NOT out MATCHES "\"assets\":\"${prefix}/share/games/rampwright\"")
   message(FATAL_ERROR "the installed game did not take its installed assets:\n${out}")
 endif()
 message(STATUS "installed game ran from ${prefix}")
