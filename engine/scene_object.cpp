@@ -89,6 +89,7 @@ void SceneObject::adopt(std::unique_ptr<Component> c) {
     if (!c->info_) c->info_ = scene_.engine().classes().find(c->className());
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    for (Found& f : found_) f = {};
     if (live_ && activeInHierarchy_) {
         raw->createdDone_ = true;
         raw->created();

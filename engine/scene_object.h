@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/handle.h"
@@ -44,11 +45,20 @@ public:
     const Transform& transform() const { return transform_; }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The first component that is a T, or nullptr. Components are looked
+    // up many times a frame and only ever added, so the last few answers
+    // are kept (adding one forgets them).
     template <class T>
     T* component() const {
+        const std::type_info* want = &typeid(T);
+        for (const Found& f : found_)
+            if (f.type == want) return static_cast<T*>(f.comp);
+        T* t = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((t = dynamic_cast<T*>(c.get()))) break;
+        found_[foundNext_] = {want, t};
+        foundNext_ = uint8_t((foundNext_ + 1) % kFound);
+        return t;
     }
     Component* componentOfKind(std::string_view className) const;
     template <class T>
@@ -88,6 +98,14 @@ private:
     std::vector<SceneObject*> children_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    // component<T>()'s last answers: the type asked for and what was found.
+    struct Found {
+        const std::type_info* type = nullptr;
+        Component* comp = nullptr;
+    };
+    static constexpr int kFound = 4;
+    mutable Found found_[kFound];
+    mutable uint8_t foundNext_ = 0;
     SlotId slot_;
     uint64_t seq_ = 0;
 };

@@ -1,7 +1,9 @@
 #include "hud/drive_hud.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "autopilot/run_tracker.h"
 #include "engine/engine.h"
@@ -28,9 +30,16 @@ std::string DriveHud::speedText(float kmh) {
 std::string DriveHud::runTimeText(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
     long tenths = long(std::floor(seconds * 10 + 1e-6));
+    // "M:SS.T", written out by hand: it changes every frame of a run.
     char out[32];
-    std::snprintf(out, sizeof out, "%ld:%02ld.%ld", tenths / 600, (tenths / 10) % 60, tenths % 10);
-    return out;
+    char* end = std::to_chars(out, out + 24, tenths / 600).ptr;
+    const long secs = (tenths / 10) % 60;
+    *end++ = ':';
+    *end++ = char('0' + secs / 10);
+    *end++ = char('0' + secs % 10);
+    *end++ = '.';
+    *end++ = char('0' + tenths % 10);
+    return std::string(out, end);
 }
 
 std::string DriveHud::airText(float seconds) {

@@ -111,52 +111,53 @@ Surface surfaceOf(const std::string& material) {
 
 void CarSounds::keepLoop(rw::SoundMixer& m, rw::VoiceId& v, const char* clip, const rw::VehicleController& car,
                          float gain, float pitch) {
-    const rw::Vec3 at = car.transform().position();
     if (gain < kAudible) {
         m.stop(v);
         v = {};
         return;
     }
     if (!m.isPlaying(v)) {
-        v = m.play(clip, {.loop = true, .gain = gain, .pitch = pitch, .position = at, .owner = car.ref()});
+        v = m.play(clip, {.loop = true, .gain = gain, .pitch = pitch, .position = at_, .owner = car.ref()});
         return;
     }
     m.setGain(v, gain);
     m.setPitch(v, pitch);
-    m.setPosition(v, at);
+    m.setPosition(v, at_);
 }
 
 void CarSounds::prepare(rw::VehicleController& car) {
     rw::SoundMixer& m = car.engine().audio();
     voice_ = carVoiceFor(car.object().name());
     voiceKnown_ = true;
-    vehicle_sounds::engineLoops(m, voice_);
-    vehicle_sounds::intakeRoar(m);
+    using vehicle_sounds::EngineLayer;
+    for (EngineLayer l : {EngineLayer::OnLow, EngineLayer::OnHigh, EngineLayer::OffLow, EngineLayer::OffHigh})
+        engineClips_[int(l)] = vehicle_sounds::engineLoop(m, voice_, l);
+    clips_.intakeRoar = vehicle_sounds::intakeRoar(m);
     if (voice_.induction == Induction::Turbo) {
-        vehicle_sounds::turboWhine(m);
-        vehicle_sounds::turboBlowOff(m);
+        clips_.turboWhine = vehicle_sounds::turboWhine(m);
+        clips_.turboBlowOff = vehicle_sounds::turboBlowOff(m);
     }
-    if (voice_.induction == Induction::Supercharger) vehicle_sounds::superchargerWhine(m);
-    vehicle_sounds::tyreSqueal(m);
-    vehicle_sounds::tyreScrub(m);
-    vehicle_sounds::gravelCrunch(m);
-    vehicle_sounds::grassSwish(m);
-    vehicle_sounds::wind(m);
-    vehicle_sounds::roadRoar(m);
-    vehicle_sounds::passWhoosh(m);
-    vehicle_sounds::landingThump(m);
-    vehicle_sounds::scrape(m);
-    vehicle_sounds::nitroBurst(m);
+    if (voice_.induction == Induction::Supercharger) clips_.superchargerWhine = vehicle_sounds::superchargerWhine(m);
+    clips_.tyreSqueal = vehicle_sounds::tyreSqueal(m);
+    clips_.tyreScrub = vehicle_sounds::tyreScrub(m);
+    clips_.gravelCrunch = vehicle_sounds::gravelCrunch(m);
+    clips_.grassSwish = vehicle_sounds::grassSwish(m);
+    clips_.wind = vehicle_sounds::wind(m);
+    clips_.roadRoar = vehicle_sounds::roadRoar(m);
+    clips_.passWhoosh = vehicle_sounds::passWhoosh(m);
+    clips_.landingThump = vehicle_sounds::landingThump(m);
+    clips_.scrape = vehicle_sounds::scrape(m);
+    clips_.nitroBurst = vehicle_sounds::nitroBurst(m);
     vehicle_sounds::impactKnock(m);
     vehicle_sounds::impactMetal(m);
     vehicle_sounds::impactCrash(m);
-    vehicle_sounds::railScrape(m);
-    vehicle_sounds::bodyScrape(m);
+    clips_.railScrape = vehicle_sounds::railScrape(m);
+    clips_.bodyScrape = vehicle_sounds::bodyScrape(m);
 }
 
 void CarSounds::contacts(rw::VehicleController& car, float dt) {
     rw::SoundMixer& m = car.engine().audio();
-    rw::RigidBody* body = car.body();
+    rw::RigidBody* body = body_;
     sinceHit_ += dt;
     const bool newStep = body && body->contactStep() != contactStep_;
     if (newStep) {
@@ -199,9 +200,9 @@ void CarSounds::contacts(rw::VehicleController& car, float dt) {
     if (railHold_ <= 0) railSlide_ = 0;
     if (bodyHold_ <= 0) bodySlide_ = 0;
     auto slideGain = [](float v) { return 0.45f * rw::clamp01((v - kSlideFrom) / (kSlideFull - kSlideFrom)); };
-    keepLoop(m, railScrape_, vehicle_sounds::railScrape(m), car, slideGain(railSlide_),
+    keepLoop(m, railScrape_, clips_.railScrape, car, slideGain(railSlide_),
              0.85f + 0.4f * rw::clamp01(railSlide_ / 30));
-    keepLoop(m, bodyScrape_, vehicle_sounds::bodyScrape(m), car, slideGain(bodySlide_),
+    keepLoop(m, bodyScrape_, clips_.bodyScrape, car, slideGain(bodySlide_),
              0.8f + 0.4f * rw::clamp01(bodySlide_ / 30));
 }
 
@@ -209,14 +210,17 @@ void CarSounds::update(rw::VehicleController& car) {
     rw::SoundMixer& m = car.engine().audio();
     if (!voiceKnown_) prepare(car);
     const float dt = car.engine().clock().deltaTime();
-    rw::RigidBody* body = car.body();
+    rw::RigidBody* body = body_ = car.body();
     const rw::Vec3 v = body ? body->velocity() : rw::Vec3{};
     const rw::Vec3 at = car.transform().position();
+    at_ = at;
 
     bool anyDown = false;
     for (rw::WheelSlot s : {rw::WheelSlot::FrontLeft, rw::WheelSlot::FrontRight, rw::WheelSlot::RearLeft,
-                            rw::WheelSlot::RearRight})
-        if (rw::WheelCollider* w = car.wheel(s)) anyDown = anyDown || w->isGrounded() || !w->contactKnown();
+                            rw::WheelSlot::RearRight}) {
+        rw::WheelCollider* w = wheels_[int(s)] = car.wheel(s);
+        if (w) anyDown = anyDown || w->isGrounded() || !w->contactKnown();
+    }
     airTime_ = anyDown ? 0 : airTime_ + dt;
     const bool airborne = airTime_ > kAirborneAfter;
 
@@ -229,10 +233,10 @@ void CarSounds::update(rw::VehicleController& car) {
     if (!airborne && anyDown && fallSpeed_ > 0) {
         const float impact = rw::clamp01(fallSpeed_ / kThumpFull);
         if (impact > 0.1f) {
-            m.play(vehicle_sounds::landingThump(m), {.gain = 0.3f + 0.7f * impact, .pitch = 1.1f - 0.2f * impact,
+            m.play(clips_.landingThump, {.gain = 0.3f + 0.7f * impact, .pitch = 1.1f - 0.2f * impact,
                                                      .position = at, .outlastsMute = true});
             if (fallSpeed_ > kScrapeFrom)
-                m.play(vehicle_sounds::scrape(m), {.gain = impact, .position = at, .outlastsMute = true});
+                m.play(clips_.scrape, {.gain = impact, .position = at, .outlastsMute = true});
         }
         fallSpeed_ = 0;
     }
@@ -240,7 +244,7 @@ void CarSounds::update(rw::VehicleController& car) {
     contacts(car, dt);
 
     // Nitro, the moment it comes on.
-    if (car.nitro && !nitroWas_) m.play(vehicle_sounds::nitroBurst(m), {.position = at, .owner = car.ref()});
+    if (car.nitro && !nitroWas_) m.play(clips_.nitroBurst, {.position = at, .owner = car.ref()});
     nitroWas_ = car.nitro;
 }
 
@@ -266,24 +270,24 @@ void CarSounds::engineNote(rw::VehicleController& car, float dt, bool airborne) 
     const float on = std::sqrt(onThrottle_), off = std::sqrt(1 - onThrottle_) * 0.65f;
     using vehicle_sounds::EngineLayer;
     auto loop = [&](rw::VoiceId& v, EngineLayer layer, float gain, float baseRpm) {
-        keepLoop(m, v, vehicle_sounds::engineLoop(m, voice_, layer).c_str(), car, level * gain, rpm_ / baseRpm);
+        keepLoop(m, v, engineClips_[int(layer)].c_str(), car, level * gain, rpm_ / baseRpm);
     };
     loop(onLow_, EngineLayer::OnLow, on * (1 - high), vehicle_sounds::kLowRpm);
     loop(onHigh_, EngineLayer::OnHigh, on * high, vehicle_sounds::kHighRpm);
     loop(offLow_, EngineLayer::OffLow, off * (1 - high), vehicle_sounds::kLowRpm);
     loop(offHigh_, EngineLayer::OffHigh, off * high, vehicle_sounds::kHighRpm);
-    keepLoop(m, intake_, vehicle_sounds::intakeRoar(m), car, 0.22f * load * (0.3f + 0.7f * revs_),
+    keepLoop(m, intake_, clips_.intakeRoar, car, 0.22f * load * (0.3f + 0.7f * revs_),
              std::clamp(rpm_ / vehicle_sounds::kHighRpm, 0.3f, 2.5f));
 
     if (voice_.induction == Induction::Turbo) {
         const float spool = onThrottle_ * rw::clamp01((rpm_ - 0.35f * voice_.redlineRpm) / (0.4f * voice_.redlineRpm));
         boost_ += (spool - boost_) * std::min(1.0f, dt * (spool > boost_ ? kSpoolUp : kSpoolDown));
-        keepLoop(m, whine_, vehicle_sounds::turboWhine(m), car, 0.2f * boost_, 0.5f + 0.8f * boost_ + 0.2f * revs_);
+        keepLoop(m, whine_, clips_.turboWhine, car, 0.2f * boost_, 0.5f + 0.8f * boost_ + 0.2f * revs_);
         // Lifting off a spooled turbo dumps its boost.
         if (throttleWas_ > 0.6f && push < 0.2f && boost_ > 0.4f)
-            m.play(vehicle_sounds::turboBlowOff(m), {.gain = 0.5f * boost_, .position = car.transform().position()});
+            m.play(clips_.turboBlowOff, {.gain = 0.5f * boost_, .position = car.transform().position()});
     } else if (voice_.induction == Induction::Supercharger) {
-        keepLoop(m, whine_, vehicle_sounds::superchargerWhine(m), car,
+        keepLoop(m, whine_, clips_.superchargerWhine, car,
                  (0.05f + 0.14f * onThrottle_) * (0.3f + 0.7f * revs_),
                  std::clamp(rpm_ / vehicle_sounds::kHighRpm, 0.2f, 2.5f));
     }
@@ -293,7 +297,7 @@ void CarSounds::engineNote(rw::VehicleController& car, float dt, bool airborne) 
 void CarSounds::tyres(rw::VehicleController& car, float dt, bool airborne) {
     (void)dt;
     rw::SoundMixer& m = car.engine().audio();
-    rw::RigidBody* body = car.body();
+    rw::RigidBody* body = body_;
     const rw::Transform& t = car.transform();
     const rw::Vec3 v = body ? body->velocity() : rw::Vec3{};
     const rw::Vec3 spin = body ? body->angularVelocity() : rw::Vec3{};
@@ -307,7 +311,7 @@ void CarSounds::tyres(rw::VehicleController& car, float dt, bool airborne) {
     int down = 0;
     for (rw::WheelSlot s : {rw::WheelSlot::FrontLeft, rw::WheelSlot::FrontRight, rw::WheelSlot::RearLeft,
                             rw::WheelSlot::RearRight}) {
-        rw::WheelCollider* w = car.wheel(s);
+        rw::WheelCollider* w = wheels_[int(s)];
         if (!w || !w->isGrounded() || airborne) continue;
         ++down;
         const bool front = s == rw::WheelSlot::FrontLeft || s == rw::WheelSlot::FrontRight;
@@ -344,11 +348,11 @@ void CarSounds::tyres(rw::VehicleController& car, float dt, bool airborne) {
     const bool loose = surface_ != Surface::Tarmac;
     // Loose ground does not squeal: it crunches or swishes louder as the
     // tyres slide on it.
-    keepLoop(m, squeal_, vehicle_sounds::tyreSqueal(m), car, loose ? 0 : 0.6f * std::pow(slip, 0.8f),
+    keepLoop(m, squeal_, clips_.tyreSqueal, car, loose ? 0 : 0.6f * std::pow(slip, 0.8f),
              0.88f + 0.25f * slip);
-    keepLoop(m, scrub_, vehicle_sounds::tyreScrub(m), car, loose || !down ? 0 : 0.18f * scrub * roll,
+    keepLoop(m, scrub_, clips_.tyreScrub, car, loose || !down ? 0 : 0.18f * scrub * roll,
              0.9f + 0.3f * roll);
-    const char* under = surface_ == Surface::Gravel ? vehicle_sounds::gravelCrunch(m) : vehicle_sounds::grassSwish(m);
+    const char* under = surface_ == Surface::Gravel ? clips_.gravelCrunch : clips_.grassSwish;
     if (rolling_.gen != 0 && loose) {
         // A new surface starts its own loop.
         bool same = false;
@@ -365,9 +369,9 @@ void CarSounds::tyres(rw::VehicleController& car, float dt, bool airborne) {
 void CarSounds::speedNoise(rw::VehicleController& car, bool airborne) {
     rw::SoundMixer& m = car.engine().audio();
     const float rush = rw::clamp01(car.speed() / kWindSpeed);
-    keepLoop(m, wind_, vehicle_sounds::wind(m), car, kWindTop * rush * rush + (airborne ? 0.25f : 0),
+    keepLoop(m, wind_, clips_.wind, car, kWindTop * rush * rush + (airborne ? 0.25f : 0),
              0.7f + 0.8f * rush);
-    keepLoop(m, road_, vehicle_sounds::roadRoar(m), car,
+    keepLoop(m, road_, clips_.roadRoar, car,
              airborne || surface_ != Surface::Tarmac ? 0 : kRoadTop * std::pow(rush, 1.5f), 0.6f + 0.8f * rush);
 
     // Whoosh: something close at the roadside (a post, a wall's end, a
@@ -381,7 +385,7 @@ void CarSounds::speedNoise(rw::VehicleController& car, bool airborne) {
         const bool near = car.engine().physics().raycast(t.position() + dir * 1.2f + rw::Vec3{0, 0.3f, 0}, dir,
                                                           kSideReach, &hit);
         if (near && !sideWas_[side] && car.speed() > kWhooshFrom)
-            m.play(vehicle_sounds::passWhoosh(m),
+            m.play(clips_.passWhoosh,
                    {.gain = 0.25f + 0.45f * rw::clamp01((car.speed() - kWhooshFrom) / 100), .pitch = 0.8f + 0.4f * rush,
                     .position = hit.point});
         sideWas_[side] = near;

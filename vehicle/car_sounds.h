@@ -18,7 +18,9 @@
 #include "vehicle/vehicle_sounds.h"
 
 namespace rw {
+class RigidBody;
 class VehicleController;
+class WheelCollider;
 }
 
 // Revs of the engine, 0 (idle) to 1 (the top of a gear), from the car's
@@ -71,6 +73,18 @@ private:
 
     bool voiceKnown_ = false;
     CarVoice voice_;
+    std::string engineClips_[4];  // the engine's loops, by vehicle_sounds::EngineLayer
+    // This frame's car: where it is, its body and wheels (by rw::WheelSlot).
+    rw::Vec3 at_{};
+    rw::RigidBody* body_ = nullptr;
+    rw::WheelCollider* wheels_[4] = {};
+    // The clips' names, made in prepare(); a mixer keeps its clips.
+    struct Clips {
+        const char *bodyScrape = nullptr, *grassSwish = nullptr, *gravelCrunch = nullptr, *intakeRoar = nullptr,
+                   *landingThump = nullptr, *nitroBurst = nullptr, *passWhoosh = nullptr, *railScrape = nullptr,
+                   *roadRoar = nullptr, *scrape = nullptr, *superchargerWhine = nullptr, *turboBlowOff = nullptr,
+                   *turboWhine = nullptr, *tyreScrub = nullptr, *tyreSqueal = nullptr, *wind = nullptr;
+    } clips_;
     rw::VoiceId onLow_, onHigh_, offLow_, offHigh_, intake_, whine_;
     rw::VoiceId squeal_, scrub_, rolling_, wind_, road_;
     float revs_ = 0, rpm_ = 0;

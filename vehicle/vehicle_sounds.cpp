@@ -20,15 +20,22 @@ constexpr int kCars = 10;
 
 // Clips are pure functions of their names: the mixer's cache keeps them
 // for every scene start (and every engine sharing the cache).
-void ensureMade(rw::SoundMixer& m, const std::string& name, const std::function<Samples()>& make) {
-    if (m.hasClip(name)) return;
-    std::shared_ptr<const Samples> clip = m.madeClips().get<Samples>(
-        "clip:" + name, [&] { return std::make_shared<const Samples>(make()); });
+void makeInto(rw::SoundMixer& m, const std::string& name, const std::function<Samples()>& make) {
+    std::shared_ptr<const Samples> clip =
+        m.madeClips().get<Samples>("clip:" + name, [&] { return std::make_shared<const Samples>(make()); });
     m.addClip(name, *clip);
 }
 
-const char* ensure(rw::SoundMixer& m, const char* name, const std::function<Samples()>& make) {
-    ensureMade(m, name, make);
+// Asked every frame for clips that are almost always there: the look-up
+// alone when it is.
+template <class Make>
+void ensureMade(rw::SoundMixer& m, const std::string& name, const Make& make) {
+    if (!m.hasClip(name)) makeInto(m, name, make);
+}
+
+template <class Make>
+const char* ensure(rw::SoundMixer& m, const char* name, const Make& make) {
+    if (!m.hasClip(name)) makeInto(m, name, make);
     return name;
 }
 }  // namespace

@@ -121,9 +121,12 @@ std::vector<float> SoundMixer::render(int frames) {
     return out;
 }
 
-bool SoundMixer::hasClip(const std::string& name) const {
-    return std::any_of(clips_.begin(), clips_.end(), [&](auto& c) { return c->name == name; });
+size_t SoundMixer::clipIndex(std::string_view name) const {
+    auto it = clipIndex_.find(name);
+    return it == clipIndex_.end() ? clips_.size() : it->second;
 }
+
+bool SoundMixer::hasClip(std::string_view name) const { return clipIndex(name) != clips_.size(); }
 
 void SoundMixer::addClip(const std::string& name, std::vector<float> samples, int sampleRate) {
     if (hasClip(name) || samples.empty() || sampleRate <= 0) return;
@@ -131,6 +134,7 @@ void SoundMixer::addClip(const std::string& name, std::vector<float> samples, in
     c->name = name;
     c->samples = std::move(samples);
     c->rate = sampleRate;
+    clipIndex_.emplace(name, clips_.size());
     clips_.push_back(std::move(c));
 }
 
@@ -139,16 +143,13 @@ void SoundMixer::ensureClip(const std::string& name, const std::function<std::ve
     if (!hasClip(name)) addClip(name, make(), sampleRate);
 }
 
-float SoundMixer::clipSeconds(const std::string& name) const {
-    for (auto& c : clips_)
-        if (c->name == name) return float(c->samples.size()) / float(c->rate);
-    return 0;
+float SoundMixer::clipSeconds(std::string_view name) const {
+    const size_t i = clipIndex(name);
+    return i == clips_.size() ? 0 : float(clips_[i]->samples.size()) / float(clips_[i]->rate);
 }
 
-VoiceId SoundMixer::play(const std::string& clip, const VoiceSettings& s) {
-    size_t ci = clips_.size();
-    for (size_t i = 0; i < clips_.size(); ++i)
-        if (clips_[i]->name == clip) ci = i;
+VoiceId SoundMixer::play(std::string_view clip, const VoiceSettings& s) {
+    const size_t ci = clipIndex(clip);
     if (ci == clips_.size()) return {};
     size_t slot = voices_.size();
     for (size_t i = 0; i < voices_.size(); ++i)

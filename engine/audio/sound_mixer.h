@@ -27,6 +27,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/audio_output.h"
@@ -122,7 +124,7 @@ public:
 
     // Clips, by name. Samples are mono, -1..1.
     static constexpr int kClipRate = 44100;
-    bool hasClip(const std::string& name) const;
+    bool hasClip(std::string_view name) const;
     // Where clips made by code are kept across scenes and engines.
     AssetCache& madeClips() { return *made_; }
     void addClip(const std::string& name, std::vector<float> samples, int sampleRate = kClipRate);
@@ -130,10 +132,10 @@ public:
     void ensureClip(const std::string& name, const std::function<std::vector<float>()>& make,
                     int sampleRate = kClipRate);
     // Length in seconds, 0 when unknown.
-    float clipSeconds(const std::string& name) const;
+    float clipSeconds(std::string_view name) const;
 
     // Voices. Playing an unknown clip gives an empty id.
-    VoiceId play(const std::string& clip, const VoiceSettings& s = {});
+    VoiceId play(std::string_view clip, const VoiceSettings& s = {});
     bool isPlaying(VoiceId v) const;
     void setGain(VoiceId v, float gain);
     void setPitch(VoiceId v, float pitch);
@@ -163,12 +165,20 @@ private:
     const Voice* find(VoiceId v) const;
     void release(Voice& v);
     float gainOf(const Voice& v) const;
+    // The clip's index in clips_, or clips_.size() when there is none.
+    size_t clipIndex(std::string_view name) const;
 
     Log& log_;
     std::shared_ptr<AssetCache> made_;
     AudioOutput output_ = AudioOutput::None;
     std::unique_ptr<AlOutput> backend_;
     std::vector<std::unique_ptr<Clip>> clips_;
+    // Clip names to their index (looked up by name every frame).
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> clipIndex_;
     std::vector<Voice> voices_;
     uint64_t startSeq_ = 0;
     Vec3 listenerPos_{}, listenerFwd_{0, 0, 1}, listenerUp_{0, 1, 0};

@@ -6,6 +6,7 @@
 // test. The wheels' rays are the same rays, skipping the car's own body.
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
 #include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <algorithm>
@@ -97,6 +98,13 @@ struct RayCollector : btBroadphaseRayCallback {
         found.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
         return true;
     }
+};
+
+// The broadphase's leaves a ray crosses, handed on as Bullet's ray test does.
+struct ProxyCollector : btDbvt::ICollide {
+    btBroadphaseRayCallback& to;
+    explicit ProxyCollector(btBroadphaseRayCallback& cb) : to(cb) {}
+    void Process(const btDbvtNode* leaf) override { to.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
 };
 
 // Children of a compound whose bounds a ray crosses.
@@ -230,7 +238,19 @@ RayResult castSolidRay(btCollisionWorld& world, const btVector3& from, const btV
     // Kept between rays: a ray allocates nothing once it has grown.
     thread_local std::vector<const btCollisionObject*> candidates;
     RayCollector collect(from, to, candidates);
-    world.getBroadphase()->rayTest(from, to, collect);
+    if (auto* tree = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase())) {
+        // Bullet's own walk of the broadphase's two trees (moving and still
+        // objects), with a stack kept between rays: its rayTest makes and
+        // fills a new one for every ray.
+        thread_local btAlignedObjectArray<const btDbvtNode*> stack;
+        ProxyCollector near(collect);
+        const btVector3 none(0, 0, 0);
+        for (btDbvt& set : tree->m_sets)
+            set.rayTestInternal(set.m_root, from, to, collect.m_rayDirectionInverse, collect.m_signs,
+                                collect.m_lambda_max, none, none, stack, near);
+    } else {
+        world.getBroadphase()->rayTest(from, to, collect);
+    }
     sortByWorldOrder(candidates);
     return nearestAmong(candidates, from, to, self);
 }
