@@ -21,6 +21,7 @@ namespace {
 constexpr float kKmh = 3.6f;
 constexpr float kDegrees = 57.29578f;
 constexpr float kCrawl = 15;          // km/h: the slowest target a point can set
+constexpr float kWindowMargin = 5;    // km/h kept below the top of a jump's window
 constexpr float kStuckSpeed = 1;      // m/s
 constexpr float kStuckSeconds = 1.5f;
 constexpr float kBackOffSeconds = 1.2f;
@@ -143,7 +144,15 @@ float Autopilot::bankAt(const RacingLine& line, size_t i) {
     return banks_[i];
 }
 
-float Autopilot::bendLimit(const RacingLine& line, size_t i) {
+Autopilot::Ability Autopilot::abilityOf(const rw::VehicleController& car, const RacingLine& line) {
+    Ability a;
+    if (line.planTopSpeed > 0 && car.topSpeed > 0) a.pace = car.topSpeed / line.planTopSpeed;
+    const rw::WheelCollider* w = car.wheel(rw::WheelSlot::FrontLeft);
+    if (w && line.planGrip > 0 && w->friction > 0) a.grip = w->friction / line.planGrip;
+    return a;
+}
+
+float Autopilot::bendLimit(const RacingLine& line, size_t i, float grip) {
     const auto& pts = line.points();
     if (i == 0 || i + 1 >= pts.size()) return std::numeric_limits<float>::infinity();
     rw::Vec3 a = flat(pts[i].position - pts[i - 1].position), b = flat(pts[i + 1].position - pts[i].position);
@@ -157,19 +166,33 @@ float Autopilot::bendLimit(const RacingLine& line, size_t i) {
     const bool right = rw::cross(a, b).y > 0;
     const float s = std::clamp(bankAt(line, i) * (right ? -1.0f : 1.0f), -0.7f, 0.7f);
     const float tanBank = s / std::sqrt(1 - s * s);
-    const float g = 9.81f, mu = kSideGrip / g;
+    const float g = 9.81f, mu = kSideGrip * grip / g;
     const float den = 1 - mu * tanBank;
     if (den < 0.1f) return std::numeric_limits<float>::infinity();
     return std::sqrt(std::max(0.0f, radius * g * (mu + tanBank) / den)) * kKmh;
 }
 
-float Autopilot::targetSpeed(const RacingLine& line) {
+float Autopilot::targetSpeed(const RacingLine& line, Ability a) {
     const auto& pts = line.points();
-    float best = std::max(pts.back().speed, kCrawl) / kKmh;
+    // The plan's speed at a point, for this car: faster (or slower) with its
+    // top speed, but never past the road's own cap there.
+    // A bend's speed grows with the root of the grip.
+    const float bendScale = std::sqrt(a.grip);
+    auto planned = [&](const RacingLine::Point& p) {
+        float v = p.speed * a.pace;
+        if (p.cap > 0) {
+            // A faster car may take a jump faster, within its window.
+            const float cap = p.top > p.cap ? std::clamp(p.cap * a.pace, p.cap, p.top - kWindowMargin) : p.cap;
+            v = std::min(v, std::max(cap, p.speed));
+        }
+        if (p.bend > 0) v = std::min(v, std::max(p.bend * bendScale, p.speed));
+        return v;
+    };
+    float best = std::max(planned(pts.back()), kCrawl) / kKmh;
     bool any = false;
     for (size_t i = fix_.segment + 1; i < pts.size() && pts[i].along - fix_.along < kPlanAhead; ++i) {
         float d = std::max(0.0f, pts[i].along - fix_.along);
-        float v = std::max(kCrawl, std::min(pts[i].speed, bendLimit(line, i))) / kKmh;
+        float v = std::max(kCrawl, std::min(planned(pts[i]), bendLimit(line, i, a.grip))) / kKmh;
         float reachable = std::sqrt(v * v + 2 * kBraking * d);
         best = any ? std::min(best, reachable) : reachable;
         any = true;
@@ -220,7 +243,7 @@ void Autopilot::pilotStep(rw::VehicleController& car) {
     const float speedMs = rb->velocity().length();
     track(car.object().transform().position());
 
-    const float target = targetSpeed(*l);
+    const float target = targetSpeed(*l, abilityOf(car, *l));
     const float error = target - speedMs * kKmh;
     float throttle = 0, brake = 0;
     if (error > -2) throttle = std::clamp(0.25f + error / 6, 0.0f, 1.0f);

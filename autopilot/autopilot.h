@@ -11,7 +11,11 @@
 // (a hairpin, a jump's take-off) and speeds up after it. A point's target
 // is also held to what the bend of the line there allows with the grip the
 // plan counts on, more on a road banked into the bend (its slope across the
-// line, felt once by a ray down onto the road), less on one banked away. Nitro is held from
+// line, felt once by a ray down onto the road), less on one banked away.
+// The line's speeds are planned for one car (its `planTopSpeed` and
+// `planGrip`): each car drives them to its own ability, the cruise scaled
+// by its top speed (never past what the road caps there) and the bends by
+// its tyres' grip. Nitro is held from
 // a point that asks for it, while the car is below its target. In the air
 // the steering is straight and the pedals let go, so the car flies the
 // jump it took. A car that stands still with the throttle held backs off
@@ -67,9 +71,15 @@ protected:
 private:
     bool driving() const;
     void track(rw::Vec3 pos);
-    float targetSpeed(const RacingLine& line);  // km/h
+    // What this car makes of the line's plan.
+    struct Ability {
+        float pace = 1;  // its top speed over the plan's
+        float grip = 1;  // its tyres' grip over the plan's
+    };
+    static Ability abilityOf(const rw::VehicleController& car, const RacingLine& line);
+    float targetSpeed(const RacingLine& line, Ability a);  // km/h
     float steerFor(rw::VehicleController& car, const RacingLine& line, float speedMs) const;
-    float bendLimit(const RacingLine& line, size_t i);  // km/h
+    float bendLimit(const RacingLine& line, size_t i, float grip);  // km/h
     // Sideways slope of the road at point i towards the right, as sin of the angle.
     float bankAt(const RacingLine& line, size_t i);
 

@@ -13,7 +13,9 @@ constexpr float kSearchAhead = 80;    // and ahead of it
 constexpr float kLostOffset = 20;     // farther than this from the line near the hint: search it all
 }  // namespace
 
-void RacingLine::declare(rw::ClassBuilder<RacingLine>&) {}
+void RacingLine::declare(rw::ClassBuilder<RacingLine>& c) {
+    c.field("planTopSpeed", &RacingLine::planTopSpeed).field("planGrip", &RacingLine::planGrip);
+}
 
 void RacingLine::build() const {
     built_ = true;
@@ -21,7 +23,7 @@ void RacingLine::build() const {
     for (rw::SceneObject* child : object().children()) {
         auto* rp = child->component<RacingPoint>();
         if (!rp) continue;
-        Point p{child->transform().position(), rp->speed, rp->nitro, 0};
+        Point p{child->transform().position(), rp->speed, rp->cap, rp->top, rp->bend, rp->nitro, 0};
         if (!points_.empty()) p.along = points_.back().along + (p.position - points_.back().position).length();
         points_.push_back(p);
     }

@@ -4,6 +4,10 @@
 // Read once, on first use, from the children's world positions (a level
 // does not move).
 //
+// The points' speeds are planned for one car, whose top speed and tyre grip
+// the line keeps (`planTopSpeed`, `planGrip`), so that a car of other
+// figures can scale them to its own.
+//
 // Positions along the line are arc lengths in metres from the first point.
 // Finding where a car is looks first at the stretch near the last answer,
 // so a road that passes under or beside itself does not confuse it, and
@@ -22,6 +26,9 @@ public:
     struct Point {
         rw::Vec3 position;
         float speed = 0;   // km/h
+        float cap = 0;     // km/h, 0 = none
+        float top = 0;     // km/h, 0 = the cap
+        float bend = 0;    // km/h, 0 = none
         bool nitro = false;
         float along = 0;   // metres from the first point
     };
@@ -32,6 +39,9 @@ public:
         float along = 0;
         float offset = 0;    // distance from the line, metres
     };
+
+    float planTopSpeed = 160;  // km/h
+    float planGrip = 2.5f;     // the tyres' grip
 
     static void declare(rw::ClassBuilder<RacingLine>& c);
 

@@ -9,6 +9,14 @@
 //   GamePlay/LoadAndFirstFrame  its first frame (which starts every
 //                             component and builds the physics world)
 //                             (anchor: 20 ms)
+//   GamePlay/CarTable         the table of the car tests: the autopilot
+//                             drives every level in every car of the
+//                             garage, each run from the mission start to
+//                             its end, in whole engine frames of 1/60 s;
+//                             its CPU time against its parts measured in
+//                             the same run: a load and first frame per
+//                             run and its game seconds at the headless
+//                             driving rate (anchor)
 //   GamePlay/Memory           the peak resident memory of the game binary
 //                             driving level 0 headless for 60 s (anchor:
 //                             64 MB)
@@ -43,6 +51,7 @@
 #include "engine/session_tap.h"
 #include "engine/transform.h"
 #include "engine/widgets/button.h"
+#include "progress/progress_keys.h"
 
 namespace {
 
@@ -80,8 +89,10 @@ struct Drive {
     Autopilot* pilot = nullptr;
     double started = 0;
 
-    explicit Drive(int level) {
+    explicit Drive(int level, int model = 0) {
         engine->prefs().setInt("level_number", level);
+        engine->prefs().setInt("MNum", model);
+        if (model > 0) engine->prefs().setInt(progress::carKey(model), 1);
         std::string err = engine->loadSceneNow("GamePlay");
         if (!err.empty()) throw std::runtime_error(err);
         engine->runFrame(kFrame);
@@ -260,6 +271,24 @@ double peakMegabytes(const std::vector<std::string>& commands) {
     return mb;
 }
 
+// Every level in every car, one run each: the work of `make car-table`
+// without the processes around it.
+void CarTable(benchmark::State& state) {
+    double simulated = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        for (int level = 0; level < progress::kLevelCount; ++level)
+            for (int model = 0; model < progress::kCarCount; ++model) {
+                Drive d(level, model);
+                while (!d.over()) d.engine->runFrame(kFrame);
+                simulated += d.gameTime();
+                ++runs;
+            }
+    }
+    state.counters["game_s"] = simulated;
+    state.counters["runs"] = runs;
+}
+
 void Memory(benchmark::State& state) {
     double mb = 0;
     for (auto _ : state)
@@ -295,6 +324,25 @@ void Memory(benchmark::State& state) {
             bench::addFigure({"GamePlay load and first frame", r.ns.at("GamePlay/LoadAndFirstFrame") / 1e6, parse,
                               "ms", 0.7, true, "a bare JSON document parse of the file"});
     }
+    // The table costs no more than its parts measured in this run: a scene
+    // load and first frame per run, and its game seconds at the headless
+    // driving rate (the mean of the levels driven).
+    if (r.has("GamePlay/CarTable") && r.has("GamePlay/LoadAndFirstFrame")) {
+        double rate = 0;
+        int rates = 0;
+        for (auto& [name, counters] : r.counters)
+            if (name.rfind("GamePlay/HeadlessDrive/", 0) == 0) {
+                rate += counters.at("x_realtime");
+                ++rates;
+            }
+        const auto& table = r.counters.at("GamePlay/CarTable");
+        if (rates > 0) {
+            const double parts = table.at("runs") * r.ns.at("GamePlay/LoadAndFirstFrame") / 1e9 +
+                                 table.at("game_s") / (rate / rates);
+            bench::addFigure({"car table, every level in every car", r.ns.at("GamePlay/CarTable") / 1e9, parts, "s",
+                              1.25, true, "its loads and game time at this run's rates"});
+        }
+    }
     if (r.counters.count("GamePlay/Memory"))
         bench::addFigure({"peak memory, game driving 60 s", r.counters.at("GamePlay/Memory").at("peak_MB"),
                           64, "MB", 1.0, true, "64 MB"});
@@ -306,4 +354,5 @@ BENCHMARK(HeadlessDrive)->Name("GamePlay/HeadlessDrive")->Arg(0)->Arg(7)->Arg(14
 BENCHMARK(BareParse)->Name("GamePlay/BareParse")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(Load, alone, false)->Name("GamePlay/Load")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(Load, first_frame, true)->Name("GamePlay/LoadAndFirstFrame")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(CarTable)->Name("GamePlay/CarTable")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Memory)->Name("GamePlay/Memory")->Iterations(1)->Unit(benchmark::kMillisecond);

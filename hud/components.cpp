@@ -2,6 +2,7 @@
 
 #include "engine/class_info.h"
 #include "hud/car_rescue.h"
+#include "hud/car_stats.h"
 #include "hud/drive_hud.h"
 #include "hud/showroom_label.h"
 #include "hud/timed_hint.h"
@@ -10,5 +11,6 @@ void registerHudComponents(rw::ClassRegistry& classes) {
     classes.add<CarRescue>();
     classes.add<DriveHud>();
     classes.add<ShowroomLabel>();
+    classes.add<CarStats>();
     classes.add<TimedHint>();
 }

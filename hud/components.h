@@ -1,5 +1,6 @@
 #pragma once
-// The component classes of this folder, for the program to register.
+// The component classes of this folder, for the program to register, and
+// its driver commands.
 
 #include "engine/driver/driver.h"
 
@@ -8,5 +9,5 @@ class ClassRegistry;
 }
 
 void registerHudComponents(rw::ClassRegistry& classes);
-// `respawn`.
+// `respawn` and `car`.
 rw::DriverCommands hudDriverCommands();

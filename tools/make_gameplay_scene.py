@@ -22,6 +22,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, focus_first, image, opens_settings, rect, shortcut, text  # noqa: E402
+import car_table  # noqa: E402
 import make_car_models  # noqa: E402
 import track_kit  # noqa: E402
 
@@ -176,18 +177,20 @@ def levels():
 
 # ---- the car models ----------------------------------------------------------------
 
-# name, body colour, body [w, h, l], cabin [w, h, l], wheel radius, mass
+# name, body colour, body [w, h, l], cabin [w, h, l], wheel radius. How each
+# car drives (mass, engine, brakes, grip, suspension, steering, air control)
+# is in the handling table, assets/cars.json (tools/car_table.py).
 CARS = [
-    ("Roadster", [0.85, 0.15, 0.1], [1.8, 0.6, 4.2], [1.4, 0.45, 1.6], 0.40, 1200),
-    ("Hatch", [0.15, 0.45, 0.9], [1.75, 0.7, 3.8], [1.55, 0.6, 2.2], 0.38, 1100),
-    ("Coupe", [0.95, 0.8, 0.1], [1.85, 0.55, 4.4], [1.4, 0.4, 1.8], 0.40, 1250),
-    ("Pickup", [0.3, 0.55, 0.25], [1.9, 0.75, 4.6], [1.6, 0.6, 1.5], 0.42, 1450),
-    ("Buggy", [0.95, 0.45, 0.05], [1.7, 0.5, 3.6], [1.2, 0.5, 1.2], 0.45, 950),
-    ("Muscle", [0.1, 0.1, 0.12], [1.9, 0.65, 4.6], [1.5, 0.45, 1.9], 0.41, 1500),
-    ("Rally", [0.9, 0.9, 0.92], [1.8, 0.65, 4.0], [1.5, 0.55, 2.0], 0.40, 1150),
-    ("Sport", [0.55, 0.1, 0.7], [1.9, 0.5, 4.5], [1.35, 0.4, 1.7], 0.40, 1300),
-    ("Van", [0.6, 0.62, 0.66], [1.9, 0.9, 4.4], [1.8, 0.7, 3.0], 0.40, 1600),
-    ("Hyper", [0.1, 0.8, 0.75], [1.95, 0.5, 4.6], [1.3, 0.35, 1.6], 0.42, 1350),
+    ("Roadster", [0.85, 0.15, 0.1], [1.8, 0.6, 4.2], [1.4, 0.45, 1.6], 0.40),
+    ("Hatch", [0.15, 0.45, 0.9], [1.75, 0.7, 3.8], [1.55, 0.6, 2.2], 0.38),
+    ("Coupe", [0.95, 0.8, 0.1], [1.85, 0.55, 4.4], [1.4, 0.4, 1.8], 0.40),
+    ("Pickup", [0.3, 0.55, 0.25], [1.9, 0.75, 4.6], [1.6, 0.6, 1.5], 0.42),
+    ("Buggy", [0.95, 0.45, 0.05], [1.7, 0.5, 3.6], [1.2, 0.5, 1.2], 0.45),
+    ("Muscle", [0.1, 0.1, 0.12], [1.9, 0.65, 4.6], [1.5, 0.45, 1.9], 0.41),
+    ("Rally", [0.9, 0.9, 0.92], [1.8, 0.65, 4.0], [1.5, 0.55, 2.0], 0.40),
+    ("Sport", [0.55, 0.1, 0.7], [1.9, 0.5, 4.5], [1.35, 0.4, 1.7], 0.40),
+    ("Van", [0.6, 0.62, 0.66], [1.9, 0.9, 4.4], [1.8, 0.7, 3.0], 0.40),
+    ("Hyper", [0.1, 0.8, 0.75], [1.95, 0.5, 4.6], [1.3, 0.35, 1.6], 0.42),
 ]
 
 
@@ -204,16 +207,20 @@ def car_mesh(index, part, colour, material=None):
     return r
 
 
-def car(index):
-    name, colour, body, cabin, radius, mass = CARS[index]
+def car(index, figures):
+    """Car model `index`, driving as its entry `figures` of the handling table says."""
+    name, colour, body, cabin, radius = CARS[index]
+    if figures["name"] != name:
+        raise car_table.CarTableError("car %d is %s in the handling table, %s here" % (index, figures["name"], name))
+    mass = figures["mass"]
     path = "/Car%d" % index
     half_len = body[2] / 2 - 0.75
     half_w = body[0] / 2 - 0.05
     wheels = []
     for wname, sx, sz in (("WheelFL", -1, 1), ("WheelFR", 1, 1), ("WheelRL", -1, -1), ("WheelRR", 1, -1)):
         wheels.append({"name": wname, "position": r3((sx * half_w, 0, sz * half_len)),
-                       "components": [{"class": "WheelCollider", "radius": radius, "suspensionRest": 0.35,
-                                       "front": sz > 0},
+                       "components": [dict({"class": "WheelCollider", "radius": radius, "suspensionRest": 0.35,
+                                            "front": sz > 0}, **figures["wheels"]),
                                       renderable("cylinder", (radius * 2, 0.3, radius * 2), [0.08, 0.08, 0.09],
                                                  "tyre")]})
     body_centre = (0, body[1] / 2 - 0.2, 0)  # about half a metre above the road at rest
@@ -224,9 +231,9 @@ def car(index):
         "components": [
             {"class": "RigidBody", "mass": mass, "centerOfMass": [0, -0.2, 0]},
             collider("box", body, center=body_centre),
-            {"class": "StuntCarController", "cameraObject": "DriveCam",
-             "wheelFL": path + "/WheelFL", "wheelFR": path + "/WheelFR",
-             "wheelRL": path + "/WheelRL", "wheelRR": path + "/WheelRR"},
+            dict({"class": "StuntCarController", "cameraObject": "DriveCam",
+                  "wheelFL": path + "/WheelFL", "wheelFR": path + "/WheelFR",
+                  "wheelRL": path + "/WheelRL", "wheelRR": path + "/WheelRR"}, **figures["controller"]),
             # Switched on by the down-force zones of a track. The down force
             # is scaled to the car: about one more g at top speed, which the
             # suspension carries without bottoming out.
@@ -291,6 +298,23 @@ def hud():
     ])
 
 
+STATS = "/Canvas/CarSelectionPanel/Stats"
+
+
+def stats_panel():
+    """The stats of the model on the turntable (hud/car_stats.h): a bar per
+    figure, between the next button and the turntable's pedal."""
+    rows = [("Speed", "Top speed"), ("Acceleration", "Acceleration"), ("Grip", "Grip"), ("AirControl", "Air control")]
+    refs = {"class": "CarStats", "TopSpeed": STATS + "/TopSpeed:Text"}
+    children = [ui("TopSpeed", 0.05, 0.02, 0.9, 0.18, [text("", 26, ACCENT)])]
+    for k, (name, caption) in enumerate(rows):
+        y = 0.22 + k * 0.19
+        refs[name] = STATS + "/" + name + "Bar:Slider"
+        children.append(ui(name + "Label", 0.04, y, 0.46, 0.17, [text(caption, 19)]))
+        children.append(ui(name + "Bar", 0.5, y + 0.035, 0.46, 0.1, [image("bar", GOOD), slider(1)]))
+    return ui("Stats", 0.7, 0.585, 0.28, 0.2, [image("dialog", PANEL, 0.85), refs], children=children)
+
+
 def canvas():
     garage = ui("CarSelectionPanel", 0, 0, 1, 1, children=[
         ui("Title", 0.35, 0.02, 0.3, 0.07, [text("Garage", 40, ACCENT)]),
@@ -301,6 +325,7 @@ def canvas():
                                                  "Status": "/Canvas/CarSelectionPanel/NamePlate/Status:Text"}],
            children=[ui("Name", 0, 0.05, 1, 0.55, [text("", 34)]),
                      ui("Status", 0, 0.6, 1, 0.35, [text("", 22, GOOD)])]),
+        stats_panel(),
         button("PreviousButton", 0.04, 0.42, 0.1, 0.14, "PreviousModleBtn", "<"),
         button("NextButton", 0.86, 0.42, 0.1, 0.14, "NextModleBtn", ">"),
         # Authored for model 0, which is always owned: confirm shown, buy and lock hidden.
@@ -503,6 +528,7 @@ def scene(laid_out):
     count, cars = track_kit.game_counts()
     if len(CARS) != cars:
         raise track_kit.LevelError("%d car models for %d cars" % (len(CARS), cars))
+    handling = car_table.load(cars)
     end0 = {"name": "EndPose0", "position": r3(LEVEL0_END), "euler": [0, LEVEL0_YAW, 0]}
     garage_eye = (5.0, 2.2, -5.2)
     drive_eye = (-9.0, 4.0, 0.0)
@@ -571,7 +597,7 @@ def scene(laid_out):
         {"name": "Garage", "children": sparks},
         {"name": "StartPad", "position": [0, -ROAD_THICKNESS / 2, 0],
          "components": [collider("box", (30, ROAD_THICKNESS, 30)), renderable("box", (30, ROAD_THICKNESS, 30), PAD)]},
-    ] + [car(k) for k in range(cars)] + [
+    ] + [car(k, handling[k]) for k in range(cars)] + [
         endpoint(),
         {"name": "Endposes", "children": [end0]},
         # Far below every road; a car that falls reaches it.
@@ -640,7 +666,7 @@ def main(argv):
     try:
         laid_out = levels()
         doc = scene(laid_out)
-    except track_kit.LevelError as e:
+    except (track_kit.LevelError, car_table.CarTableError) as e:
         print("make_gameplay_scene: %s" % e, file=sys.stderr)
         return 1
     out = os.path.join(out_dir, "GamePlay.json")

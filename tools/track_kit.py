@@ -37,6 +37,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import level_look  # noqa: E402
 import stunt_views  # noqa: E402
 
+import car_speeds
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 ROAD_WIDTH = 14.0
@@ -52,6 +54,10 @@ MAX_EMPTY = 0.2           # share of a level's road that may be empty
 LANDMARK_SPACING = 90.0   # metres between landmarks along empty road
 LANDMARK_REACH = 45.0     # metres of road either side of a landmark that it furnishes
 FUNNEL = 30.0             # metres over which a wide landing narrows to the road
+BRAKE_ZONE_MIN = 20.0     # metres: the shortest braking zone before a kicker
+BRAKE_BAR_SPACING = 10.0  # metres between the bars painted across a braking zone
+BRAKE_MARGIN = 5.0        # km/h under a window's top that a braking zone asks for
+STUNT_END_HEIGHT = 40.0   # metres: a stunt zone's end catches a car flying this high over it
 MAX_RESET_GAP = 400.0     # metres of road between two reset points
 LINE_SPACING = 25.0       # racing line: at most this far between waypoints
 RUN_OUT = 80.0            # road beyond the end point, then a wall
@@ -271,6 +277,7 @@ class Level:
         self.fail_refs = {}
         self.split_span = (0.0, 0.0)
         self.landmarks = []            # road distances of the landmarks
+        self.brake_zones = []          # dicts d0, d1, target (km/h), label: braking zones before kickers
 
     # ---- naming ----
     def name(self, kind):
@@ -280,7 +287,7 @@ class Level:
 
     # ---- the road ----
     def _chord(self, b, heading_after, grade_after, width=ROAD_WIDTH, bank=0.0, rails=(True, True), kind="road",
-               ext=0.0, color=None, material="asphalt", cap=None, line=True):
+               ext=0.0, color=None, material="asphalt", cap=None, line=True, bend=None):
         s = Segment(self.pos, b, width, bank, rails, color or self.theme["road"], material, kind, ext,
                     self.piece_index)
         s.d0 = self.dist
@@ -291,12 +298,12 @@ class Level:
             n = max(1, int(math.ceil(s.length() / LINE_SPACING)))
             for k in range(1, n + 1):
                 self.line.append({"p": s.point(k / n), "d": s.d0 + s.length() * k / n, "cap": cap,
-                                  "nitro": False, "seg": s})
+                                  "bend": bend, "nitro": False, "seg": s})
         self.pos, self.heading, self.grade = b, heading_after, grade_after
         return s
 
     def start_line(self):
-        self.line.append({"p": self.pos, "d": 0.0, "cap": None, "nitro": False, "seg": None})
+        self.line.append({"p": self.pos, "d": 0.0, "cap": None, "bend": None, "nitro": False, "seg": None})
 
     def straight(self, length, rails=(True, True), width=ROAD_WIDTH, kind="road", material="asphalt", color=None,
                  cap=None):
@@ -317,8 +324,8 @@ class Level:
         side = 1 if angle > 0 else -1
         centre = add(self.pos, right(self.heading), side * radius)
         h0, y0 = self.heading, self.pos[1]
-        speed = math.sqrt(LATERAL * radius + 9.81 * radius * math.tan(math.radians(abs(bank))) * 0.8) * 3.6
-        cap = min(cap or 999, speed)
+        # What the plan's car holds through the bend; another car scales it by its grip.
+        bend = math.sqrt(LATERAL * radius + 9.81 * radius * math.tan(math.radians(abs(bank))) * 0.8) * 3.6
         dth = angle / n
         ext = (ROAD_WIDTH / 2 + RAIL_WIDTH) * math.tan(math.radians(abs(dth)) / 2) + 0.05
         for i in range(n):
@@ -327,7 +334,7 @@ class Level:
             p = (p[0], y0 + rise * (i + 1) / n, p[2])
             edge = max(1.0, n * 0.3)
             b = bank * min(1.0, (i + 0.5) / edge, (n - i - 0.5) / edge)
-            self._chord(p, h, 0.0, bank=-side * b, rails=rails, ext=ext, cap=cap, kind="curve")
+            self._chord(p, h, 0.0, bank=-side * b, rails=rails, ext=ext, cap=cap, kind="curve", bend=bend)
         self.heading = h0 + angle
 
     def slope(self, length, rise, rails=(True, True)):
@@ -475,9 +482,13 @@ class Level:
                                  {"class": "BoostPickup", "Max": 80}])
 
     # ---- the racing line's constraints ----
-    def cap_between(self, d0, d1, speed):
+    def cap_between(self, d0, d1, speed, top=None):
+        """Caps the racing line at `speed` over d0..d1; `top`, when given, is
+        the most any car may take there (a jump's window), above the plan."""
         for w in self.line:
             if d0 - 1e-6 <= w["d"] <= d1 + 1e-6:
+                if top is not None:
+                    w["top"] = min(x for x in (top, w.get("top"), w["cap"]) if x is not None)
                 w["cap"] = speed if w["cap"] is None else min(w["cap"], speed)
 
     def lane(self, d0, d1, lateral):
@@ -566,14 +577,37 @@ class Pieces(Level):
             self.objects.append(thing(self.name("LandingLamp"), (q[0], q[1] + 2.0, q[2]), (0, h, 0),
                                       [renderable("box", (0.5, 4.0, 0.5), self.theme["kicker"], "lamp")]))
 
+    def brake_zone(self, d_foot, length, target, label):
+        """Red and white bars across the last `length` metres of road before
+        a kicker's foot: brake here, to `target` km/h (the window's top
+        less a margin). The overshoot check counts on a driver slowing
+        down over it, and checks that it is long enough to."""
+        if length < BRAKE_ZONE_MIN or length > d_foot - 1:
+            raise LevelError("%s: a braking zone of %g m (%g to %d m of road before it)"
+                             % (label, length, BRAKE_ZONE_MIN, int(d_foot - 1)))
+        self.brake_zones.append({"d0": d_foot - length, "d1": d_foot, "target": target, "label": label})
+        k = 0
+        d = d_foot - length + 1.0
+        while d < d_foot - 1.0:
+            p, h = self.at(d)
+            color = self.theme.get("hazard", [0.85, 0.12, 0.1]) if k % 2 == 0 else [0.92, 0.92, 0.92]
+            self.objects.append(thing(self.name("BrakeBar"), (p[0], p[1] + 0.02, p[2]), (0, h, 0),
+                                      [renderable("box", (ROAD_WIDTH - 1.0, 0.02, 1.6), color)]))
+            d += BRAKE_BAR_SPACING
+            k += 1
+
     def jump(self, kick_length, kick_angle, span, drop, speed, aim=None, air=0.0, stunt=False, nitro=False,
-             heavy=False, pit=None, label="jump"):
+             heavy=False, pit=None, brake=0.0, label="jump"):
         """A kicker, a gap over a fail pit and a landing sized so that every
         take-off speed in `speed` (km/h) lands on it. `heavy` keeps the
-        airborne handling on over the gap (extra gravity after 0.3 s)."""
+        airborne handling on over the gap (extra gravity after 0.3 s);
+        `brake` lays a braking zone of that many metres before the kicker,
+        for a jump the faster cars reach above its window."""
         lo, hi = speed
         aim = aim if aim is not None else (lo + hi) / 2
         d0 = self.dist
+        if brake > 0:
+            self.brake_zone(d0, brake, max(lo, hi - BRAKE_MARGIN), label)
         need = lo - (PICKUP_BOOST if nitro else 0)
         sp = self._set_piece(label, d0, need, (lo, hi), label)
         if nitro:
@@ -641,17 +675,18 @@ class Pieces(Level):
         sp["d1"] = self.dist
         held = self.landing_check(label, (lo, hi), pitch, down, surface, span, landing + 24.0, width)
         self.set_downforce(True)
-        self.cap_between(d0 - 40, d_land, aim)
+        self.cap_between(d0 - 40, d_land, aim, top=hi)
         sp["lip_d"] = d0 + (kick_length if kick_length > 0 else 0)
         jump = {"label": label, "speed": (lo, hi), "aim": aim, "air": res[aim][1], "range": res[aim][0],
                 "peak": res[aim][2], "lo_land": res[lo][0], "hi_land": res[hi][0], "span": span,
                 "landing": landing, "alpha": alpha, "heavy": heavy, "width": width, "tolerance": held,
-                "lip": lip, "heading": h}
+                "lip": lip, "heading": h, "lip_d": sp["lip_d"], "pitch": pitch,
+                "down": down, "surface": surface, "landed": span + landing + 24.0}
         self.jumps.append(jump)
         if stunt:
             start, views, d_end = stunt_views.for_jump(self, sp["lip_d"], aim, pitch, down, surface)
             self._stunt_start(start, views)
-            self.zone("End_stunt", min(d_end, self.dist))
+            self.zone("End_stunt", min(d_end, self.dist), height=STUNT_END_HEIGHT)
         # Past the landing (and the stunt zone's end): back to the road's width.
         self.funnel(width)
         return jump
@@ -666,8 +701,8 @@ class Pieces(Level):
             tt += 0.002
         return max(3.0, min(12.0, 0.6 * math.degrees(math.atan2(-vy, vx))))
 
-    def step_down(self, drop, speed, aim=None, air=0.0, stunt=False, label="step"):
-        return self.jump(0, 0, 0, drop, speed, aim=aim, air=air, stunt=stunt, label=label)
+    def step_down(self, drop, speed, aim=None, air=0.0, stunt=False, brake=0.0, label="step"):
+        return self.jump(0, 0, 0, drop, speed, aim=aim, air=air, stunt=stunt, brake=brake, label=label)
 
     def table(self, kick_length, kick_angle, top, speed, aim=None, air=0.0, stunt=False, label="table"):
         """A kicker onto a raised flat top and a slope back down: a slow car
@@ -725,17 +760,18 @@ class Pieces(Level):
         held = self.landing_check(label, (lo, hi), pitch, False, surface, -CAR_HALF_LENGTH,
                                   top + down_len * 0.8 + ease + FUNNEL + 2 * CAR_HALF_LENGTH, width)
         self.set_downforce(True)
-        self.cap_between(d0 - 40, d0 + kick_length, aim)
+        self.cap_between(d0 - 40, d0 + kick_length, aim, top=hi)
         sp["lip_d"] = d0 + kick_length
         jump = {"label": label, "speed": (lo, hi), "aim": aim, "air": res[aim][1], "range": res[aim][0],
                 "peak": res[aim][2], "lo_land": res[lo][0], "hi_land": res[hi][0], "span": top,
                 "landing": down_len, "alpha": alpha, "heavy": False, "width": width, "tolerance": held,
-                "lip": lip, "heading": h}
+                "lip": lip, "heading": h, "lip_d": sp["lip_d"], "pitch": pitch,
+                "down": False, "surface": surface, "landed": None}
         self.jumps.append(jump)
         if stunt:
             start, views, d_end = stunt_views.for_jump(self, sp["lip_d"], aim, pitch, False, surface)
             self._stunt_start(start, views)
-            self.zone("End_stunt", min(d_end, self.dist))
+            self.zone("End_stunt", min(d_end, self.dist), height=STUNT_END_HEIGHT)
         self.funnel(width)
         return jump
 
@@ -1052,7 +1088,7 @@ def speed_profile(lv):
     pickups = sorted(lv.pickups_d)
     v = []
     for i, w in enumerate(line):
-        cap = cruise if w["cap"] is None else min(cruise, w["cap"])
+        cap = min([cruise] + [c for c in (w["cap"], w["bend"]) if c is not None])
         if i == 0:
             v.append(0.0)
             continue
@@ -1438,9 +1474,13 @@ def emit(lv, racing_line=True):
             p = w["p"]
             if lat and w["seg"] is not None:
                 p = add(p, rotate(w["seg"].euler(), (1, 0, 0)), lat)
-            points.append({"name": "W%d" % k, "position": r3(p), "components": [
-                {"class": "RacingPoint", "speed": round(w["speed"], 1), "nitro": w["nitro"]}]})
-        out.append({"name": "RacingLine", "components": [{"class": "RacingLine"}], "children": points})
+            point = {"class": "RacingPoint", "speed": round(w["speed"], 1), "nitro": w["nitro"]}
+            for key in ("cap", "bend", "top"):
+                if w.get(key) is not None:
+                    point[key] = round(w[key], 1)
+            points.append({"name": "W%d" % k, "position": r3(p), "components": [point]})
+        out.append({"name": "RacingLine", "components": [dict({"class": "RacingLine"}, **car_speeds.plan_figures())],
+                    "children": points})
     out.append(level_look.air_object(lv.theme))
     return {"name": "Level%d" % lv.number, "active": False, "children": out}
 
@@ -1567,6 +1607,11 @@ def build(number, desc, end, yaw, fail_refs):
     check_landings(lv)
     place_resets(lv)
     speed_profile(lv)
+    for j in lv.jumps:
+        j["run_out"] = run_out(lv, j)
+    lv.overshoots = car_speeds.check_windows(lv, car_speeds.cars(), flight, PICKUP_BOOST, CAR_HALF_LENGTH)
+    if lv.overshoots:
+        raise LevelError("a car at full throttle overshoots: " + "; ".join(lv.overshoots))
     lv.ground = Ground(lv)
     lv.ground.emit(lv)
     check_edges(lv)
@@ -1576,6 +1621,27 @@ def build(number, desc, end, yaw, fail_refs):
     landmarks(lv)
     check_empty(lv)
     return lv
+
+
+def run_out(lv, j):
+    """Metres of plain road that carry on straight past a jump's landing,
+    on its heading: a car flying past the landing's end comes down on it
+    (sooner than over the landing's falling slope). It ends at a bend, a
+    gap, a bridge, a kicker or the next set piece."""
+    if j.get("landed") is None:
+        return 0.0
+    end = j["lip_d"] + j["landed"]
+    stops = [sp["d0"] for sp in lv.set_pieces if sp["d0"] > end - 1e-6]
+    limit = min(stops + [lv.dist])
+    reach = end
+    for sg in lv.segments:
+        if sg.d1 <= end + 1e-6:
+            continue
+        if sg.d0 > reach + 1e-6 or sg.kind not in ("road", "landing", "funnel", "slope") or \
+                abs(wrap(sg.heading() - j["heading"])) > 1.0:
+            break
+        reach = sg.d1
+    return max(0.0, min(reach, limit) - end)
 
 
 def empty_stretches(lv, landmarks=True):
@@ -1648,8 +1714,11 @@ def landmarks(lv):
 def report(lv):
     air = ", ".join("%s %.2fs" % (j["label"], j["air"]) for j in lv.jumps)
     held = min((j["tolerance"] for j in lv.jumps), default=0.0)
-    return ("level %2d: %5.0f m of road, %d set pieces (%s), estimate %3.0f s; air: %s; take-off tolerance "
+    text = ("level %2d: %5.0f m of road, %d set pieces (%s), estimate %3.0f s; air: %s; take-off tolerance "
             "%.1f deg (%.0f asked); empty road %.0f %% (%.0f %% before landmarks)"
             % (lv.number, lv.end_d, len(lv.set_pieces), ", ".join(sp["label"] for sp in lv.set_pieces),
                lv.estimate, air, held, take_off_tolerance(lv.number), 100 * empty_share(lv),
                100 * empty_share(lv, landmarks=False)))
+    for line in getattr(lv, "overshoots", []):
+        text += "\n          overshoot: " + line
+    return text
