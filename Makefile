@@ -45,8 +45,15 @@ test-asan: deps
 
 bench: deps
 	@cmake --preset dev >/dev/null
-	@cmake --build build/dev -j $(JOBS) --target rw_bench
-	@build/dev/rw_bench
+	@cmake --build build/dev -j $(JOBS) --target rw_bench rampwright
+	@build/dev/rw_bench; rc=$$?; scripts/frame-bench build/dev/rampwright; exit $$rc
+
+# The window's frame figures alone, and the distinct colours of a driving
+# frame of every level (docs/benchmarks.md).
+bench-frames: deps
+	@cmake --preset dev >/dev/null
+	@cmake --build build/dev -j $(JOBS) --target rampwright
+	@COLOURS=1 scripts/frame-bench build/dev/rampwright
 
 # The autopilot in all ten cars on every level (make test drives a sample):
 # each finishes cleanly, car 9 in at most 0.9x car 0's time; one line per level.

@@ -14,25 +14,26 @@ struct Entry {
     MaterialLook look;
 };
 
-// id, tile metres, specular, shininess, emissive, alpha, layer, flow
+// id, tile metres, specular, shininess, emissive, alpha, layer, flow. Matte
+// ground has no highlight at all: each pixel of it then skips that work.
 const Entry kMaterials[] = {
     {"paint", {0, 4, 0.35f, 48, 0, 1, 0, 0}},
     {"asphalt", {1, 6, 0.08f, 12, 0, 1, 2, 0}},
     {"kerb", {2, 2, 0.12f, 16, 0, 1, 3, 0}},
     {"rail", {3, 4, 0.45f, 40, 0, 1, 1, 0}},
-    {"grass", {4, 5, 0.03f, 8, 0, 1, 0, 0}},
-    {"sand", {5, 5, 0.05f, 8, 0, 1, 0, 0}},
+    {"grass", {4, 5, 0, 8, 0, 1, 0, 0}},
+    {"sand", {5, 5, 0, 8, 0, 1, 0, 0}},
     {"water", {6, 8, 0.9f, 80, 0, 1, 0, 0.05f}},
     {"snow", {7, 6, 0.25f, 20, 0, 1, 0, 0}},
-    {"rock", {8, 6, 0.06f, 10, 0, 1, 0, 0}},
-    {"concrete", {9, 4, 0.07f, 10, 0, 1, 1, 0}},
+    {"rock", {8, 6, 0, 10, 0, 1, 0, 0}},
+    {"concrete", {9, 4, 0, 10, 0, 1, 1, 0}},
     {"metal", {10, 3, 0.7f, 60, 0, 1, 1, 0}},
-    {"wood", {11, 2, 0.08f, 12, 0, 1, 1, 0}},
+    {"wood", {11, 2, 0, 12, 0, 1, 1, 0}},
     {"lava", {12, 8, 0.2f, 20, 1, 1, 0, 0.03f}},
     {"ice", {13, 6, 0.9f, 90, 0, 1, 0, 0}},
     {"glass", {14, 2, 1.0f, 120, 0, 0.78f, 0, 0}},
     {"lamp", {15, 1, 0, 1, 1, 1, 0, 0}},
-    {"tyre", {16, 1, 0.05f, 8, 0, 1, 0, 0}},
+    {"tyre", {16, 1, 0, 8, 0, 1, 0, 0}},
     {"beam", {17, 3, 0, 1, 1, 0.6f, 0, 0}},
 };
 

@@ -26,6 +26,7 @@ namespace rw {
     X(PFNGLUNIFORM4FPROC, Uniform4f)                                        \
     X(PFNGLUNIFORM3FPROC, Uniform3f)                                        \
     X(PFNGLUNIFORM2FPROC, Uniform2f)                                        \
+    X(PFNGLUNIFORM2IPROC, Uniform2i)                                        \
     X(PFNGLUNIFORM1FPROC, Uniform1f)                                        \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                        \
     X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                            \

@@ -36,6 +36,7 @@
 #include "engine/render/render_budget.h"
 #include "engine/render/render_mesh.h"
 #include "engine/render/sky_look.h"
+#include "engine/render/static_batches.h"
 #include "engine/render/view_volume.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -55,11 +56,13 @@ namespace {
 
 constexpr float kNear = 0.4f, kFar = 3000.0f;
 constexpr int kTextureSize = 256;
+constexpr int kSkyGridX = 16, kSkyGridY = 10;  // the sky's cells over the screen
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     float radius = 0.87f;  // of the unit shape's bounding sphere
+    RenderMesh cpu;        // what was uploaded, for merging still pieces (not kept for merged meshes)
 };
 
 enum MeshId { kBox, kSphere, kCylinder, kRamp, kSquare, kMeshCount };
@@ -79,6 +82,8 @@ struct DrawItem {
     bool lit = true, soft = false, casts = true;
     bool mirrored = false;  // an odd number of negative scale axes turns the winding over
     float depth = 0;  // distance from the camera, for blending order
+    const void* owner = nullptr;  // the renderable drawing it, and which of its parts
+    int part = 0;
 };
 
 Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
@@ -115,10 +120,16 @@ struct SceneRenderer::Impl {
     SurfaceUniforms su{};
     GLint depthViewProj = -1, depthModel = -1;
     GLint skyFwd = -1, skyRight = -1, skyUp = -1, skyClouds = -1, skyZenith = -1, skyHorizon = -1, skyGround = -1,
-          skyToSun = -1, skySunColor = -1, skySunCloudsTime = -1;
+          skyToSun = -1, skySunColor = -1, skySunCloudsTime = -1, skyGrid = -1;
     GLint partViewProj = -1, partCamPos = -1, partHorizon = -1, partFog = -1;
     GpuMesh unit[kMeshCount];
     std::map<std::string, std::unique_ptr<GpuMesh>> assets;  // null entry: the asset could not be read
+    StaticBatcher batcher;
+    std::map<int, GpuMesh> merged;  // by the batcher's id
+    std::vector<bool> covered;
+    std::vector<MergedMesh> built;
+    std::vector<int> freed;
+    std::vector<size_t> offered;
     std::vector<GLuint> textures;
     std::vector<float> tintGains;
     std::vector<MaterialLook> looks;
@@ -158,6 +169,7 @@ struct SceneRenderer::Impl {
         for (GpuMesh& m : unit) freeMesh(m);
         for (auto& [name, m] : assets)
             if (m) freeMesh(*m);
+        for (auto& [id, m] : merged) freeMesh(m);
         if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
         if (cloudTexture) glDeleteTextures(1, &cloudTexture);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
@@ -276,6 +288,7 @@ struct SceneRenderer::Impl {
         skyToSun = u(skyProg, "uToSun");
         skySunColor = u(skyProg, "uSunColor");
         skySunCloudsTime = u(skyProg, "uSunCloudsTime");
+        skyGrid = u(skyProg, "uGrid");
         scaleScene = u(scaleProg, "uScene");
         scaleOutInvSize = u(scaleProg, "uOutInvSize");
         partViewProj = u(particleProg, "uViewProj");
@@ -309,6 +322,7 @@ struct SceneRenderer::Impl {
                                reinterpret_cast<const void*>(offsetof(RenderVertex, axis)));
         gl.BindVertexArray(0);
         m.count = GLsizei(b.idx.size());
+        m.cpu = b;
         float r = 0;
         for (const RenderVertex& v : b.verts) r = std::max(r, Vec3{v.p[0], v.p[1], v.p[2]}.length());
         m.radius = r;
@@ -407,9 +421,11 @@ struct SceneRenderer::Impl {
     }
 
     void push(const GpuMesh* mesh, Vec3 pos, Quat rot, Vec3 extents, const Renderable& r, const MaterialLook& look,
-              bool contactShadow) {
+              bool contactShadow, int part = 0) {
         DrawItem d;
         d.mesh = mesh;
+        d.owner = &r;
+        d.part = part;
         d.model = modelMatrix(pos, rot, extents);
         d.normal = normalMatrix(rot, extents);
         d.color = r.color;
@@ -452,8 +468,8 @@ struct SceneRenderer::Impl {
             Vec3 cap{extents.x, std::min(d, std::fabs(extents.y)), extents.z};
             Vec3 up = rot * Vec3::up() * (straight * 0.5f);
             if (straight > 0) push(&unit[kCylinder], pos, rot, {extents.x, straight, extents.z}, r, look, false);
-            push(&unit[kSphere], pos + up, rot, cap, r, look, false);
-            push(&unit[kSphere], pos - up, rot, cap, r, look, false);
+            push(&unit[kSphere], pos + up, rot, cap, r, look, false, 1);
+            push(&unit[kSphere], pos - up, rot, cap, r, look, false, 2);
         } else {
             push(&unit[kBox], pos, rot, extents, r, look, contactShadow);
         }
@@ -578,6 +594,73 @@ struct SceneRenderer::Impl {
             emitParticles(src, since, density, particles);
             for (size_t i = first; i < particles.size(); ++i) particles[i].a *= float(1 - since / 1.2);
         }
+    }
+
+    // Still opaque pieces drawn by merged meshes (engine/render/static_batches.h):
+    // the pieces covered leave the frame's items, the merged meshes join it.
+    void mergeStillPieces() {
+        batcher.begin();
+        offered.clear();
+        for (size_t i = 0; i < items.size(); ++i) {
+            const DrawItem& d = items[i];
+            if (d.alpha < 1 || d.soft || !d.owner || d.mesh->cpu.verts.empty()) continue;
+            BatchPiece p;
+            p.owner = d.owner;
+            p.part = d.part;
+            p.mesh = &d.mesh->cpu;
+            p.model = d.model;
+            p.normal = d.normal;
+            p.texScale = d.texScale;
+            p.texOffset = d.texOffset;
+            p.color = d.color;
+            p.centre = d.centre;
+            p.material = d.material;
+            p.layer = d.layer;
+            p.lit = d.lit;
+            p.casts = d.casts;
+            p.mirrored = d.mirrored;
+            batcher.offer(p);
+            offered.push_back(i);
+        }
+        batcher.settle(covered, built, freed);
+        auto freeMesh = [&](GpuMesh& m) {
+            gl.DeleteBuffers(1, &m.vbo);
+            gl.DeleteBuffers(1, &m.ibo);
+            gl.DeleteVertexArrays(1, &m.vao);
+        };
+        for (int id : freed)
+            if (auto it = merged.find(id); it != merged.end()) {
+                freeMesh(it->second);
+                merged.erase(it);
+            }
+        for (const MergedMesh& m : built) {
+            GpuMesh& g = merged[m.id];
+            upload(g, m.mesh);
+            g.cpu = {};
+        }
+        std::vector<bool> drop(items.size(), false);
+        for (size_t k = 0; k < offered.size(); ++k) drop[offered[k]] = covered[k];
+        size_t out = 0;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (!drop[i]) items[out++] = items[i];
+        items.resize(out);
+        for (int id : batcher.live()) {
+            const MergedMesh* m = batcher.find(id);
+            auto g = merged.find(id);
+            if (!m || g == merged.end()) continue;
+            DrawItem d;
+            d.mesh = &g->second;
+            d.color = m->color;
+            d.texOffset = {0, 0, 1};
+            d.centre = m->centre;
+            d.radius = m->radius;
+            d.material = m->material;
+            d.layer = m->layer;
+            d.lit = m->lit;
+            d.casts = m->casts;
+            items.push_back(d);
+        }
+        stats.merged = int(batcher.live().size());
     }
 
     void drawMesh(const DrawItem& d) {
@@ -760,6 +843,7 @@ SceneRenderer::Impl::FrameView SceneRenderer::Impl::gather(Engine& engine, const
     airs.clear();
     for (SceneObject* root : engine.scene().roots()) collect(*root, f.time, car, f.camPos);
     if (car) addCarEffects(*car, f.time);
+    mergeStillPieces();
     stats.particles = int(particles.size());
     f.sky = skyLookFor(engine.skyMaterial());
     for (const AirLook& a : airs) f.sky = withAir(f.sky, a);
@@ -891,12 +975,13 @@ void SceneRenderer::Impl::drawSky(const FrameView& f) {
     gl.Uniform3f(skyToSun, sky.toSun.x, sky.toSun.y, sky.toSun.z);
     gl.Uniform3f(skySunColor, sky.sunColor.x, sky.sunColor.y, sky.sunColor.z);
     gl.Uniform3f(skySunCloudsTime, sky.sunDisc, sky.clouds, float(std::fmod(f.time, 10000.0)));
+    gl.Uniform2i(skyGrid, kSkyGridX, kSkyGridY);
     glBindTexture(GL_TEXTURE_2D, cloudTexture);
     glDisable(GL_CULL_FACE);
     gl.BindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyGridX * kSkyGridY * 6);
     ++stats.drawCalls;
-    ++stats.triangles;
+    stats.triangles += kSkyGridX * kSkyGridY * 2;
     glDepthFunc(GL_LESS);
 }
 

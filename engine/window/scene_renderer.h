@@ -39,6 +39,7 @@ public:
         int drawCalls = 0;    // every draw of the frame: shadow map, view, sky, particles, scaling up
         long triangles = 0;   // of those draws
         int viewWidth = 0, viewHeight = 0;  // the size the 3D view was shaded at
+        int merged = 0;       // merged meshes of still pieces among the drawn
     };
     Stats lastStats() const;
 

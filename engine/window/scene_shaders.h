@@ -31,6 +31,7 @@ out vec2 vUv;
 out vec3 vLocal;
 out vec4 vShadow;
 out vec3 vAmbient;
+out vec3 vTint;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
@@ -41,6 +42,13 @@ void main() {
     vec3 m = aUvw * uTexScale;
     vec2 uv = aAxis < 0.5 ? m.zy : (aAxis < 1.5 ? m.xz : m.xy);
     vUv = uv / uTexOffset.z + uTexOffset.xy;
+    vTint = vec3(1.0);
+    if (aAxis > 2.5) {
+        // A merged mesh's vertex: its texture coordinate made, its piece's colour packed 8 bits a channel.
+        vUv = aUvw.xy;
+        float c = aUvw.z;
+        vTint = vec3(floor(c / 65536.0), mod(floor(c / 256.0), 256.0), mod(c, 256.0)) / 255.0;
+    }
     // Offset along the normal, so lit faces do not shadow themselves.
     vShadow = uShadow * vec4(world.xyz + normalize(vNormal) * 0.1, 1.0);
     gl_Position = uViewProj * world;
@@ -54,6 +62,7 @@ in vec2 vUv;
 in vec3 vLocal;
 in vec4 vShadow;
 in vec3 vAmbient;
+in vec3 vTint;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uColor;
@@ -93,7 +102,7 @@ float dither() {
 
 void main() {
     vec4 t = texture(uTex, vUv);
-    vec3 albedo = mix(t.rgb, uColor * t.rgb * uTintGain, t.a);
+    vec3 albedo = mix(t.rgb, uColor * vTint * t.rgb * uTintGain, t.a);
     vec3 color = albedo;
     float alpha = uAlpha;
     if (uLit > 0.5) {
@@ -102,12 +111,16 @@ void main() {
         vec3 ambient = vAmbient;
         float ndl = max(dot(n, uToSun), 0.0);
         float shade = ndl > 0.0 ? sunShadow(ndl) : 0.0;
-        vec3 v = normalize(uCamPos - vWorld);
-        vec3 h = normalize(v + uToSun);
-        float spec = pow(max(dot(n, h), 0.0), uSpec.y) * uSpec.x * shade;
-        color = albedo * (ambient + uSunColor * ndl * shade * 0.85) + uSunColor * spec;
-        // Glass shows the sky it reflects.
-        alpha = mix(alpha, 1.0, spec);
+        color = albedo * (ambient + uSunColor * ndl * shade * 0.85);
+        // A highlight only on what shines (the same for every pixel of a draw).
+        if (uSpec.x > 0.0) {
+            vec3 v = normalize(uCamPos - vWorld);
+            vec3 h = normalize(v + uToSun);
+            float spec = pow(max(dot(n, h), 0.0), uSpec.y) * uSpec.x * shade;
+            color += uSunColor * spec;
+            // Glass shows the sky it reflects.
+            alpha = mix(alpha, 1.0, spec);
+        }
     }
     color = mix(color, albedo * 1.2, uEmissive);
     if (uSoftEdge > 0.5) {
@@ -131,46 +144,71 @@ inline const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// A triangle that covers the screen at the far plane; the view ray of each
-// pixel picks the dome's colour, the sun and the clouds.
+// The sky: a grid over the screen at the far plane. What varies smoothly
+// with the view ray (the dome's gradient, the sun's glow, where the clouds
+// are and how they fade to the horizon) is worked out at the grid's
+// corners; each pixel only reads the cloud texture and, near the sun, its
+// disc.
 inline const char* kSkyVertex = R"(#version 330 core
 uniform vec3 uFwd;     // the camera's forward
 uniform vec3 uRight;   // its right, times the half-width of the view at depth 1
 uniform vec3 uUp;      // its up, times the half-height
-out vec3 vDir;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vDir = uFwd + p.x * uRight + p.y * uUp;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-inline const char* kSkyFragment = R"(#version 330 core
-in vec3 vDir;
-uniform sampler2D uClouds;
+uniform ivec2 uGrid;   // cells across and down
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uSunCloudsTime;   // disc strength, cloud cover, seconds
-out vec4 fragColor;
+out vec3 vDir;
+out vec3 vSky;      // the dome and the sun's glow
+out vec3 vCloud;    // the clouds' colour
+out vec4 vCloudUv;  // two octaves
+out float vCloudFade;
 void main() {
+    const ivec2 corner[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+    int cell = gl_VertexID / 6;
+    ivec2 c = ivec2(cell % uGrid.x, cell / uGrid.x) + corner[gl_VertexID % 6];
+    vec2 p = vec2(c) / vec2(uGrid) * 2.0 - 1.0;
+    vDir = uFwd + p.x * uRight + p.y * uUp;
     vec3 d = normalize(vDir);
     float up = d.y;
-    vec3 c = up > 0.0 ? mix(uHorizon, uZenith, pow(up, 0.55)) : mix(uHorizon, uGround * 0.9 + uHorizon * 0.1, clamp(-up * 6.0, 0.0, 1.0) * 0.35);
+    vec3 sky = up > 0.0 ? mix(uHorizon, uZenith, pow(up, 0.55))
+                        : mix(uHorizon, uGround * 0.9 + uHorizon * 0.1, clamp(-up * 6.0, 0.0, 1.0) * 0.35);
     float sd = max(dot(d, uToSun), 0.0);
     float cover = uSunCloudsTime.y;
-    if (up > 0.0) {
-        vec2 uv = d.xz / (up + 0.12) * 0.18 + vec2(uSunCloudsTime.z * 0.004, 0.0);
-        float n = texture(uClouds, uv).r * 0.65 + texture(uClouds, uv * 2.7 + 0.3).r * 0.35;
-        float cloud = smoothstep(1.0 - cover - 0.15, 1.0 - cover + 0.35, n) * smoothstep(0.0, 0.12, up);
-        vec3 cloudColor = mix(vec3(1.0), uHorizon * 0.85, 0.35 + cover * 0.3) + uSunColor * pow(sd, 8.0) * 0.25;
-        c = mix(c, cloudColor, cloud * 0.9);
-        sd *= 1.0 - cloud * 0.8;
+    vSky = sky + uSunColor * pow(sd, 24.0) * 0.25 * uSunCloudsTime.x;
+    vCloud = mix(vec3(1.0), uHorizon * 0.85, 0.35 + cover * 0.3) + uSunColor * pow(sd, 8.0) * 0.25;
+    vec2 uv = d.xz / (max(up, 0.0) + 0.12) * 0.18 + vec2(uSunCloudsTime.z * 0.004, 0.0);
+    vCloudUv = vec4(uv, uv * 2.7 + 0.3);
+    vCloudFade = up > 0.0 ? smoothstep(0.0, 0.12, up) : 0.0;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline const char* kSkyFragment = R"(#version 330 core
+in vec3 vDir;
+in vec3 vSky;
+in vec3 vCloud;
+in vec4 vCloudUv;
+in float vCloudFade;
+uniform sampler2D uClouds;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uSunCloudsTime;
+out vec4 fragColor;
+void main() {
+    vec3 c = vSky;
+    float cloud = 0.0;
+    if (vCloudFade > 0.0) {
+        float cover = uSunCloudsTime.y;
+        float n = texture(uClouds, vCloudUv.xy).r * 0.65 + texture(uClouds, vCloudUv.zw).r * 0.35;
+        cloud = smoothstep(1.0 - cover - 0.15, 1.0 - cover + 0.35, n) * vCloudFade;
+        c = mix(c, vCloud, cloud * 0.9);
     }
-    c += uSunColor * (pow(sd, 600.0) * 4.0 + pow(sd, 24.0) * 0.25) * uSunCloudsTime.x;
-    c += (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
+    // The disc: cos of the angle to the sun, from the unnormalised ray.
+    float sd = dot(vDir, uToSun) * inversesqrt(dot(vDir, vDir));
+    if (sd > 0.985) c += uSunColor * exp2((sd - 1.0) * 865.0) * 4.0 * uSunCloudsTime.x * (1.0 - cloud * 0.8);
     fragColor = vec4(c, 1.0);
 }
 )";

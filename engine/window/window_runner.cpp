@@ -122,9 +122,9 @@ int runWindow(Engine& engine, const WindowOptions& options) {
             if (stats.frames() >= options.benchFrames) {
                 SceneRenderer::Stats r = presenter.renderer().lastStats();
                 std::printf("bench: %s; last frame: %d drawn, %d culled, %d shadow casters, %d particles, "
-                            "%d draw calls, %ld triangles, view %dx%d\n",
+                            "%d draw calls, %ld triangles, view %dx%d, %d merged meshes\n",
                             stats.report().c_str(), r.drawn, r.culled, r.shadowCasters, r.particles, r.drawCalls,
-                            r.triangles, r.viewWidth, r.viewHeight);
+                            r.triangles, r.viewWidth, r.viewHeight, r.merged);
                 return 0;
             }
         }
