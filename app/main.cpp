@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
         return 3;
     }
 #endif
-    Autopilot::engageAtStart = opts.autopilot;
+    if (opts.autopilot) opts.engine.switches.push_back(std::string(Autopilot::kEngageAtStart));
     rw::ClassRegistry classes;
     registerAllComponents(classes);
     replays::TrackedRunWatch watch;

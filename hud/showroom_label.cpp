@@ -1,6 +1,7 @@
 #include "hud/showroom_label.h"
 
 #include "engine/engine.h"
+#include "engine/scene.h"
 #include "engine/preference_store.h"
 #include "engine/translations.h"
 #include "engine/widgets/text.h"
@@ -24,7 +25,7 @@ void ShowroomLabel::declare(rw::ClassBuilder<ShowroomLabel>& c) {
 }
 
 void ShowroomLabel::frameStep() {
-    PlayGame* game = PlayGame::inst.get();
+    PlayGame* game = engine().scene().latest<PlayGame>();
     if (!game) return;
     int model = game->modelShown();
     if (rw::Text* t = nameText.get())
