@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/audio/al_output.h"
+#include "engine/asset_cache.h"
 #include "engine/component.h"
 #include "engine/log.h"
 
@@ -76,7 +77,8 @@ const char* busName(SoundBus b) {
     }
 }
 
-SoundMixer::SoundMixer(Log& log) : log_(log) {}
+SoundMixer::SoundMixer(Log& log, std::shared_ptr<AssetCache> made)
+    : log_(log), made_(made ? std::move(made) : std::make_shared<AssetCache>()) {}
 
 SoundMixer::~SoundMixer() {
     if (!backend_) return;
@@ -204,6 +206,15 @@ void SoundMixer::setPitch(VoiceId id, float pitch) {
 void SoundMixer::setPosition(VoiceId id, Vec3 p) {
     if (Voice* v = find(id))
         if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) v->s.position = p;
+}
+
+bool SoundMixer::adjust(VoiceId id, float gain, float pitch, Vec3 p) {
+    Voice* v = find(id);
+    if (!v) return false;
+    v->s.gain = clean(gain, 0, 4, 0);
+    v->s.pitch = clean(pitch, kMinPitch, kMaxPitch, 1);
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) v->s.position = p;
+    return true;
 }
 
 void SoundMixer::release(Voice& v) {
