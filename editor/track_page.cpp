@@ -59,6 +59,25 @@ void TrackEditor::drawTracks(rw::Engine& engine, rw::ScreenUi& ui) {
                 ui.endPanel();
                 return;
             }
+            // Its replays: the proof's run and the best one.
+            std::string bytes;
+            ui.sameLine();
+            if (ui.button("Watch proof " + e.name) && session_->store().readReplay(e.name, bytes).empty()) {
+                watchRun(engine, bytes);
+                ui.endPanel();
+                return;
+            }
+            if (e.bestTime >= 0) {
+                ui.sameLine();
+                if (ui.button("Watch best " + e.name)) {
+                    replays::Replay best;
+                    if (replays::readReplay(session_->store().bestPath(e.name), best).empty()) {
+                        watchRun(engine, replays::encode(best));
+                        ui.endPanel();
+                        return;
+                    }
+                }
+            }
         }
         ui.sameLine();
         if (ui.button("Edit " + e.name)) {
@@ -67,6 +86,7 @@ void TrackEditor::drawTracks(rw::Engine& engine, rw::ScreenUi& ui) {
             return;
         }
     }
+    if (!status_.empty()) ui.text(status_, true);
     ui.separator();
     if (ui.button("Track editor")) {
         if (!session_->open()) session_->start("my-track");
@@ -92,7 +112,10 @@ void TrackEditor::driveStored(rw::Engine& engine, const std::string& name) {
     int car = engine.prefs().getInt(progress::kMNum);
     if (car > 0 && engine.prefs().getInt(progress::carKey(car)) != 1) car = 0;
     keepProgress(engine);
-    std::string err = playertracks::openTrackDrive(engine, f.track, car);
+    driving_ = f.track;
+    drivingName_ = name;
+    car_ = car;
+    std::string err = playertracks::openTrackDrive(engine, f.track, car, rec);
     if (err.empty()) err = playertracks::startMission(engine);
     if (!err.empty()) {
         restoreProgress(engine);

@@ -303,8 +303,18 @@ TEST(PlayerTracks, ADamagedOrDoctoredFileIsRefusedBeforeItIsListed) {
     };
     std::string big = good;
     big.insert(big.size() - 2, trackkit::kMaxTrackBytes - good.size(), ' ');
+    // The proof's replay, and doctored copies of it that still read as replays.
+    const std::string replay = slurp(g.dir.path / "tracks" / "good.rwreplay");
+    replays::Replay run;
+    ASSERT_EQ(replays::decode(replay, run), "");
+    auto doctored = [&](const std::function<void(replays::Replay&)>& change) {
+        replays::Replay r = run;
+        change(r);
+        return replays::encode(r);
+    };
     struct Case {
         std::string name, text, says;  // says "" = accepted
+        std::string replay = "";       // beside it: "" the proof's replay, "-" none
     };
     const std::vector<Case> cases = {
         {"atsize", big, ""},
@@ -322,13 +332,25 @@ TEST(PlayerTracks, ADamagedOrDoctoredFileIsRefusedBeforeItIsListed) {
         {"otherpieces", with([](json& d) { d["pieces"][0]["length"] = 125; }), "other pieces"},
         // The proof's figures do not come out when it is driven again.
         {"figures", with([](json& d) { d["proof"]["time"] = d["proof"]["time"].get<double>() - 5; }), "does not hold"},
+        // The proof's replay: missing, damaged, of another track, or one
+        // whose inputs were changed, so that played back it leaves the run.
+        {"noreplay", good, "its replay cannot be read", "-"},
+        {"cutreplay", good, "its replay is damaged", replay.substr(0, replay.size() - 10)},
+        {"otherreplay", good, "another track",
+         doctored([](replays::Replay& r) { r.track.replace(r.track.find("120"), 3, "125"); })},
+        {"steered", good, "parted from the recorded run", doctored([](replays::Replay& r) {
+             for (replays::InputSample& in : r.inputs) in.steer = -in.steer;
+         })},
     };
     // A game whose autopilot takes every drive (--autopilot) drives the proof the same.
     g.h.engine().setSwitch(Autopilot::kEngageAtStart, true);
     const json alone = g.ok("track list");
     g.h.engine().setSwitch(Autopilot::kEngageAtStart, false);
     ASSERT_EQ(alone["tracks"].size(), 1u) << alone.dump();
-    for (const Case& c : cases) spit(g.dir.path / "tracks" / (c.name + ".json"), c.text);
+    for (const Case& c : cases) {
+        spit(g.dir.path / "tracks" / (c.name + ".json"), c.text);
+        if (c.replay != "-") spit(g.dir.path / "tracks" / (c.name + ".rwreplay"), c.replay.empty() ? replay : c.replay);
+    }
     json list = g.ok("track list");
     auto refusal = [&](const std::string& name) -> std::string {
         for (const json& r : list["refused"])
