@@ -101,25 +101,15 @@ void TrackEditor::drawTracks(rw::Engine& engine, rw::ScreenUi& ui) {
 void TrackEditor::driveStored(rw::Engine& engine, const std::string& name) {
     trackkit::TrackFile f;
     if (std::string err = session_->store().read(name, f); !err.empty()) return;
-    replays::RunRecorder* rec = session_->recorder();
-    const std::string best = session_->store().bestPath(name);
-    // No best run yet: the proof's run is the one to beat.
-    std::string proof;
-    replays::Replay r;
-    if (rec && !best.empty() && !replays::readReplay(best, r).empty() && session_->store().readReplay(name, proof).empty())
-        rw::writeFileSafely(best, proof);
-    if (rec) rec->setTrackBest(best);
     int car = engine.prefs().getInt(progress::kMNum);
     if (car > 0 && engine.prefs().getInt(progress::carKey(car)) != 1) car = 0;
     keepProgress(engine);
     driving_ = f.track;
     drivingName_ = name;
     car_ = car;
-    std::string err = playertracks::openTrackDrive(engine, f.track, car, rec);
-    if (err.empty()) err = playertracks::startMission(engine);
-    if (!err.empty()) {
+    if (std::string err = session_->drive(engine, name, car); !err.empty()) {
         restoreProgress(engine);
-        if (rec) rec->setTrackBest("");
+        status_ = err;
         return;
     }
     mode_ = Mode::TrackDrive;

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/safe_file.h"
 #include "replays/replay_file.h"
+#include "replays/run_recorder.h"
 
 namespace playertracks {
 
@@ -133,6 +135,25 @@ std::string TrackSession::verify(rw::Engine& engine, const std::string& name, tr
     }
     if (std::string e = replayTrackRun(engine, r); !e.empty()) return why + e;
     return {};
+}
+
+std::string TrackSession::drive(rw::Engine& engine, const std::string& name, int car) {
+    trackkit::TrackFile f;
+    if (std::string e = store_.read(name, f); !e.empty()) return e;
+    if (!f.proof.present) return name + " is not proven yet";
+    const std::string best = store_.bestPath(name);
+    if (recorder_) {
+        // No best run yet: the proof's run is the one to beat.
+        replays::Replay r;
+        std::string proof;
+        if (!best.empty() && !replays::readReplay(best, r).empty() && store_.readReplay(name, proof).empty())
+            rw::writeFileSafely(best, proof);
+        recorder_->setTrackBest(best);
+    }
+    std::string err = openTrackDrive(engine, f.track, car, recorder_);
+    if (err.empty()) err = startMission(engine);
+    if (!err.empty() && recorder_) recorder_->setTrackBest("");
+    return err;
 }
 
 std::string TrackSession::loadDraft(const std::string& name) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "autopilot/autopilot.h"
+#include "autopilot/components.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
 #include "engine/preference_store.h"
@@ -44,9 +45,11 @@ struct TrackGame {
     TrackGame() : h(options(dir.path.string())), recorder(h.engine(), watch, dir.path.string()) {
         h.engine().setSessionTap(&recorder);
         h.load("GUI");
-        driver = std::make_unique<rw::Driver>(
-            h.engine(), 1.0 / 60.0,
-            playertracks::trackDriverCommands(std::make_shared<playertracks::TrackSession>(dir.path.string(), &recorder)));
+        rw::DriverCommands commands = autopilotDriverCommands();
+        for (rw::DriverCommand& c :
+             playertracks::trackDriverCommands(std::make_shared<playertracks::TrackSession>(dir.path.string(), &recorder)))
+            commands.push_back(std::move(c));
+        driver = std::make_unique<rw::Driver>(h.engine(), 1.0 / 60.0, std::move(commands));
     }
     ~TrackGame() {
         driver.reset();
@@ -374,6 +377,49 @@ TEST(PlayerTracks, ADamagedOrDoctoredFileIsRefusedBeforeItIsListed) {
         json load = g.cmd("track load " + c.name);
         EXPECT_FALSE(load["ok"].get<bool>());
         EXPECT_NE(load["error"].get<std::string>().find(c.says), std::string::npos) << load.dump();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A proven track driven as a player drives it, from the start of its
+// mission: full throttle and no steering beats the proof's run (its ghost)
+// and becomes the track's best; the keyboard-player bot finishes it too.
+TEST(PlayerTracks, AProvenTrackDrivenByAPlayerBeatsItsProofsGhost) {
+    TrackGame g;
+    g.ok("track new flat");
+    for (const char* p : {"straight length=120", "jump speed=80,160", "straight length=60", "reset",
+                          "straight length=60", "bridge length=80 width=8 speed=150", "straight length=60",
+                          "spikes length=60 at=30:-4.5 width=4", "reset", "slope length=150 rise=12",
+                          "step_down drop=5 speed=40,160", "straight length=40", "reset", "boost length=80",
+                          "nitro_run length=150", "straight length=60", "finish"})
+        g.ok(std::string("track add ") + p);
+    EXPECT_FALSE(g.cmd("track drive 0")["ok"].get<bool>());  // not proven and saved yet
+    const double proof = g.ok("track prove 0")["time"].get<double>();
+    g.ok("track save");
+    const fs::path best = g.dir.path / "tracks" / "flat-best.rwreplay";
+    for (const char* hands : {"drive 1 0 0", "keyboard on 3"}) {
+        SCOPED_TRACE(hands);
+        g.ok("track drive 0");
+        ASSERT_NE(g.h.path("/PlayerTrack"), nullptr);
+        EXPECT_NE(g.recorder.ghost(), nullptr);
+        g.ok(hands);
+        json run;
+        for (int s = 0; s < 90 && !(run = g.ok("run"))["finished"].get<bool>(); ++s) g.ok("advance 1");
+        EXPECT_TRUE(run["finished"].get<bool>()) << run.dump();
+        EXPECT_EQ(run["fails"].get<int>(), 0) << run.dump();
+        EXPECT_EQ(run["resets"].get<int>(), 0) << run.dump();
+        g.ok("advance 1");
+        replays::Replay r;
+        ASSERT_EQ(replays::readReplay(best.string(), r), "");
+        if (std::string(hands) == "drive 1 0 0") {
+            // Faster than the proof: the new best, and a replay of the track.
+            EXPECT_LT(run["time"].get<double>(), proof - 1);
+            EXPECT_NEAR(r.runSeconds, run["time"].get<double>(), 1e-3);
+            EXPECT_FALSE(r.track.empty());
+        }
     }
 }
 
