@@ -116,13 +116,8 @@ void CarSounds::keepLoop(rw::SoundMixer& m, rw::VoiceId& v, const char* clip, co
         v = {};
         return;
     }
-    if (!m.isPlaying(v)) {
+    if (!m.adjust(v, gain, pitch, at_))
         v = m.play(clip, {.loop = true, .gain = gain, .pitch = pitch, .position = at_, .owner = car.ref()});
-        return;
-    }
-    m.setGain(v, gain);
-    m.setPitch(v, pitch);
-    m.setPosition(v, at_);
 }
 
 void CarSounds::prepare(rw::VehicleController& car) {

@@ -206,6 +206,15 @@ void SoundMixer::setPosition(VoiceId id, Vec3 p) {
         if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) v->s.position = p;
 }
 
+bool SoundMixer::adjust(VoiceId id, float gain, float pitch, Vec3 p) {
+    Voice* v = find(id);
+    if (!v) return false;
+    v->s.gain = clean(gain, 0, 4, 0);
+    v->s.pitch = clean(pitch, kMinPitch, kMaxPitch, 1);
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) v->s.position = p;
+    return true;
+}
+
 void SoundMixer::release(Voice& v) {
     if (backend_ && v.source) backend_->deleteSource(v.source);
     v.source = 0;

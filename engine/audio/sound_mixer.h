@@ -135,6 +135,8 @@ public:
     void setGain(VoiceId v, float gain);
     void setPitch(VoiceId v, float pitch);
     void setPosition(VoiceId v, Vec3 p);
+    // All three at once: false (and nothing changed) when it is not playing.
+    bool adjust(VoiceId v, float gain, float pitch, Vec3 p);
     void stop(VoiceId v);
 
     void setListener(Vec3 position, Vec3 forward, Vec3 up);

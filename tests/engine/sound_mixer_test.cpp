@@ -147,6 +147,18 @@ TEST(SoundMixer, WithoutOutputVoicesEndOnTheClipsOwnClock) {
     EXPECT_FALSE(m.isPlaying(once));
     m.setGain(once, 0);
     EXPECT_FLOAT_EQ(m.voices()[0].gain, 1);
+    // Gain, pitch and place in one go: refused for a stale id, kept in the
+    // setters' bounds for a live one.
+    EXPECT_FALSE(m.adjust(once, 0.5f, 1.5f, {4, 5, 6}));
+    EXPECT_FLOAT_EQ(m.voices()[0].gain, 1);
+    EXPECT_TRUE(m.adjust(next, 9, 100, {4, 5, 6}));
+    EXPECT_FLOAT_EQ(m.voices()[0].gain, 4);
+    EXPECT_FLOAT_EQ(m.voices()[0].pitch, 8);
+    EXPECT_EQ(m.voices()[0].position, (rw::Vec3{4, 5, 6}));
+    EXPECT_TRUE(m.adjust(next, std::nanf(""), 0, {std::nanf(""), 0, 0}));
+    EXPECT_FLOAT_EQ(m.voices()[0].gain, 0);
+    EXPECT_FLOAT_EQ(m.voices()[0].pitch, 0.05f);
+    EXPECT_EQ(m.voices()[0].position, (rw::Vec3{4, 5, 6})) << "a place that is not a number is not taken";
 }
 
 TEST(SoundMixer, WithoutADeviceTheGameRunsSilentlyAndSaysSoOnce) {
