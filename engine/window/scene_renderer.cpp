@@ -493,7 +493,9 @@ struct SceneRenderer::Impl {
             src.pos = ct.position() + ct.rotation() * rear;
             src.back = -ct.forward();
             src.side = ct.right();
-            src.strength = car->nitro ? 1.0f : 0.25f;  // a full flame only while the nitro burns
+            // A flame only while the nitro burns: at idle it read as orange specks behind the car.
+            if (!car->nitro) return;
+            src.strength = 1.0f;
         }
         emitParticles(src, time, budgetFor(quality).particleDensity, particles);
     }
