@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "engine/engine.h"
 #include "engine/physics/mesh_asset.h"
 #include "engine/render/render_mesh.h"
 #include "engine/visual/renderable.h"
@@ -76,7 +77,7 @@ TEST(CarModels, EachCarIsItsOwnModelWithGlassAndLightsFacingOut) {
         for (const rw::Renderable* r : parts) {
             SCOPED_TRACE(r->mesh);
             std::shared_ptr<const rw::MeshData> mesh;
-            ASSERT_EQ(rw::loadMeshAsset(RW_ASSETS_DIR, r->mesh, mesh), "");
+            ASSERT_EQ(rw::loadMeshAsset(h.engine().assets(), RW_ASSETS_DIR, r->mesh, mesh), "");
             materials.insert(r->material.name);
             // Every piece of every part faces out (one wound inside out scores under 0.2).
             EXPECT_GT(outwardShare(*mesh), 0.8);
