@@ -1,5 +1,5 @@
-// Each placement makes its calls on the managers' Instance, in order. A
-// manager without an instance is skipped; the rest still runs.
+// Each placement makes its calls on the scene's latest manager of each
+// network, in order. A network without a manager is skipped; the rest still runs.
 
 #include "ads/ad_placements.h"
 
@@ -7,6 +7,7 @@
 #include "ads/network_a_manager.h"
 #include "engine/ads_sdk/ad_networks.h"
 #include "engine/engine.h"
+#include "engine/scene.h"
 
 namespace placements {
 
@@ -15,102 +16,102 @@ namespace {
 bool android(rw::Engine& e) { return e.platform().isAndroid(); }
 
 template <class Op>
-void onA(Op op) {
-    if (NetworkAManager* a = NetworkAManager::Instance.get()) (a->*op)();
+void onA(rw::Engine& e, Op op) {
+    if (NetworkAManager* a = e.scene().latest<NetworkAManager>()) (a->*op)();
 }
 template <class Op>
-void onB(Op op) {
-    if (NetworkBManager* b = NetworkBManager::Instance.get()) (b->*op)();
+void onB(rw::Engine& e, Op op) {
+    if (NetworkBManager* b = e.scene().latest<NetworkBManager>()) (b->*op)();
 }
 
 }  // namespace
 
 void menuStart(rw::Engine& e) {
     if (!android(e)) return;
-    onB(&NetworkBManager::hideBannerB);
-    onA(&NetworkAManager::loadBanner1);
+    onB(e, &NetworkBManager::hideBannerB);
+    onA(e, &NetworkAManager::loadBanner1);
 }
 
 void menuPlay(rw::Engine& e) {
-    if (android(e)) onB(&NetworkBManager::showInterstitialB);
+    if (android(e)) onB(e, &NetworkBManager::showInterstitialB);
 }
 
 void menuMissions(rw::Engine& e) {
-    if (android(e)) onB(&NetworkBManager::showInterstitialB2);
+    if (android(e)) onB(e, &NetworkBManager::showInterstitialB2);
 }
 
 void menuGameMode(rw::Engine& e) {
-    if (android(e)) onA(&NetworkAManager::showInterstitial2);
+    if (android(e)) onA(e, &NetworkAManager::showInterstitial2);
 }
 
 void menuPlayerMode(rw::Engine& e) {
-    if (android(e)) onB(&NetworkBManager::showInterstitialB);
+    if (android(e)) onB(e, &NetworkBManager::showInterstitialB);
 }
 
 void menuQuit(rw::Engine& e) {
-    if (android(e)) onB(&NetworkBManager::showB);
+    if (android(e)) onB(e, &NetworkBManager::showB);
 }
 
 void levelChosenFirst(rw::Engine& e) {
-    if (android(e)) onA(&NetworkAManager::showInterstitial1);
+    if (android(e)) onA(e, &NetworkAManager::showInterstitial1);
 }
 
-void levelChosenSecond(rw::Engine&) {
-    onA(&NetworkAManager::hideBanner1);
-    onA(&NetworkAManager::loadBanner2);
+void levelChosenSecond(rw::Engine& e) {
+    onA(e, &NetworkAManager::hideBanner1);
+    onA(e, &NetworkAManager::loadBanner2);
 }
 
 void missionStart(rw::Engine& e) {
     if (!android(e)) return;
-    onB(&NetworkBManager::showBannerB);
-    onA(&NetworkAManager::hideBanner2);
-    onA(&NetworkAManager::hideBanner1);
+    onB(e, &NetworkBManager::showBannerB);
+    onA(e, &NetworkAManager::hideBanner2);
+    onA(e, &NetworkAManager::hideBanner1);
 }
 
 void carSelected(rw::Engine& e) {
-    if (android(e)) onB(&NetworkBManager::showBannerB);
+    if (android(e)) onB(e, &NetworkBManager::showBannerB);
 }
 
 void pause(rw::Engine& e) {
     if (!android(e)) return;
-    onB(&NetworkBManager::hideBannerB);
-    onA(&NetworkAManager::loadBanner1);
-    onA(&NetworkAManager::showInterstitial1);
+    onB(e, &NetworkBManager::hideBannerB);
+    onA(e, &NetworkAManager::loadBanner1);
+    onA(e, &NetworkAManager::showInterstitial1);
 }
 
-void resume(rw::Engine&) {
-    onB(&NetworkBManager::showBannerB);
-    onA(&NetworkAManager::hideBanner1);
+void resume(rw::Engine& e) {
+    onB(e, &NetworkBManager::showBannerB);
+    onA(e, &NetworkAManager::hideBanner1);
 }
 
 void restart(rw::Engine& e) {
-    if (android(e)) onB(&NetworkBManager::showInterstitialB2);
+    if (android(e)) onB(e, &NetworkBManager::showInterstitialB2);
 }
 
 void restartAfterCompletion(rw::Engine& e) {
-    if (android(e)) onB(&NetworkBManager::showInterstitialB2);
+    if (android(e)) onB(e, &NetworkBManager::showInterstitialB2);
 }
 
 void home(rw::Engine& e) {
-    if (android(e)) onB(&NetworkBManager::showInterstitialB2);
+    if (android(e)) onB(e, &NetworkBManager::showInterstitialB2);
 }
 
 void next(rw::Engine& e) {
-    if (android(e)) onB(&NetworkBManager::showInterstitialB2);
+    if (android(e)) onB(e, &NetworkBManager::showInterstitialB2);
 }
 
 void levelComplete(rw::Engine& e) {
     if (!android(e)) return;
-    onB(&NetworkBManager::hideBannerB);
-    onA(&NetworkAManager::loadBanner1);
-    onB(&NetworkBManager::showInterstitialB);
+    onB(e, &NetworkBManager::hideBannerB);
+    onA(e, &NetworkAManager::loadBanner1);
+    onB(e, &NetworkBManager::showInterstitialB);
 }
 
 void levelFailed(rw::Engine& e) {
     if (!android(e)) return;
-    onB(&NetworkBManager::hideBannerB);
-    onA(&NetworkAManager::loadBanner1);
-    onA(&NetworkAManager::showInterstitial1);
+    onB(e, &NetworkBManager::hideBannerB);
+    onA(e, &NetworkAManager::loadBanner1);
+    onA(e, &NetworkAManager::showInterstitial1);
 }
 
 void rewardedCoins(rw::Engine& e) { rewardedCoinsAnnounced(e, {}); }
@@ -120,18 +121,18 @@ void rewardedCoinsAnnounced(rw::Engine& e, const std::function<void(char network
     // Network B is asked directly whether its rewarded video is ready.
     if (e.ads().b().isReady("rewardedVideo")) {
         if (announce) announce('B');
-        onB(&NetworkBManager::showRewardedB);
+        onB(e, &NetworkBManager::showRewardedB);
     } else {
         if (announce) announce('A');
-        onA(&NetworkAManager::showRewarded);
+        onA(e, &NetworkAManager::showRewarded);
     }
 }
 
-void rewardedAlternate(rw::Engine&, int pressNumber) {
+void rewardedAlternate(rw::Engine& e, int pressNumber) {
     if (pressNumber % 2 != 0)
-        onA(&NetworkAManager::showRewarded);
+        onA(e, &NetworkAManager::showRewarded);
     else
-        onB(&NetworkBManager::showRewardedB);
+        onB(e, &NetworkBManager::showRewardedB);
 }
 
 }  // namespace placements

@@ -2,7 +2,7 @@
 // The ad placements: the fixed points of the game flows where the ad
 // managers of networks A (NetworkAManager) and B (NetworkBManager) are called.
 // Each function makes the calls of one placement, in order, on the
-// managers' Instance; a manager without an instance is skipped, and the
+// scene's latest manager of each network; a network without one is skipped, and the
 // calls marked Android-only are skipped on every other platform. Call the
 // function at the exact point of the flow named in its comment; none of
 // them changes time scale or volume, and none reports anything back.

@@ -8,28 +8,16 @@ using rw::AdIdA;
 using rw::AdSlotA;
 using rw::BannerPositionA;
 
-rw::CompRef<NetworkAManager> NetworkAManager::Instance;
-bool NetworkAManager::IsInitialized = false;
 
 namespace {
 constexpr float kCustomOffsetY = 100.0f;
 }  // namespace
 
-void NetworkAManager::resetClassState() {
-    Instance = {};
-    IsInitialized = false;
-}
-
 rw::NetworkA& NetworkAManager::sdk() { return engine().ads().a(); }
-
-void NetworkAManager::created() {
-    Instance = refAs<NetworkAManager>();
-}
 
 void NetworkAManager::beforeFirstFrame() {
     object().markSurvivesLoads();
-    if (IsInitialized) return;
-    IsInitialized = true;
+    if (!engine().firstTime("ads.a.preload")) return;
     loadInterstitial1();
     loadInterstitial2();
     loadRewarded();

@@ -14,13 +14,11 @@
 class NetworkAManager : public rw::Component {
     RW_COMPONENT_AS(NetworkAManager, "AdsManagerTwo")
 public:
-    static rw::CompRef<NetworkAManager> Instance;
     std::string bannerId;
     std::string bannerId2;
     std::string interstitialId;
     std::string interstitialId2;
     std::string rewardedId;
-    static bool IsInitialized;
 
     void loadBanner1();
     void loadBanner2();
@@ -39,12 +37,10 @@ public:
     void uiRectResized(int orientation);
 
     // Back to the state of a fresh process (tests run many games in one).
-    static void resetClassState();
 
     static void declare(rw::ClassBuilder<NetworkAManager>& c);
 
 protected:
-    void created() override;
     void beforeFirstFrame() override;
     void ending() override;
 

@@ -1,18 +1,20 @@
 #include "ads/network_a_test_buttons.h"
 
 #include "ads/network_a_manager.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
 
 void NetworkATestButtons::loadTestInterstitial() {
-    if (auto* a = NetworkAManager::Instance.get()) a->loadInterstitial1();
+    if (auto* a = engine().scene().latest<NetworkAManager>()) a->loadInterstitial1();
 }
 void NetworkATestButtons::showTestInterstitial() {
-    if (auto* a = NetworkAManager::Instance.get()) a->showInterstitial1();
+    if (auto* a = engine().scene().latest<NetworkAManager>()) a->showInterstitial1();
 }
 void NetworkATestButtons::loadTestRewarded() {
-    if (auto* a = NetworkAManager::Instance.get()) a->loadRewarded();
+    if (auto* a = engine().scene().latest<NetworkAManager>()) a->loadRewarded();
 }
 void NetworkATestButtons::showTestRewarded() {
-    if (auto* a = NetworkAManager::Instance.get()) a->showRewarded();
+    if (auto* a = engine().scene().latest<NetworkAManager>()) a->showRewarded();
 }
 
 void NetworkATestButtons::declare(rw::ClassBuilder<NetworkATestButtons>& c) {

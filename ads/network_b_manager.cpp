@@ -4,9 +4,6 @@
 #include "engine/engine.h"
 #include "engine/scene_object.h"
 
-rw::CompRef<NetworkBManager> NetworkBManager::Instance;
-std::string NetworkBManager::outputMessage;
-bool NetworkBManager::initializeOnce = true;
 
 namespace {
 constexpr const char* kBanner = "BannerID";
@@ -16,16 +13,9 @@ constexpr const char* kVideo = "video";
 constexpr const char* kRewardedVideo = "rewardedVideo";
 }  // namespace
 
-void NetworkBManager::resetClassState() {
-    Instance = {};
-    outputMessage.clear();
-    initializeOnce = true;
-}
-
 rw::NetworkB& NetworkBManager::sdk() { return engine().ads().b(); }
 
 void NetworkBManager::created() {
-    Instance = refAs<NetworkBManager>();
     object().markSurvivesLoads();
 }
 

@@ -14,11 +14,10 @@
 class NetworkBManager : public rw::Component {
     RW_COMPONENT_AS(NetworkBManager, "AdsManagerN")
 public:
-    static rw::CompRef<NetworkBManager> Instance;
     std::string networkGameId;  // the network's game id
 
     // Write-only; nothing in the game reads it.
-    static void OutputMessage(const std::string& message) { outputMessage = message; }
+    void OutputMessage(const std::string& message) { outputMessage_ = message; }
 
     void showBannerB();
     void hideBannerB();
@@ -29,7 +28,6 @@ public:
     void showAdB();
 
     float smoothedDeltaTime() const { return smoothedDelta_; }
-    static void resetClassState();
 
     static void declare(rw::ClassBuilder<NetworkBManager>& c);
 
@@ -45,6 +43,5 @@ private:
     void logShowResult(rw::ShowResultB result);
 
     float smoothedDelta_ = 0;
-    static std::string outputMessage;
-    static bool initializeOnce;
+    std::string outputMessage_;
 };

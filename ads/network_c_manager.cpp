@@ -8,8 +8,6 @@
 #include "engine/engine.h"
 #include "settings/game_settings.h"
 
-rw::CompRef<NetworkCManager> NetworkCManager::Instance;
-bool NetworkCManager::initializeOnce = true;
 
 namespace {
 constexpr const char* kReceiverName = "AdsManagerC";
@@ -37,18 +35,8 @@ std::string formatAmount(double d) {
 }
 }  // namespace
 
-void NetworkCManager::resetClassState() {
-    Instance = {};
-    initializeOnce = true;
-}
-
-void NetworkCManager::created() {
-    Instance = refAs<NetworkCManager>();
-}
-
 void NetworkCManager::beforeFirstFrame() {
-    if (!initializeOnce) return;
-    initializeOnce = false;
+    if (!engine().firstTime("ads.c.start")) return;
     rw::NetworkC& sdk = engine().ads().c();
     sdk.setSdkKey(sdkKey());
     sdk.initialize();

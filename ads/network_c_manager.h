@@ -1,6 +1,6 @@
 #pragma once
 // NetworkCManager drives ad network C: a banner, an interstitial and a
-// rewarded interstitial. It initialises the network once per process and
+// rewarded interstitial. It initialises the network once per run of the game and
 // then reacts to the network's events, which arrive as short texts on the
 // scene object named "NetworkCManager". No game flow calls it: its three
 // operations are for buttons and act only on Android. It grants nothing; a
@@ -15,19 +15,16 @@
 class NetworkCManager : public rw::Component, public rw::AdEventReceiver {
     RW_COMPONENT_AS(NetworkCManager, "AdsManagerC")
 public:
-    static rw::CompRef<NetworkCManager> Instance;
 
     void showBanner();
     void showInterstitial();
     void preloadOrShowRewarded();
 
     bool preloadingRewardedVideo() const { return preloadingRewarded_; }
-    static void resetClassState();
 
     static void declare(rw::ClassBuilder<NetworkCManager>& c);
 
 protected:
-    void created() override;
     void beforeFirstFrame() override;
 
 private:
@@ -41,6 +38,5 @@ private:
     static constexpr const char* kRewardedTitlePreload = "Preload Rewarded Video";
     static constexpr const char* kRewardedTitleLoading = "Show Rewarded Video";
     static constexpr const char* kRewardedTitleShow = "Show Rewarded Video";
-    static bool initializeOnce;
     bool preloadingRewarded_ = false;
 };

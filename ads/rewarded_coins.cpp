@@ -11,10 +11,9 @@
 #include "progress/coins.h"
 #include "progress/scene_names.h"
 
-rw::CompRef<RewardedCoins> RewardedCoins::instance;
 
 void RewardedCoins::declare(rw::ClassBuilder<RewardedCoins>& c) {
-    c.classRef("instance", &RewardedCoins::instance);
+    c.classRef<RewardedCoins>("instance");
     c.field("Congotxt", &RewardedCoins::rewardText)
         .field("intwarning", &RewardedCoins::internetWarning)
         .field("resetcar", &RewardedCoins::carReset)
@@ -24,10 +23,6 @@ void RewardedCoins::declare(rw::ClassBuilder<RewardedCoins>& c) {
         .op("Congoowin", &RewardedCoins::rewardCoins)
         .op("ADDCoinsU", &RewardedCoins::addCoins);
     c.routine("Intfalse", &RewardedCoins::hideInternetWarning).routine("Congofalse", &RewardedCoins::hideRewardText);
-}
-
-void RewardedCoins::created() {
-    instance = refAs<RewardedCoins>();
 }
 
 void RewardedCoins::showRewardedVideo() {

@@ -16,7 +16,6 @@
 class RewardedCoins : public rw::Component {
     RW_COMPONENT_AS(RewardedCoins, "RewarddCoinss")
 public:
-    static rw::CompRef<RewardedCoins> instance;
     rw::ObjectRef rewardText;
     rw::ObjectRef internetWarning;
     rw::ObjectRef carReset;  // carries the car reset (CarReset)
@@ -33,7 +32,6 @@ public:
     static void declare(rw::ClassBuilder<RewardedCoins>& c);
 
 protected:
-    void created() override;
 
 private:
     rw::Routine hideInternetWarning();

@@ -13,8 +13,6 @@
 #include "engine/scene_object.h"
 #include "gameplay/play_game.h"
 
-bool Autopilot::engageAtStart = false;
-rw::CompRef<Autopilot> Autopilot::inst;
 
 namespace {
 
@@ -47,18 +45,13 @@ rw::Vec3 axle(const rw::VehicleController& car, rw::WheelSlot l, rw::WheelSlot r
 
 void Autopilot::declare(rw::ClassBuilder<Autopilot>& c) {
     c.field("on", &Autopilot::on_);
-    c.classRef("inst", &Autopilot::inst);
+    c.classRef<Autopilot>("inst");
 }
 
-Autopilot* Autopilot::current(rw::Engine& engine) {
-    Autopilot* a = inst.get();
-    return a && &a->engine() == &engine ? a : nullptr;
-}
-
-void Autopilot::created() { inst = refAs<Autopilot>(); }
+Autopilot* Autopilot::current(rw::Engine& engine) { return engine.scene().latest<Autopilot>(); }
 
 void Autopilot::beforeFirstFrame() {
-    if (engageAtStart) setOn(true);
+    if (engine().options().hasSwitch(kEngageAtStart)) setOn(true);
 }
 
 void Autopilot::setOn(bool on) {
@@ -122,7 +115,7 @@ void Autopilot::track(rw::Vec3 pos) {
 }
 
 bool Autopilot::driving() const {
-    if (PlayGame::inst && !PlayGame::inst->missionStarted()) return false;
+    if (PlayGame* game = engine().scene().latest<PlayGame>(); game && !game->missionStarted()) return false;
     RunTracker* run = RunTracker::current(engine());
     return !run || (!run->finished() && !run->failing());
 }

@@ -22,8 +22,9 @@
 // for a moment and tries again.
 //
 // The autopilot drives from the mission start until the finish or a fail
-// (then it holds the brake); it does not tap buttons. `engageAtStart`
-// (the program's --autopilot) switches it on in every driving scene.
+// (then it holds the brake); it does not tap buttons. The engine switch
+// `kEngageAtStart` (the program's --autopilot) switches it on in every
+// driving scene.
 
 #include <cstdint>
 #include <vector>
@@ -39,10 +40,10 @@ class RunTracker;
 class Autopilot : public rw::Component, public rw::VehiclePilot {
     RW_COMPONENT(Autopilot)
 public:
-    static bool engageAtStart;
+    // The engine option switch that engages every autopilot from its start.
+    static constexpr std::string_view kEngageAtStart = "autopilot";
 
     static void declare(rw::ClassBuilder<Autopilot>& c);
-    static rw::CompRef<Autopilot> inst;  // the latest one created
     // The autopilot of `engine`'s scene, or nullptr; costs no scene walk.
     static Autopilot* current(rw::Engine& engine);
 
@@ -64,7 +65,6 @@ public:
     static constexpr float kPlanAhead = 300;        // metres of line the speed plan looks at
 
 protected:
-    void created() override;
     void beforeFirstFrame() override;
     void frameStep() override;
 

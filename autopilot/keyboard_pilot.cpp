@@ -13,8 +13,6 @@
 #include "gameplay/play_game.h"
 #include "vehicle/drive_actions.h"
 
-rw::CompRef<KeyboardPilot> KeyboardPilot::inst;
-
 namespace {
 
 constexpr float kKmh = 3.6f;
@@ -42,14 +40,9 @@ float unit(rw::Random& r) { return float(r.range(-1000, 1001)) / 1000.0f; }
 
 }  // namespace
 
-void KeyboardPilot::declare(rw::ClassBuilder<KeyboardPilot>& c) { c.classRef("inst", &KeyboardPilot::inst); }
+void KeyboardPilot::declare(rw::ClassBuilder<KeyboardPilot>& c) { c.classRef<KeyboardPilot>("inst"); }
 
-KeyboardPilot* KeyboardPilot::current(rw::Engine& engine) {
-    KeyboardPilot* k = inst.get();
-    return k && &k->engine() == &engine ? k : nullptr;
-}
-
-void KeyboardPilot::created() { inst = refAs<KeyboardPilot>(); }
+KeyboardPilot* KeyboardPilot::current(rw::Engine& engine) { return engine.scene().latest<KeyboardPilot>(); }
 
 void KeyboardPilot::start(uint64_t seed) {
     on_ = true;
@@ -94,7 +87,7 @@ RacingLine* KeyboardPilot::line() {
 }
 
 bool KeyboardPilot::driving() const {
-    if (PlayGame::inst && !PlayGame::inst->missionStarted()) return false;
+    if (PlayGame* game = engine().scene().latest<PlayGame>(); game && !game->missionStarted()) return false;
     RunTracker* run = RunTracker::current(engine());
     return !run || (!run->finished() && !run->failing());
 }

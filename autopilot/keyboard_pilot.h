@@ -32,7 +32,6 @@ class KeyboardPilot : public rw::Component, public rw::VehiclePilot {
     RW_COMPONENT(KeyboardPilot)
 public:
     static void declare(rw::ClassBuilder<KeyboardPilot>& c);
-    static rw::CompRef<KeyboardPilot> inst;  // the latest one created
     static KeyboardPilot* current(rw::Engine& engine);
 
     // Switches the bot on with this seed (the same seed drives the same way).
@@ -54,7 +53,6 @@ public:
     static constexpr float kNoiseStretchMetres = 60;
 
 protected:
-    void created() override;
     void frameStep() override;
 
 private:

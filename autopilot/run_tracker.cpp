@@ -15,19 +15,13 @@
 #include "progress/progress_keys.h"
 #include "vehicle/boost_pickup.h"
 
-rw::CompRef<RunTracker> RunTracker::inst;
 
 void RunTracker::declare(rw::ClassBuilder<RunTracker>& c) {
     c.field("FailText", &RunTracker::failText).field("finish", &RunTracker::finish);
-    c.classRef("inst", &RunTracker::inst);
+    c.classRef<RunTracker>("inst");
 }
 
-RunTracker* RunTracker::current(rw::Engine& engine) {
-    RunTracker* t = inst.get();
-    return t && &t->engine() == &engine ? t : nullptr;
-}
-
-void RunTracker::created() { inst = refAs<RunTracker>(); }
+RunTracker* RunTracker::current(rw::Engine& engine) { return engine.scene().latest<RunTracker>(); }
 
 void RunTracker::beforeFirstFrame() {
     // The level the scene laid out; the finish zone advances the stored one.
@@ -45,8 +39,8 @@ rw::VehicleController* RunTracker::car() const { return engine().physics().first
 
 bool RunTracker::missionRunning() const {
     // A scene without the gameplay controller (a test course) runs at once.
-    if (!PlayGame::inst) return true;
-    return PlayGame::inst->missionStarted();
+    if (!engine().scene().latest<PlayGame>()) return true;
+    return engine().scene().latest<PlayGame>()->missionStarted();
 }
 
 int32_t RunTracker::boostsGiven() const {

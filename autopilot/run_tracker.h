@@ -51,7 +51,6 @@ public:
     static constexpr float kPlacedMetres = 8;
 
     static void declare(rw::ClassBuilder<RunTracker>& c);
-    static rw::CompRef<RunTracker> inst;  // the latest one created
     // The tracker of `engine`'s scene, or nullptr; costs no scene walk.
     static RunTracker* current(rw::Engine& engine);
 
@@ -75,7 +74,6 @@ public:
     rw::VehicleController* car() const;
 
 protected:
-    void created() override;
     void beforeFirstFrame() override;
     void physicsStep() override;
 

@@ -47,7 +47,6 @@ void makeEveryClip(rw::SoundMixer& m) {
 
 void MakeClips(benchmark::State& state) {
     for (auto _ : state) {
-        vehicle_sounds::forgetMadeClips();
         rw::Log log;
         rw::SoundMixer m(log);
         makeEveryClip(m);

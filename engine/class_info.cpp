@@ -4,9 +4,18 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/component.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
+
 namespace rw {
 
 namespace detail {
+
+Value latestRef(const Component& c, std::string_view className) {
+    Component* latest = c.engine().scene().latestOf(className);
+    return Value(latest ? latest->ref() : AnyCompRef());
+}
 
 std::string FieldTraits<float>::set(float& f, const Value& v) {
     double d;

@@ -184,6 +184,9 @@ struct FieldTraits<std::vector<E>> {
     }
 };
 
+// A reference to the latest instance of a class in c's scene.
+Value latestRef(const Component& c, std::string_view className);
+
 template <class T>
 struct RefClassOf { static std::string name() { return {}; } };
 template <class T>
@@ -230,14 +233,14 @@ public:
         return *this;
     }
 
-    // A class-wide reference to the latest instance (`Instance`, `inst`):
-    // readable in its place among the fields, set only by the class itself,
-    // never from a scene file or the driver.
+    // The latest instance of class T in the component's scene (`Instance`,
+    // `inst`): readable in its place among the fields, never set from a
+    // scene file or the driver.
     template <class T>
-    ClassBuilder& classRef(std::string name, const CompRef<T>* handle) {
+    ClassBuilder& classRef(std::string name) {
         info_.fields.push_back(FieldInfo{
             std::move(name), FieldKind::Component, std::string(T::kClassName),
-            [handle](const Component&) { return Value(handle->any()); },
+            [](const Component& c) { return detail::latestRef(c, T::kClassName); },
             [](Component&, const Value&) -> std::string { return "set by the class on creation, not authored"; }});
         return *this;
     }

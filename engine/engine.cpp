@@ -30,6 +30,7 @@
 #include <filesystem>
 
 #include "engine/ads_sdk/ad_networks.h"
+#include "engine/asset_cache.h"
 #include "engine/audio/sound_mixer.h"
 #include "engine/class_info.h"
 #include "engine/log.h"
@@ -50,6 +51,7 @@ namespace rw {
 
 Engine::Engine(EngineOptions options, const ClassRegistry& classes)
     : options_(std::move(options)), classes_(classes) {
+    if (!options_.assets) options_.assets = std::make_shared<AssetCache>();
     log_ = std::make_unique<Log>();
     log_->setMirrorToStderr(options_.logToStderr);
     if (!options_.logFile.empty()) {
@@ -81,7 +83,7 @@ Engine::Engine(EngineOptions options, const ClassRegistry& classes)
     routines_ = std::make_unique<RoutineScheduler>(clock_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     ads_ = std::make_unique<AdNetworks>(*this);
-    audio_ = std::make_unique<SoundMixer>(*log_);
+    audio_ = std::make_unique<SoundMixer>(*log_, options_.assets);
     if (options_.audio == AudioOutput::Device)
         audio_->openDevice();
     else if (options_.audio == AudioOutput::Loopback)
@@ -95,6 +97,11 @@ Engine::~Engine() {
 }
 
 void Engine::loadScene(std::string name) { pendingLoad_ = std::move(name); }
+
+void Engine::setSwitch(std::string_view name, bool on) {
+    std::erase(options_.switches, name);
+    if (on) options_.switches.emplace_back(name);
+}
 
 std::string Engine::sceneNameProblem(const std::string& name) {
     // A file name holds at most 255 bytes, ".json" included.

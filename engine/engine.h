@@ -3,6 +3,7 @@
 // the other services, and runs frames. Components reach it through
 // Component::engine(); nothing here is global.
 
+#include <set>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ class RoutineScheduler;
 class Scene;
 class SoundMixer;
 class SessionTap;
+class AssetCache;
 
 struct EngineOptions {
     std::string dataDir;        // "" = the default data directory
@@ -43,6 +45,17 @@ struct EngineOptions {
     bool logToStderr = false;
     AudioOutput audio = AudioOutput::None;
     uint64_t seed = 0;
+    // The program's switches for its game ("autopilot"), asked by its
+    // components through hasSwitch; the engine gives them no meaning.
+    std::vector<std::string> switches;
+    // Meshes and clips made once and shared by every engine handed the same
+    // cache (engine/asset_cache.h); empty = the engine keeps its own.
+    std::shared_ptr<AssetCache> assets;
+    bool hasSwitch(std::string_view name) const {
+        for (const std::string& s : switches)
+            if (s == name) return true;
+        return false;
+    }
 };
 
 class Engine {
@@ -65,11 +78,18 @@ public:
     SoundMixer& audio() { return *audio_; }
     // The player's settings (window, sound, controls); engine/player_config.h.
     PlayerConfig& config() { return *config_; }
+    // What this engine and those sharing its cache have made (meshes, clips).
+    AssetCache& assets() { return *options_.assets; }
+    // True the first time `what` is asked in this engine's life: work done
+    // once per run of the game (an ad network's start-up), not once per scene.
+    bool firstTime(std::string_view what) { return firstTimes_.insert(std::string(what)).second; }
     // The game's actions as the player's devices hold them (engine/action_input.h).
     ActionInput& input() { return input_; }
     const ActionInput& input() const { return input_; }
     const ClassRegistry& classes() const { return classes_; }
     const EngineOptions& options() const { return options_; }
+    // Turns one of the program's switches on or off for what follows.
+    void setSwitch(std::string_view name, bool on);
 
     // Scene loading by name. The load takes effect at the end of the frame.
     // A load that is refused (a bad name, a missing or bad file) leaves the
@@ -143,6 +163,7 @@ private:
     std::unique_ptr<SoundMixer> audio_;
     std::unique_ptr<PlayerConfig> config_;
     ActionInput input_;
+    std::set<std::string, std::less<>> firstTimes_;
     std::string sceneName_;
     std::string pendingLoad_;
     std::string loadError_;

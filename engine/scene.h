@@ -98,6 +98,12 @@ public:
     // freed, objects brought to life, destroyed or reparented), so asking
     // every frame costs no scene walk.
     Component* latestOf(std::string_view className) const;
+    // The same for a class known here: how components find "the current"
+    // controller or manager, with no class-wide pointer to go stale.
+    template <class T>
+    T* latest() const {
+        return static_cast<T*>(latestOf(T::kClassName));
+    }
     // Changes whenever latestOf's answers may change; routines look at
     // their owners only then.
     uint64_t membership() const { return membership_; }

@@ -23,7 +23,6 @@
 #include "progress/scene_names.h"
 #include "vehicle/stunt_car_controller.h"
 
-rw::CompRef<PlayGame> PlayGame::inst;
 
 namespace {
 
@@ -66,7 +65,7 @@ void PlayGame::declare(rw::ClassBuilder<PlayGame>& c) {
         .field("ModleNum", &PlayGame::modelShown_)
         .field("cash", &PlayGame::cash)
         .field("CashRequired", &PlayGame::priceText);
-    c.classRef("inst", &PlayGame::inst);
+    c.classRef<PlayGame>("inst");
     c.field("mt1", &PlayGame::skyMaterial1).field("mt2", &PlayGame::skyMaterial2);
 
     c.op("starmisssion", &PlayGame::startMission)
@@ -91,10 +90,6 @@ void PlayGame::declare(rw::ClassBuilder<PlayGame>& c) {
     c.routine("btnAnimoff", &PlayGame::endButtonPulse)
         .routine("NextCar", &PlayGame::browseNext)
         .routine("PreviousCar", &PlayGame::browsePrevious);
-}
-
-void PlayGame::created() {
-    inst = refAs<PlayGame>();
 }
 
 void PlayGame::beforeFirstFrame() {

@@ -59,7 +59,6 @@ private:
 public:
     rw::CompRef<rw::Text> cash;
     rw::CompRef<rw::Text> priceText;
-    static rw::CompRef<PlayGame> inst;
     rw::AssetRef skyMaterial1;
     rw::AssetRef skyMaterial2;
 
@@ -101,7 +100,6 @@ public:
     static void declare(rw::ClassBuilder<PlayGame>& c);
 
 protected:
-    void created() override;
     void beforeFirstFrame() override;
     void frameStep() override;
 

@@ -2,6 +2,7 @@
 
 #include "autopilot/run_tracker.h"
 #include "engine/engine.h"
+#include "engine/scene.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/scene_object.h"
@@ -16,20 +17,13 @@ constexpr float kHeldTimeScale = 0.01f;
 
 }  // namespace
 
-rw::CompRef<CarRescue> CarRescue::inst;
-
 void CarRescue::declare(rw::ClassBuilder<CarRescue>& c) {
     c.field("reset", &CarRescue::reset).field("Offer", &CarRescue::offer).field("FailPanel", &CarRescue::failPanel);
     c.op("Respawn", &CarRescue::respawnOp);
-    c.classRef("inst", &CarRescue::inst);
+    c.classRef<CarRescue>("inst");
 }
 
-CarRescue* CarRescue::current(rw::Engine& engine) {
-    CarRescue* r = inst.get();
-    return r && &r->engine() == &engine ? r : nullptr;
-}
-
-void CarRescue::created() { inst = refAs<CarRescue>(); }
+CarRescue* CarRescue::current(rw::Engine& engine) { return engine.scene().latest<CarRescue>(); }
 
 bool CarRescue::offered() const { return offeredFor_ >= 0; }
 
@@ -41,7 +35,8 @@ std::string CarRescue::refusal() const {
     // or the fail panel up.
     for (rw::SceneObject* shown : {run->failText.get(), failPanel.get()})
         if (shown && shown->activeSelf()) return "a fail is under way";
-    rw::SceneObject* pause = PlayGame::inst ? PlayGame::inst->pausePanel.get() : nullptr;
+    PlayGame* game = engine().scene().latest<PlayGame>();
+    rw::SceneObject* pause = game ? game->pausePanel.get() : nullptr;
     if ((pause && pause->activeSelf()) || engine().clock().timeScale() < kHeldTimeScale) return "the run is paused";
     CarReset* ctl = reset.get();
     if (!ctl || !ctl->carToReset.get() || !ctl->resetPoint.get()) return "no reset point passed yet";

@@ -38,7 +38,6 @@ public:
     static constexpr float kOfferSeconds = 3;
 
     static void declare(rw::ClassBuilder<CarRescue>& c);
-    static rw::CompRef<CarRescue> inst;  // the latest one created
     // The rescue of `engine`'s scene, or nullptr; costs no scene walk.
     static CarRescue* current(rw::Engine& engine);
 
@@ -51,7 +50,6 @@ public:
     bool offered() const;
 
 protected:
-    void created() override;
     void physicsStep() override;
 
 private:

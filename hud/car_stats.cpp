@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/engine.h"
+#include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/widgets/slider.h"
 #include "engine/widgets/text.h"
@@ -26,7 +28,7 @@ std::vector<CarFigures> CarStats::garageFigures(const PlayGame& game) {
 }
 
 void CarStats::frameStep() {
-    PlayGame* game = PlayGame::inst.get();
+    PlayGame* game = engine().scene().latest<PlayGame>();
     if (!game) return;
     if (models_.empty()) models_ = garageFigures(*game);
     const int model = game->modelShown();

@@ -16,6 +16,7 @@
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
 #include "engine/preference_store.h"
+#include "engine/scene.h"
 #include "engine/widgets/button.h"
 #include "gameplay/play_game.h"
 #include "hud/car_rescue.h"
@@ -43,8 +44,8 @@ rw::DriverAnswer respawnCommand(rw::Engine& engine, const std::vector<std::strin
 
 rw::DriverAnswer carCommand(rw::Engine& engine, const std::vector<std::string>& args) {
     if (args.size() > 1) throw rw::DriverError("usage: car [MODEL]");
-    PlayGame* game = PlayGame::inst.get();
-    if (!game || &game->engine() != &engine) throw rw::DriverError("no garage in scene " + engine.sceneName());
+    PlayGame* game = engine.scene().latest<PlayGame>();
+    if (!game) throw rw::DriverError("no garage in scene " + engine.sceneName());
     const std::vector<CarFigures> models = CarStats::garageFigures(*game);
     int model = game->modelShown();
     if (args.size() == 1) {

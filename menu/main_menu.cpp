@@ -11,8 +11,6 @@
 #include "progress/coins.h"
 #include "progress/progress_keys.h"
 
-std::string MainMenu::BundleIdentifier;
-rw::CompRef<MainMenu> MainMenu::inst;
 
 namespace {
 
@@ -23,8 +21,7 @@ constexpr int kTargetFrameRate = 60;
 }  // namespace
 
 void MainMenu::created() {
-    inst = refAs<MainMenu>();
-    BundleIdentifier = settings::read(engine(), settings::kBundleIdentifier);
+    bundleIdentifier_ = settings::read(engine(), settings::kBundleIdentifier);
     publisherAccount_ = settings::read(engine(), settings::kPublisherAccount);
     privacyPolicyUrl_ = settings::read(engine(), settings::kPrivacyPolicyUrl);
 }
@@ -96,7 +93,7 @@ void MainMenu::quitNo() {
     rw::setActive(mainPanel, true);
 }
 
-void MainMenu::rateUs() { engine().platform().openUrl("market://details?id=" + BundleIdentifier); }
+void MainMenu::rateUs() { engine().platform().openUrl("market://details?id=" + bundleIdentifier_); }
 
 void MainMenu::moreApps() { engine().platform().openUrl("market://search?q=pub:" + publisherAccount_); }
 
@@ -166,11 +163,11 @@ void MainMenu::declare(rw::ClassBuilder<MainMenu>& c) {
     // The class-wide settings read as fields but are not authored: the
     // identifier comes from the settings file, `inst` from creation.
     c.custom(rw::FieldInfo{"BundleIdentifier", rw::FieldKind::String, {},
-                           [](const rw::Component&) { return rw::Value(BundleIdentifier); },
+                           [](const rw::Component& c) { return rw::Value(static_cast<const MainMenu&>(c).bundleIdentifier_); },
                            [](rw::Component&, const rw::Value&) -> std::string {
                                return "BundleIdentifier is a setting (assets/settings.json)";
                            }});
-    c.classRef("inst", &MainMenu::inst);
+    c.classRef<MainMenu>("inst");
     c.op("OnPlay", &MainMenu::openLevels)
         .op("miSSionS", &MainMenu::showMissions)
         .op("GameModeS", &MainMenu::showGameModes)

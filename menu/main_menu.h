@@ -36,8 +36,7 @@ public:
     rw::CompRef<rw::Text> menuBalanceText;
     // The game's own package identifier in the store; a setting, read from
     // the game's settings when the menu is created.
-    static std::string BundleIdentifier;
-    static rw::CompRef<MainMenu> inst;
+    const std::string& bundleIdentifier() const { return bundleIdentifier_; }
 
     // Main panel and quit dialog.
     void openLevels();
@@ -72,6 +71,7 @@ private:
     void loadingBarStep();
 
     // Settings read on creation.
+    std::string bundleIdentifier_;
     std::string publisherAccount_;
     std::string privacyPolicyUrl_;
 };

@@ -120,8 +120,8 @@ std::string proveTrack(rw::Engine& engine, const trackkit::Track& track, int car
     const int endedBefore = recorder ? recorder->runsEnded() : 0;
     // The fixed start: a proof driven again gives the same figures, also in
     // a game whose autopilot takes every drive from its start (--autopilot).
-    const bool engage = Autopilot::engageAtStart;
-    Autopilot::engageAtStart = false;
+    const bool engage = engine.options().hasSwitch(Autopilot::kEngageAtStart);
+    engine.setSwitch(Autopilot::kEngageAtStart, false);
     engine.random().reseed(kProofSeed);
     engine.clock().restore(rw::GameClock::State{});
     std::string err = openTrackDrive(engine, track, car);
@@ -146,7 +146,7 @@ std::string proveTrack(rw::Engine& engine, const trackkit::Track& track, int car
             *replay = replays::encode(*recorder->lastRun());
     }
     // The clock (slow motion), the sky and the muted world of the finish go back too.
-    Autopilot::engageAtStart = engage;
+    engine.setSwitch(Autopilot::kEngageAtStart, engage);
     engine.random().setState(randomState);
     engine.clock().restore(clockState);
     engine.setSkyMaterial(sky);

@@ -18,6 +18,7 @@
 #include "engine/physics/vehicle_controller.h"
 #include "engine/preference_store.h"
 #include "engine/random.h"
+#include "engine/translations.h"
 #include "engine/safe_file.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -66,9 +67,9 @@ std::string stamp() {
     return buf;
 }
 
-// Unique among the runs of this process and of any other copy.
-std::string uniqueStamp() {
-    static int counter = 0;
+// Unique among the runs of this recorder and of any other copy: the
+// counter is the recorder's own.
+std::string uniqueStamp(int& counter) {
     return stamp() + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
@@ -151,7 +152,7 @@ std::optional<Replay> RunRecorder::best(int level) const {
         return std::nullopt;
     }
     // Damaged: moved aside (once; it is not read again) like a damaged store.
-    std::string aside = path + ".damaged-" + uniqueStamp();
+    std::string aside = path + ".damaged-" + uniqueStamp(stamps_);
     if (!writes()) {
         if (toldUnusable_.insert(level).second) engine_.log().write("best run not used: " + err);
         return std::nullopt;
@@ -230,10 +231,10 @@ void RunRecorder::runStarted() {
     inRun_ = true;
     take_.runStartFrame = frame_;
     runSteps_ = 0;
-    if (PlayGame* game = PlayGame::inst.get()) take_.car = game->modelShown();
+    if (PlayGame* game = engine_.scene().latest<PlayGame>()) take_.car = game->modelShown();
     if (!engine_.config().settings().showGhost) return;
     std::optional<Replay> b = best(take_.level);
-    PlayGame* game = PlayGame::inst.get();
+    PlayGame* game = engine_.scene().latest<PlayGame>();
     if (!b || !game || b->poses.empty() || b->car < 0 || size_t(b->car) >= game->carModels.size()) return;
     if (rw::SceneObject* model = game->carModels[size_t(b->car)].get())
         ghost_ = std::make_unique<Ghost>(engine_, *model, std::move(b->poses));
@@ -247,7 +248,7 @@ void RunRecorder::runEnded() {
     lastFile_.clear();
     if (writes()) {
         const std::string path = (fs::path(replayDir(dataDir_)) /
-                                  ("run-" + uniqueStamp() + "-level-" + twoDigits(take_.level) + ".rwreplay"))
+                                  ("run-" + uniqueStamp(stamps_) + "-level-" + twoDigits(take_.level) + ".rwreplay"))
                                      .string();
         std::string err = save(path, take_);
         if (err.empty()) {
@@ -311,7 +312,7 @@ void RunRecorder::sayNewBest(double seconds) {
         if (!panel) continue;
         if (rw::Text* t = addPanelText(engine_, *panel, "NewBest", {0.1f, 0.22f, 0}, {0.8f, 0.12f, 0}, 30,
                                   {1.0f, 0.85f, 0.2f}))
-            t->text = "New best " + formatRunTime(seconds);
+            t->text = rw::fill(rw::marked("New best {}"), {formatRunTime(seconds)});
         return;
     }
 }
@@ -332,7 +333,7 @@ void RunRecorder::showBestTimes() {
         if (!b || !b->finished) continue;
         if (rw::Text* t = addPanelText(engine_, *tiles[size_t(i)], "BestTime", {0, 0.6f, 0}, {1, 0.35f, 0}, 20,
                                   {1.0f, 0.9f, 0.4f}))
-            t->text = "Best " + formatRunTime(b->runSeconds);
+            t->text = rw::fill(rw::marked("Best {}"), {formatRunTime(b->runSeconds)});
     }
 }
 

@@ -94,6 +94,7 @@ private:
     int runsEnded_ = 0;
     std::string lastFile_;
     std::optional<Replay> memoryBest_[16];
+    mutable int stamps_ = 0;              // names made so far (uniqueStamp)
     mutable std::set<int> toldUnusable_;  // levels whose unusable best run was told
     std::string trackBest_;
     std::optional<Replay> memoryTrackBest_;

@@ -7,13 +7,13 @@
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/visual/camera_view.h"
 #include "engine/visual/sprite_view.h"
 #include "vehicle/vehicle_sounds.h"
 #include "progress/scene_names.h"
 
-bool BoostPickup::NOS = false;
 
 namespace {
 
@@ -28,11 +28,23 @@ std::string formatFov(float f) {
 
 void BoostPickup::declare(rw::ClassBuilder<BoostPickup>& c) {
     c.field("Max", &BoostPickup::zoomFov).field("t", &BoostPickup::t);
-    // Class-wide: readable in its place among the fields, never authored.
+    // Shared by the scene's pickups: readable in its place among the fields, never authored.
     c.custom(rw::FieldInfo{
-        "NOS", rw::FieldKind::Bool, {}, [](const rw::Component&) { return rw::Value(BoostPickup::NOS); },
-        [](rw::Component&, const rw::Value&) -> std::string { return "class-wide, not authored"; }});
+        "NOS", rw::FieldKind::Bool, {},
+        [](const rw::Component& c) { return rw::Value(static_cast<const BoostPickup&>(c).zoomRunning()); },
+        [](rw::Component&, const rw::Value&) -> std::string { return "shared by the pickups, not authored"; }});
     c.op("NOSDESTROY", &BoostPickup::endZoom);
+}
+
+// The scene's latest pickup holds the flag for all of them, found through
+// the scene's cached lookup: one flag per scene, none across engines.
+bool BoostPickup::zoomRunning() const {
+    const BoostPickup* holder = engine().scene().latest<BoostPickup>();
+    return holder && holder->zoomRunning_;
+}
+
+void BoostPickup::setZoomRunning(bool on) {
+    if (BoostPickup* holder = engine().scene().latest<BoostPickup>()) holder->zoomRunning_ = on;
 }
 
 void BoostPickup::endZoom() {
@@ -50,7 +62,7 @@ void BoostPickup::triggerEntered(const rw::TriggerContact& c) {
     if (!body) return;
     // Inside a physics step the time step is the physics step.
     body->addForce(transform().forward() * kBoost * engine().clock().deltaTime(), rw::ForceMode::Acceleration);
-    NOS = true;
+    setZoomRunning(true);
     ++boosts_;
     rw::SoundMixer& mix = engine().audio();
     mix.play(vehicle_sounds::nitroBurst(mix), {.position = candidate->transform().position()});
@@ -59,14 +71,14 @@ void BoostPickup::triggerEntered(const rw::TriggerContact& c) {
 }
 
 void BoostPickup::frameStep() {
-    if (!NOS) return;
+    if (!zoomRunning()) return;
     rw::CameraView* cam = engine().mainCamera();
     if (!cam) return;
     log("NOS :" + formatFov(cam->fov));
     cam->fov = rw::lerp(cam->fov, float(zoomFov), t);
     t += kZoomGrowth * engine().clock().deltaTime();
     if (cam->fov >= float(zoomFov)) {
-        NOS = false;
+        setZoomRunning(false);
         cam->fov = kRestingFov;
     }
 }

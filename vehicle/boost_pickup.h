@@ -2,7 +2,7 @@
 // A nitro pickup: a trigger volume shown by a sprite. When the player's car
 // drives through it, the car gains 30000 x step m/s per second along the
 // pickup's forward direction (12 m/s at a 0.02 s physics step, whatever
-// its mass), the sprite is hidden, and the class-wide `NOS` starts the
+// its mass), the sprite is hidden, and the scene-wide `NOS` flag starts the
 // zoom: every pickup, each frame, eases the main camera's field of view
 // towards its own `zoomFov` by its own factor `t` until the view reaches `zoomFov`,
 // then snaps it back to 60. `t` is never reset, so a pickup's later zooms
@@ -26,7 +26,9 @@ private:
     float t = 0.01f;
 
 public:
-    static bool NOS;  // a zoom is running; shared by every pickup
+    // A zoom is running; one flag shared by the scene's pickups.
+    bool zoomRunning() const;
+    void setZoomRunning(bool on);
 
     static constexpr float kBoost = 30000;      // acceleration per unit of time step
     static constexpr float kZoomGrowth = 0.1f;  // growth of `t` per second of game time
@@ -34,7 +36,6 @@ public:
 
     static void declare(rw::ClassBuilder<BoostPickup>& c);
     // Tests: the class-wide flag back to its start value.
-    static void resetClassState() { NOS = false; }
 
     // Hides the pickup's sprite; its trigger volume stays.
     void endZoom();
@@ -49,4 +50,5 @@ protected:
 
 private:
     int32_t boosts_ = 0;
+    bool zoomRunning_ = false;  // meaningful on the scene's latest pickup
 };

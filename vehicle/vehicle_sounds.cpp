@@ -3,10 +3,10 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <numbers>
 
+#include "engine/asset_cache.h"
 #include "engine/audio/sound_mixer.h"
 #include "engine/audio/synth.h"
 
@@ -18,24 +18,12 @@ constexpr int kRate = rw::SoundMixer::kClipRate;
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 constexpr int kCars = 10;
 
-// Clips already made in this process, by name: every scene start (and
-// every test's engine) gets them without making them again. They are pure
-// functions of their names.
-std::map<std::string, Samples, std::less<>>& made() {
-    static std::map<std::string, Samples, std::less<>> clips;
-    return clips;
-}
-
-std::mutex& madeLock() {
-    static std::mutex m;
-    return m;
-}
-
+// Clips are pure functions of their names: the mixer's cache keeps them
+// for every scene start (and every engine sharing the cache).
 void makeInto(rw::SoundMixer& m, const std::string& name, const std::function<Samples()>& make) {
-    std::lock_guard<std::mutex> hold(madeLock());
-    auto it = made().find(name);
-    if (it == made().end()) it = made().emplace(name, make()).first;
-    m.addClip(name, it->second);
+    std::shared_ptr<const Samples> clip =
+        m.madeClips().get<Samples>("clip:" + name, [&] { return std::make_shared<const Samples>(make()); });
+    m.addClip(name, *clip);
 }
 
 // Asked every frame for clips that are almost always there: the look-up
@@ -195,11 +183,6 @@ float engineRpm(const CarVoice& v, float revs) {
 float firingHz(const CarVoice& v, float rpm) { return rpm / 60.0f * float(v.cylinders) / 2.0f; }
 
 namespace vehicle_sounds {
-
-void forgetMadeClips() {
-    std::lock_guard<std::mutex> hold(madeLock());
-    made().clear();
-}
 
 std::string engineLoop(rw::SoundMixer& m, const CarVoice& v, EngineLayer layer) {
     static const char* kLayerNames[] = {"on_low", "on_high", "off_low", "off_high"};

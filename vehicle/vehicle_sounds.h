@@ -40,9 +40,8 @@ float engineRpm(const CarVoice& v, float revs);
 float firingHz(const CarVoice& v, float rpm);
 
 namespace vehicle_sounds {
-// The clips below are made once per process and handed to every mixer
-// that asks; this forgets them (to measure the making again).
-void forgetMadeClips();
+// The clips below are made once per mixer's cache (SoundMixer::madeClips,
+// the engine's cache when the engine made the mixer).
 // The engine's four loops, whole firing cycles recorded at a low and a high
 // engine speed (kLowRpm, kHighRpm), on throttle (hard pulses, breathing
 // noise) and off it (soft, muffled pulses with the odd pop).

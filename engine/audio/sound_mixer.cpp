@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/audio/al_output.h"
+#include "engine/asset_cache.h"
 #include "engine/component.h"
 #include "engine/log.h"
 
@@ -76,7 +77,8 @@ const char* busName(SoundBus b) {
     }
 }
 
-SoundMixer::SoundMixer(Log& log) : log_(log) {}
+SoundMixer::SoundMixer(Log& log, std::shared_ptr<AssetCache> made)
+    : log_(log), made_(made ? std::move(made) : std::make_shared<AssetCache>()) {}
 
 SoundMixer::~SoundMixer() {
     if (!backend_) return;

@@ -38,6 +38,7 @@
 namespace rw {
 
 class AlOutput;
+class AssetCache;
 class Log;
 
 enum class SoundBus { World, Interface, Music };
@@ -98,7 +99,9 @@ struct PlayerVolumes {
 
 class SoundMixer {
 public:
-    explicit SoundMixer(Log& log);
+    // Clips made by code are kept in `made` (shared with the engine's other
+    // assets), else in a cache of the mixer's own.
+    explicit SoundMixer(Log& log, std::shared_ptr<AssetCache> made = nullptr);
     ~SoundMixer();
     SoundMixer(const SoundMixer&) = delete;
     SoundMixer& operator=(const SoundMixer&) = delete;
@@ -122,6 +125,8 @@ public:
     // Clips, by name. Samples are mono, -1..1.
     static constexpr int kClipRate = 44100;
     bool hasClip(std::string_view name) const;
+    // Where clips made by code are kept across scenes and engines.
+    AssetCache& madeClips() { return *made_; }
     void addClip(const std::string& name, std::vector<float> samples, int sampleRate = kClipRate);
     // Makes the clip on first use.
     void ensureClip(const std::string& name, const std::function<std::vector<float>()>& make,
@@ -166,6 +171,7 @@ private:
     size_t clipIndex(std::string_view name) const;
 
     Log& log_;
+    std::shared_ptr<AssetCache> made_;
     AudioOutput output_ = AudioOutput::None;
     std::unique_ptr<AlOutput> backend_;
     std::vector<std::unique_ptr<Clip>> clips_;

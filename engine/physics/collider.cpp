@@ -42,7 +42,7 @@ void Collider::declare(ClassBuilder<Collider>& c) {
                                return {};
                            }
                            std::shared_ptr<const MeshData> data;
-                           std::string err = loadMeshAsset(x.engine().options().assetsDir, *s, data);
+                           std::string err = loadMeshAsset(x.engine().assets(), x.engine().options().assetsDir, *s, data);
                            if (!err.empty()) return err;
                            col.mesh = *s;
                            col.meshData_ = std::move(data);

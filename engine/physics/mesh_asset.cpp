@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/asset_cache.h"
+
 namespace rw {
 
 namespace {
@@ -97,7 +99,7 @@ std::string parseObjMesh(std::string_view text, MeshData& out) {
     return {};
 }
 
-std::string loadMeshAsset(const std::string& assetsDir, const std::string& name,
+std::string loadMeshAsset(AssetCache& cache, const std::string& assetsDir, const std::string& name,
                           std::shared_ptr<const MeshData>& out) {
     std::string label = "mesh \"" + name + "\": ";
     if (name.empty()) return label + "no mesh named";
@@ -105,24 +107,23 @@ std::string loadMeshAsset(const std::string& assetsDir, const std::string& name,
         name.find("..") != std::string::npos)
         return label + "a mesh name must not contain a path";
     std::filesystem::path file = std::filesystem::path(assetsDir) / "meshes" / (name + ".obj");
-    // Meshes are read once per process; many track pieces share one.
-    static std::map<std::string, std::shared_ptr<const MeshData>> cache;
-    std::string key = file.string();
-    if (auto it = cache.find(key); it != cache.end()) {
-        out = it->second;
-        return {};
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return label + "cannot read " + key;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto mesh = std::make_shared<MeshData>();
-    mesh->name = name;
-    std::string err = parseObjMesh(ss.str(), *mesh);
-    if (!err.empty()) return label + err;
-    cache[key] = mesh;
-    out = mesh;
-    return {};
+    // Read once per cache; many track pieces share one mesh.
+    std::string err;
+    out = cache.get<MeshData>("mesh:" + file.string(), [&]() -> std::shared_ptr<const MeshData> {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            err = "cannot read " + file.string();
+            return nullptr;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        auto mesh = std::make_shared<MeshData>();
+        mesh->name = name;
+        err = parseObjMesh(ss.str(), *mesh);
+        if (!err.empty()) return nullptr;
+        return mesh;
+    });
+    return out ? std::string() : label + err;
 }
 
 }  // namespace rw

@@ -25,9 +25,11 @@ struct MeshData {
 
 // Parses OBJ text; returns "" or what is wrong with it.
 std::string parseObjMesh(std::string_view text, MeshData& out);
-// Loads (or reuses) the mesh asset NAME under `assetsDir`; returns "" or a
-// message naming the mesh.
-std::string loadMeshAsset(const std::string& assetsDir, const std::string& name,
+class AssetCache;
+
+// Loads the mesh asset NAME under `assetsDir`, or reuses the one `cache`
+// holds; returns "" or a message naming the mesh.
+std::string loadMeshAsset(AssetCache& cache, const std::string& assetsDir, const std::string& name,
                           std::shared_ptr<const MeshData>& out);
 
 }  // namespace rw

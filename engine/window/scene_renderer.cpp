@@ -157,6 +157,7 @@ struct SceneRenderer::Impl {
         Vec3 where;
     } landing;
     std::string assetsDir;
+    AssetCache* assetCache = nullptr;  // the engine's, set with assetsDir
 
     ~Impl() {
         if (!gl.DeleteBuffers) return;
@@ -412,7 +413,7 @@ struct SceneRenderer::Impl {
         if (it != assets.end()) return it->second.get();
         std::shared_ptr<const MeshData> data;
         std::unique_ptr<GpuMesh> m;
-        if (!name.empty() && loadMeshAsset(assetsDir, name, data).empty() && data) {
+        if (!name.empty() && assetCache && loadMeshAsset(*assetCache, assetsDir, name, data).empty() && data) {
             m = std::make_unique<GpuMesh>();
             upload(*m, meshFromData(*data));
         }
@@ -800,6 +801,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) { impl_->drawFra
 void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
     quality = qualityOverride.value_or(engine.config().settings().quality);
     assetsDir = engine.options().assetsDir;
+    assetCache = &engine.assets();
     stats = {};
     CameraView* cam = engine.mainCamera();
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);

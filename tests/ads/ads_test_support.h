@@ -68,7 +68,7 @@ inline std::string managersScene(Managers m) {
 class AdsGame {
 public:
     explicit AdsGame(rw::PlatformKind platform = rw::PlatformKind::Android, Managers m = {})
-        : h_((reset(), options(platform))) {
+        : h_(options(platform)) {
         std::string err = h_.loadJson(managersScene(m));
         EXPECT_EQ(err, "");
         h_.step(1);
@@ -79,9 +79,9 @@ public:
     rw::AdNetworks& ads() { return engine().ads(); }
     Calls calls() { return ads().takeCalls(); }
     std::vector<std::string> log() { return h_.takeLog(); }
-    NetworkAManager& a() { return *NetworkAManager::Instance.get(); }
-    NetworkBManager& b() { return *NetworkBManager::Instance.get(); }
-    NetworkCManager& c() { return *NetworkCManager::Instance.get(); }
+    NetworkAManager& a() { return *h_.scene().latest<NetworkAManager>(); }
+    NetworkBManager& b() { return *h_.scene().latest<NetworkBManager>(); }
+    NetworkCManager& c() { return *h_.scene().latest<NetworkCManager>(); }
     // Lets the network A preloads arrive, then forgets what came before.
     void settle(double seconds = 1.5) {
         h_.advance(seconds);
@@ -90,11 +90,6 @@ public:
     }
 
 private:
-    static void reset() {
-        NetworkAManager::resetClassState();
-        NetworkBManager::resetClassState();
-        NetworkCManager::resetClassState();
-    }
     static HarnessOptions options(rw::PlatformKind p) {
         HarnessOptions o;
         o.platform = p;

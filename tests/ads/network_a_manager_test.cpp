@@ -15,7 +15,7 @@ using rw::AdSlotStateA;
 TEST(NetworkAManager, FirstFrameMarksItToSurviveAndPreloadsOnce) {
     AdsGame g;
     EXPECT_TRUE(g.h().path("/AdsManagerTwo")->survivesLoads());
-    EXPECT_TRUE(NetworkAManager::IsInitialized);
+    EXPECT_FALSE(g.engine().firstTime("ads.a.preload"));  // claimed by the manager's first frame
     EXPECT_TRUE(sameCalls(g.calls(), {A("load", "interstitial1"), A("load", "interstitial2"), A("load", "rewarded"),
                                       B("init"), C("setSdkKey"), C("init"), C("setReceiver"),
                                       C("setUserName")}));
@@ -153,7 +153,7 @@ TEST(NetworkAManager, ALaterManagerTakesOverAndStartsEmpty) {
     g.h().step(1);
     NetworkAManager* second = &g.a();
     EXPECT_NE(first, second);
-    EXPECT_TRUE(g.calls().empty());  // IsInitialized: nothing requested
+    EXPECT_TRUE(g.calls().empty());  // preloaded once per run of the game: nothing requested
     g.a().showInterstitial1();
     EXPECT_EQ(g.log(), Lines{"Interstitial Ad not loaded!"});
     EXPECT_EQ(g.engine().scene().instancesOf("AdsManagerTwo").size(), 2u);  // the first lives on
@@ -173,7 +173,7 @@ TEST(NetworkAManager, DestroyingItReleasesWhatItHoldsAndSaysSo) {
         EXPECT_EQ(g.log(), kLines);
         EXPECT_TRUE(sameCalls(g.calls(), {A("release", "rewarded"), A("release", "interstitial1"),
                                           A("release", "interstitial2"), A("release", "banner1")}));
-        EXPECT_EQ(NetworkAManager::Instance.get(), nullptr);
+        EXPECT_EQ(g.h().scene().latest<NetworkAManager>(), nullptr);
     }
     {
         // A manager that never loaded anything (a later one: the network

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
 #include "settings/game_settings.h"
@@ -151,11 +152,11 @@ TEST(NetworkCManager, TheSdkKeyNeverLeavesTheNetwork) {
 TEST(NetworkCManager, ItEndsWithItsSceneAndEventsThenReachNobody) {
     AdsGame g;
     ASSERT_EQ(g.h().loadJson(R"({"objects": [{"name": "Elsewhere"}]})"), "");
-    EXPECT_EQ(NetworkCManager::Instance.get(), nullptr);
+    EXPECT_EQ(g.h().scene().latest<NetworkCManager>(), nullptr);
     EXPECT_FALSE(g.ads().c().deliverEvent("LOADED"));
     // The two other managers are still there.
-    EXPECT_NE(NetworkAManager::Instance.get(), nullptr);
-    EXPECT_NE(NetworkBManager::Instance.get(), nullptr);
+    EXPECT_NE(g.h().scene().latest<NetworkAManager>(), nullptr);
+    EXPECT_NE(g.h().scene().latest<NetworkBManager>(), nullptr);
 }
 
 }  // namespace

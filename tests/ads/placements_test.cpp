@@ -108,7 +108,7 @@ TEST(Placements, AManagerThatIsGoneIsSkipped) {
     g.settle();
     g.engine().scene().destroy(*g.h().path("/AdsManagerN"));
     g.h().step(1);
-    EXPECT_EQ(NetworkBManager::Instance.get(), nullptr);
+    EXPECT_EQ(g.h().scene().latest<NetworkBManager>(), nullptr);
     g.calls();
     placements::resume(g.engine());
     EXPECT_TRUE(g.calls().empty());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/rewarded_coins.h"
+#include "engine/scene.h"
 #include "engine/ads_sdk/ad_networks.h"
 #include "engine/widgets/text.h"
 #include "objectives/fail_zone.h"
@@ -160,10 +161,10 @@ TEST(RewardedCoins, WithoutTheTaggedPanelOrAResetComponentNothingIsGranted) {
     }
 }
 
-TEST(RewardedCoins, TheInstanceIsTheLatestPanelAndGoesWithItsEngine) {
-    {
-        Course c;
-        EXPECT_EQ(RewardedCoins::instance.get(), &rewards(c));
-    }
-    EXPECT_EQ(RewardedCoins::instance.get(), nullptr);
+TEST(RewardedCoins, TheInstanceIsTheLatestPanelOfItsOwnScene) {
+    Course c;
+    EXPECT_EQ(c.h.scene().latest<RewardedCoins>(), &rewards(c));
+    Course other;
+    EXPECT_EQ(other.h.scene().latest<RewardedCoins>(), &rewards(other));
+    EXPECT_EQ(c.h.scene().latest<RewardedCoins>(), &rewards(c));  // a second engine takes nothing over
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "engine/engine.h"
 #include "engine/physics/mesh_asset.h"
 #include "engine/render/render_mesh.h"
 #include "engine/visual/renderable.h"
@@ -52,7 +53,7 @@ TEST(CarModels, EachCarIsItsOwnModelWithGlassAndLightsFacingOut) {
         for (const rw::Renderable* r : parts) {
             SCOPED_TRACE(r->mesh);
             std::shared_ptr<const rw::MeshData> mesh;
-            ASSERT_EQ(rw::loadMeshAsset(RW_ASSETS_DIR, r->mesh, mesh), "");
+            ASSERT_EQ(rw::loadMeshAsset(h.engine().assets(), RW_ASSETS_DIR, r->mesh, mesh), "");
             materials.insert(r->material.name);
             // Parts are boxes and lofts, each convex; the inner faces of a wing
             // or a bed look towards the body's centre, but most look away (a

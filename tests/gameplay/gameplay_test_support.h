@@ -36,7 +36,7 @@ public:
     // The running controller; a test without one stops here (gtest
     // reports the exception as a failure of the test).
     PlayGame& game() {
-        PlayGame* g = PlayGame::inst.get();
+        PlayGame* g = h_.scene().latest<PlayGame>();
         if (!g) throw std::runtime_error("no running PlayGame");
         return *g;
     }

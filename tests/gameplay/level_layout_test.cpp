@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/scene.h"
 #include "engine/math.h"
 #include "engine/transform.h"
 #include "tests/gameplay/gameplay_test_support.h"
@@ -155,7 +156,7 @@ TEST(LevelLayout, ShortListsInTheSceneAreNeverReadPastTheirEnd) {
             EXPECT_EQ(h.path("/End")->transform().position(), endBefore);
         }
         // Browsing past the short list and confirming stay in range too.
-        PlayGame* g = PlayGame::inst.get();
+        PlayGame* g = h.scene().latest<PlayGame>();
         ASSERT_NE(g, nullptr);
         for (int i = 0; i < 12; ++i) {
             g->nextModel();

@@ -29,9 +29,6 @@ std::string describe(const Calls& calls) {
 class GameWithAds : public DrivingScene {
 public:
     explicit GameWithAds(rw::PlatformKind p) : DrivingScene(options(p)) {
-        NetworkAManager::resetClassState();
-        NetworkBManager::resetClassState();
-        NetworkCManager::resetClassState();
         h().load("GUI");
         h().advance(2);  // network A's ads arrive
         start({{"level_number", 2}});

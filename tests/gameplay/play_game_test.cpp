@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/scene.h"
 #include "engine/clock.h"
 #include "engine/visual/animator.h"
 #include "engine/visual/scale_tween.h"
@@ -275,7 +276,7 @@ TEST(Leaving, EachButtonLoadsItsSceneAndKeepsOrStepsTheLevel) {
         EXPECT_EQ(s.engine().sceneName(), c.scene);
         EXPECT_EQ(s.pref("level_number"), c.levelAfter);
         if (std::string(c.scene) == "GamePlay") EXPECT_EQ(s.activeLevels(), std::vector<int>{c.levelAfter});
-        else EXPECT_EQ(PlayGame::inst.get(), nullptr);
+        else EXPECT_EQ(s.h().scene().latest<PlayGame>(), nullptr);
     }
 }
 
@@ -305,7 +306,7 @@ TEST(MissingReferences, EveryOperationOfABareControllerDoesNothingHarmful) {
     GameHarness h;
     ASSERT_EQ(h.loadJson(R"({"objects": [{"name": "Controller", "components": [{"class": "PlayGame"}]}]})"), "");
     h.step(1);
-    PlayGame* g = PlayGame::inst.get();
+    PlayGame* g = h.scene().latest<PlayGame>();
     ASSERT_NE(g, nullptr);
     for (const rw::OpInfo& op : g->classInfo()->ops) {
         if (op.name == "OnRestart" || op.name == "OnCompleteRestart" || op.name == "OnHome" || op.name == "OnNext")

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "engine/scene.h"
 #include "engine/physics/chase_camera.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -25,12 +26,12 @@ namespace {
 class AuthoredScene : public ::testing::Test {
 protected:
     void SetUp() override { h.load("GamePlay"); }
-    PlayGame& game() { return *PlayGame::inst.get(); }
+    PlayGame& game() { return *h.scene().latest<PlayGame>(); }
     GameHarness h;
 };
 
 TEST_F(AuthoredScene, EveryReferenceOfTheControllerIsSet) {
-    ASSERT_NE(PlayGame::inst.get(), nullptr);
+    ASSERT_NE(h.scene().latest<PlayGame>(), nullptr);
     for (const rw::FieldInfo& f : game().classInfo()->fields) {
         if (f.name == "outerr") continue;  // filled on pause
         rw::Value v = f.get(game());

@@ -13,6 +13,7 @@
 
 #include "autopilot/run_tracker.h"
 #include "engine/engine.h"
+#include "engine/scene.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/preference_store.h"
@@ -54,6 +55,7 @@ protected:
         h.advance(1);
     }
     CarRescue& rescue() { return *CarRescue::current(h.engine()); }
+    PlayGame& game() { return *h.scene().latest<PlayGame>(); }
     CarReset& reset() { return *h.at<CarReset>("/ResetController"); }
     RunTracker& run() { return *RunTracker::current(h.engine()); }
     rw::VehicleController& car() { return *run().car(); }
@@ -79,8 +81,8 @@ TEST_F(Rescue, TheRespawnIsRefusedWithNothingChangedWhereItMustBe) {
         const char* why;
         std::function<void()> make, undo;
     } held[] = {
-        {"the run is paused", [&] { PlayGame::inst->pauseRun(); }, [&] { PlayGame::inst->resumeRun(); }},
-        {"the run is paused", [&] { PlayGame::inst->showControls(); }, [&] { PlayGame::inst->hideControls(); }},
+        {"the run is paused", [&] { game().pauseRun(); }, [&] { game().resumeRun(); }},
+        {"the run is paused", [&] { game().showControls(); }, [&] { game().hideControls(); }},
         {"a fail is under way", [&] { h.path("/Canvas/FailText")->setActive(true); },
          [&] { h.path("/Canvas/FailText")->setActive(false); }},
         {"a fail is under way", [&] { h.path("/Canvas/FailPanel")->setActive(true); },

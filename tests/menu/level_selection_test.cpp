@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/scene.h"
 #include "engine/engine.h"
 #include "engine/widgets/slider.h"
 #include "menu/main_menu.h"
@@ -29,7 +30,7 @@ protected:
         g.start();
     }
     rw::Slider* bar() { return g.h().at<rw::Slider>("/Canvas/LoadingPanel/Bar"); }
-    MainMenu* menu() { return MainMenu::inst.get(); }
+    MainMenu* menu() { return g.h().scene().latest<MainMenu>(); }
     MenuGame g;
 };
 
@@ -49,7 +50,7 @@ TEST_F(LevelChosen, LevelZeroOnAFreshInstallLoadsTheDrivingSceneAfterFiveSeconds
     fresh.h().advance(0.2);
     EXPECT_EQ(fresh.engine().sceneName(), "GamePlay");
     EXPECT_EQ(onlyMenuLines(fresh.h().takeLog()), (std::vector<std::string>{"HBB level"}));
-    EXPECT_EQ(MainMenu::inst.get(), nullptr);  // the menu ended with its scene
+    EXPECT_EQ(fresh.h().scene().latest<MainMenu>(), nullptr);  // the menu ended with its scene
 }
 
 TEST_F(LevelChosen, OnPageThreeThePageStaysUpUnderTheLoadingPanel) {
@@ -70,9 +71,9 @@ TEST_F(LevelChosen, AnyNumberIsStoredAsGiven) {
     for (int n : {7, -3, 99}) {
         MenuGame x;
         x.start();
-        MainMenu::inst->chooseLevel(n);
+        x.h().scene().latest<MainMenu>()->chooseLevel(n);
         EXPECT_EQ(x.prefs("level_number"), n);
-        EXPECT_TRUE(MainMenu::inst->loading());
+        EXPECT_TRUE(x.h().scene().latest<MainMenu>()->loading());
     }
 }
 
@@ -97,7 +98,7 @@ TEST_F(LevelChosen, TheBarEndsOnTheFrameItReachesTwenty) {
         SCOPED_TRACE("from " + std::to_string(c.from) + " dt " + std::to_string(c.dt));
         MenuGame x;
         x.start();
-        MainMenu* m = MainMenu::inst.get();
+        MainMenu* m = x.h().scene().latest<MainMenu>();
         m->chooseLevel(0);
         rw::Slider* b = x.h().at<rw::Slider>("/Canvas/LoadingPanel/Bar");
         b->setMaxValue(c.max);

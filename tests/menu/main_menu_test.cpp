@@ -90,8 +90,8 @@ TEST(MainMenuSetUp, EachVisitStartsOver) {
     EXPECT_EQ(g.h().at<rw::Text>("/Canvas/Balance/Amount")->text, "77");
     EXPECT_TRUE(g.unlocked(3));
     EXPECT_FALSE(g.unlocked(4));
-    ASSERT_NE(MainMenu::inst.get(), nullptr);
-    EXPECT_EQ(&MainMenu::inst.get()->object(), g.h().path("/Menu"));
+    ASSERT_NE(g.h().scene().latest<MainMenu>(), nullptr);
+    EXPECT_EQ(&g.h().scene().latest<MainMenu>()->object(), g.h().path("/Menu"));
 }
 
 TEST(QuitDialog, NoBringsBackExactlyTheMainPanelAndYesQuits) {
@@ -151,7 +151,7 @@ TEST(LevelPages, TheLevelButtonsPassTheirOwnLevelNumbers) {
     MenuGame g;
     g.engine().prefs().setInt("compare", 14);
     g.start();
-    auto* menu = MainMenu::inst.get();
+    auto* menu = g.h().scene().latest<MainMenu>();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->levelButtons.size(), 15u);
     for (int i = 0; i < 15; ++i) {
@@ -172,7 +172,7 @@ TEST(LevelPages, ALockedLevelCannotBeTapped) {
     g.press("/Canvas/MainPanel/PlayerModeButton");
     EXPECT_FALSE(g.h().press(levelButton(1)));
     EXPECT_FALSE(g.h().press(levelButton(5)));  // also on a hidden page
-    EXPECT_FALSE(MainMenu::inst->loading());
+    EXPECT_FALSE(g.h().scene().latest<MainMenu>()->loading());
 }
 
 // The authored scene: every button does something, and every object of the
@@ -211,7 +211,7 @@ TEST_F(StoreLinks, RateMoreGamesAndPrivacyOpenTheirSettingsAddresses) {
     ASSERT_FALSE(bundle.empty());
     ASSERT_FALSE(publisher.empty());
     ASSERT_EQ(privacy.rfind("https://", 0), 0u);
-    EXPECT_EQ(MainMenu::BundleIdentifier, bundle);
+    EXPECT_EQ(g.h().scene().latest<MainMenu>()->bundleIdentifier(), bundle);
 
     g.press("/Canvas/MainPanel/RateButton");
     g.press("/Canvas/MainPanel/MoreGamesButton");

@@ -138,21 +138,21 @@ TEST(MenuPlacements, OnAndroidTheAdsReallyShow) {
 TEST(MenuPlacements, TheManagersSurviveTheDrivingSceneAndTheMenuBringsNewOnes) {
     MenuGame g(on(rw::PlatformKind::Android));
     g.start();
-    NetworkAManager* a1 = NetworkAManager::Instance.get();
-    NetworkBManager* b1 = NetworkBManager::Instance.get();
-    ASSERT_TRUE(a1 && b1 && NetworkCManager::Instance.get());
+    NetworkAManager* a1 = g.h().scene().latest<NetworkAManager>();
+    NetworkBManager* b1 = g.h().scene().latest<NetworkBManager>();
+    ASSERT_TRUE(a1 && b1 && g.h().scene().latest<NetworkCManager>());
     g.engine().loadScene("GamePlay");
     g.h().step(1);
     ASSERT_EQ(g.engine().sceneName(), "GamePlay");
-    EXPECT_EQ(NetworkAManager::Instance.get(), a1);
-    EXPECT_EQ(NetworkBManager::Instance.get(), b1);
-    EXPECT_EQ(NetworkCManager::Instance.get(), nullptr);
+    EXPECT_EQ(g.h().scene().latest<NetworkAManager>(), a1);
+    EXPECT_EQ(g.h().scene().latest<NetworkBManager>(), b1);
+    EXPECT_EQ(g.h().scene().latest<NetworkCManager>(), nullptr);
 
     g.engine().ads().takeCalls();
     g.engine().loadScene("GUI");
     g.h().step(2);
-    EXPECT_NE(NetworkAManager::Instance.get(), a1);
-    EXPECT_NE(NetworkBManager::Instance.get(), b1);
+    EXPECT_NE(g.h().scene().latest<NetworkAManager>(), a1);
+    EXPECT_NE(g.h().scene().latest<NetworkBManager>(), b1);
     EXPECT_EQ(g.engine().scene().instancesOf("AdsManagerTwo").size(), 2u);
     EXPECT_EQ(g.engine().scene().instancesOf("AdsManagerN").size(), 2u);
     EXPECT_EQ(g.engine().scene().instancesOf("AdsManagerC").size(), 1u);
@@ -180,7 +180,7 @@ TEST(MenuPlacements, WithoutManagersTheMenuFlowsOn) {
     ]})");
     ASSERT_EQ(err, "");
     g.h().step(1);
-    MainMenu* m = MainMenu::inst.get();
+    MainMenu* m = g.h().scene().latest<MainMenu>();
     ASSERT_NE(m, nullptr);
     for (auto op : {&MainMenu::openLevels, &MainMenu::showMissions, &MainMenu::showGameModes, &MainMenu::askQuit,
                     &MainMenu::quitNo, &MainMenu::showPlayerModes})

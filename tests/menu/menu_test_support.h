@@ -19,11 +19,6 @@
 #include "tests/support/driver_process.h"
 #include "tests/support/game_harness.h"
 
-inline void startFreshProcess() {
-    NetworkAManager::resetClassState();
-    NetworkBManager::resetClassState();
-    NetworkCManager::resetClassState();
-}
 
 // The menu's screens, by the object paths of the authored scene.
 inline const std::vector<std::string>& menuScreens() {
@@ -66,7 +61,7 @@ inline HarnessOptions menuOptions(rw::PlatformKind platform = rw::PlatformKind::
 
 class MenuGame {
 public:
-    explicit MenuGame(HarnessOptions opts = menuOptions()) : h_((startFreshProcess(), opts)) {}
+    explicit MenuGame(HarnessOptions opts = menuOptions()) : h_(opts) {}
 
     GameHarness& h() { return h_; }
     rw::Engine& engine() { return h_.engine(); }

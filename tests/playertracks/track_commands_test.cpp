@@ -320,9 +320,9 @@ TEST(PlayerTracks, ADamagedOrDoctoredFileIsRefusedBeforeItIsListed) {
         {"figures", with([](json& d) { d["proof"]["time"] = d["proof"]["time"].get<double>() - 5; }), "does not hold"},
     };
     // A game whose autopilot takes every drive (--autopilot) drives the proof the same.
-    Autopilot::engageAtStart = true;
+    g.h.engine().setSwitch(Autopilot::kEngageAtStart, true);
     const json alone = g.ok("track list");
-    Autopilot::engageAtStart = false;
+    g.h.engine().setSwitch(Autopilot::kEngageAtStart, false);
     ASSERT_EQ(alone["tracks"].size(), 1u) << alone.dump();
     for (const Case& c : cases) spit(g.dir.path / "tracks" / (c.name + ".json"), c.text);
     json list = g.ok("track list");

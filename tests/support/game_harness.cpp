@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/register_game.h"
+#include "engine/asset_cache.h"
 #include "engine/log.h"
 #include "engine/routine_scheduler.h"
 #include "engine/scene.h"
@@ -28,6 +29,10 @@ GameHarness::GameHarness(HarnessOptions o) {
     e.dataDir = o.dataDir;
     e.inMemoryStore = o.dataDir.empty();
     if (o.loopbackAudio) e.audio = rw::AudioOutput::Loopback;
+    // One cache for every harness of the test program: meshes and clips are
+    // made once, as they would be for the scenes of one game.
+    static const std::shared_ptr<rw::AssetCache> shared = std::make_shared<rw::AssetCache>();
+    e.assets = shared;
     engine_ = std::make_unique<rw::Engine>(e, classes());
 }
 

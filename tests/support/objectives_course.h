@@ -46,7 +46,7 @@ public:
 
     // `text`: the course's scene, or a variant of it.
     explicit Course(const Prefs& prefs = {}, HarnessOptions opts = {}, const std::string& text = courseText())
-        : h((resetAds(), opts)) {
+        : h(opts) {
         for (auto& [k, v] : prefs) h.engine().prefs().setInt(k, v);
         EXPECT_EQ(h.loadJson(text, "objectives_course.json"), "");
         h.step(1, kFrame);
@@ -89,11 +89,4 @@ public:
         return false;
     }
     void advance(double seconds) { h.advance(seconds, kFrame); }
-
-private:
-    // Class-wide manager state from an earlier game in this process.
-    static void resetAds() {
-        NetworkAManager::resetClassState();
-        NetworkBManager::resetClassState();
-    }
 };

@@ -42,7 +42,6 @@ struct Boost {
     GameHarness h;
     rw::RigidBody* rb = nullptr;
     explicit Boost(const BoostRun& run = {}) {
-        BoostPickup::resetClassState();
         std::string text = fill(fixtureText("vehicle_boost_run.json"),
                                 {{"PICKUPS", run.pickups}, {"TAG", run.tag}, {"MASS", run.mass},
                                  {"ROOT_COLLIDER", run.rootCollider}, {"CHILDREN", run.children},
@@ -52,8 +51,10 @@ struct Boost {
         h.step(1, 0.02);
         h.takeLog();
     }
-    ~Boost() { BoostPickup::resetClassState(); }
     rw::CameraView& cam() { return *h.at<rw::CameraView>("/MainCam"); }
+    // The scene's shared zoom flag, as its pickups see it.
+    bool zoom() { return h.scene().latest<BoostPickup>()->zoomRunning(); }
+    void setZoom(bool on) { h.scene().latest<BoostPickup>()->setZoomRunning(on); }
     // Puts the car at z and sends it along +z at 20 m/s, no sideways speed.
     void launchFrom(float z) {
         h.path("/CarRoot")->transform().setPosition({0, 1, z});
@@ -116,7 +117,7 @@ TEST(BoostPickup, TwelveMetresPerSecondAlongThePickupWhateverTheMass) {
         b.driveTo(30);
         EXPECT_NEAR(b.rb->velocity().x, 12, 1e-3f);
         EXPECT_NEAR(b.rb->velocity().y, 0, 1e-3f);
-        EXPECT_TRUE(BoostPickup::NOS);  // the zoom is under way
+        EXPECT_TRUE(b.zoom());  // the zoom is under way
         // Hidden, but the volume stays.
         EXPECT_FALSE(b.h.at<rw::SpriteView>("/Nitro")->enabled());
         EXPECT_TRUE(b.h.at<rw::Collider>("/Nitro")->enabled());
@@ -130,8 +131,8 @@ TEST(BoostPickup, TheSamePickupBoostsAgainAndItsSecondZoomStartsFaster) {
     b.driveTo(30);
     ASSERT_NEAR(b.rb->velocity().x, 12, 1e-3f);
     int frames = 0;
-    while (BoostPickup::NOS && frames++ < 2000) b.h.step(1, kFrame);
-    ASSERT_FALSE(BoostPickup::NOS);
+    while (b.zoom() && frames++ < 2000) b.h.step(1, kFrame);
+    ASSERT_FALSE(b.zoom());
     EXPECT_FLOAT_EQ(b.cam().fov, 60);
     const float left = pickup->zoomFactor();
     EXPECT_GT(left, 0.2f);  // never reset
@@ -139,8 +140,8 @@ TEST(BoostPickup, TheSamePickupBoostsAgainAndItsSecondZoomStartsFaster) {
 
     b.launchFrom(0);
     frames = 0;
-    while (!BoostPickup::NOS && frames++ < 400) b.h.step(1, 0.02);
-    ASSERT_TRUE(BoostPickup::NOS);
+    while (!b.zoom() && frames++ < 400) b.h.step(1, 0.02);
+    ASSERT_TRUE(b.zoom());
     // That frame's zoom step already ran, with the factor left over.
     EXPECT_FLOAT_EQ(b.cam().fov, rw::lerp(60.0f, 80.0f, left));
     EXPECT_FLOAT_EQ(pickup->zoomFactor(), left + 0.1f * 0.02f);
@@ -153,7 +154,7 @@ TEST(BoostPickup, TheSamePickupBoostsAgainAndItsSecondZoomStartsFaster) {
 TEST(BoostPickup, FirstZoomStepOfAFreshPickup) {
     Boost b;
     auto* pickup = b.h.at<BoostPickup>("/Nitro");
-    BoostPickup::NOS = true;
+    b.setZoom(true);
     b.h.step(1, kFrame);
     EXPECT_FLOAT_EQ(b.cam().fov, 60.2f);
     EXPECT_FLOAT_EQ(pickup->zoomFactor(), 0.01f + 0.1f * float(kFrame));
@@ -170,7 +171,7 @@ TEST(BoostPickup, EveryPickupRunsTheZoomStep) {
     BoostRun run;
     run.pickups = pickup("NitroA", 12) + pickup("NitroB", 40) + pickup("NitroC", 80);
     Boost b(run);
-    BoostPickup::NOS = true;
+    b.setZoom(true);
     b.h.step(1, kFrame);
     const float once = rw::lerp(60.0f, 80.0f, 0.01f), twice = rw::lerp(once, 80.0f, 0.01f);
     auto log = b.h.takeLog();
@@ -196,14 +197,14 @@ TEST(BoostPickup, AMaxAtOrBelowTheViewEndsTheZoomAtOnce) {
         run.fov = c.fov;
         run.pickups = pickup("Nitro", 12, c.max);
         Boost b(run);
-        BoostPickup::NOS = true;
+        b.setZoom(true);
         b.h.step(1, kFrame);
         if (c.line) {
-            EXPECT_FALSE(BoostPickup::NOS);
+            EXPECT_FALSE(b.zoom());
             EXPECT_FLOAT_EQ(b.cam().fov, 60);
             EXPECT_EQ(b.h.takeLog(), std::vector<std::string>{c.line});
         } else {
-            EXPECT_TRUE(BoostPickup::NOS);  // still below zoomFov
+            EXPECT_TRUE(b.zoom());  // still below zoomFov
             EXPECT_EQ(b.h.takeLog(), std::vector<std::string>{"NOS :75.5"});
         }
     }
@@ -213,9 +214,9 @@ TEST(BoostPickup, WithoutAMainCameraTheZoomWaits) {
     BoostRun run;
     run.main = "false";
     Boost b(run);
-    BoostPickup::NOS = true;
+    b.setZoom(true);
     b.h.step(5, kFrame);
-    EXPECT_TRUE(BoostPickup::NOS);
+    EXPECT_TRUE(b.zoom());
     EXPECT_FLOAT_EQ(b.cam().fov, 60);
     EXPECT_FLOAT_EQ(b.h.at<BoostPickup>("/Nitro")->zoomFactor(), 0.01f);
     EXPECT_TRUE(b.h.takeLog().empty());
