@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/language_commands.h"
 #include "app/options.h"
 #include "app/register_game.h"
 #include "engine/audio/sound_mixer.h"
@@ -25,6 +26,7 @@
 #include "engine/log.h"
 #include "engine/player_config.h"
 #include "engine/preference_store.h"
+#include "engine/translations.h"
 #include "engine/user_dirs.h"
 #include "editor/track_editor.h"
 #include "playertracks/driver_commands.h"
@@ -56,6 +58,30 @@ std::string findAssets() {
     for (const fs::path& c : candidates)
         if (fs::is_directory(c / "scenes", ec)) return fs::weakly_canonical(c, ec).string();
     return RW_DEFAULT_ASSETS;
+}
+
+// The translations (LANG/LC_MESSAGES/rampwright.mo): the build tree's
+// beside the program, else the installed ones beside it
+// (PREFIX/bin/../share/locale), else those of the install folder it was
+// configured for.
+std::string findLocale() {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> candidates;
+    if (std::string dir = rw::programDir(); !dir.empty()) {
+        candidates.push_back(fs::path(dir) / "locale");
+        candidates.push_back(fs::path(dir) / RW_BIN_TO_LOCALE);
+    }
+    candidates.push_back(RW_INSTALL_LOCALE);
+    std::error_code ec;
+    for (const fs::path& c : candidates)
+        if (fs::is_directory(c, ec)) return fs::weakly_canonical(c, ec).string();
+    return RW_INSTALL_LOCALE;
+}
+
+// The texts in the language of the command line, else of the settings file.
+void showLanguage(rw::Engine& engine, const AppOptions& opts) {
+    std::string code = rw::useLanguage(opts.language.empty() ? engine.config().settings().language : opts.language);
+    engine.log().write("Language: " + code);
 }
 
 std::string inDir(const std::string& dir, const char* file) { return dir.empty() ? "" : dir + "/" + file; }
@@ -119,6 +145,7 @@ int playRecordedRun(AppOptions& opts, rw::ClassRegistry& classes, replays::Track
     opts.engine.platform = replay.android ? rw::PlatformKind::Android : rw::PlatformKind::Desktop;
     opts.engine.online = replay.online;
     rw::Engine engine(opts.engine, classes);
+    showLanguage(engine, opts);
     if (!opts.replay.empty()) {
         std::string problem;
         std::string figures = replays::RunPlayer::playHeadless(engine, watch, std::move(replay), problem);
@@ -161,6 +188,7 @@ int driveHeadless(rw::Engine& engine, const AppOptions& opts, replays::RunRecord
     }
     rw::DriverCommands game = autopilotDriverCommands();
     for (rw::DriverCommand& c : hudDriverCommands()) game.push_back(std::move(c));
+    for (rw::DriverCommand& c : languageDriverCommands()) game.push_back(std::move(c));
     const std::string dataDir = opts.engine.inMemoryStore ? std::string() : rw::defaultDataDir(opts.engine.dataDir);
     for (rw::DriverCommand& c :
          playertracks::trackDriverCommands(std::make_shared<playertracks::TrackSession>(dataDir, &recorder)))
@@ -179,6 +207,7 @@ int driveHeadless(rw::Engine& engine, const AppOptions& opts, replays::RunRecord
 // the data directory's replays/.
 int playGame(const AppOptions& opts, rw::ClassRegistry& classes, replays::TrackedRunWatch& watch) {
     rw::Engine engine(opts.engine, classes);
+    showLanguage(engine, opts);
     engine.platform().setStoreWebPage(settings::read(engine, settings::kStoreWebPage));
     replays::RunRecorder recorder(engine, watch,
                                   opts.engine.inMemoryStore ? std::string() : rw::defaultDataDir(opts.engine.dataDir));
@@ -226,6 +255,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     settleOptions(opts);
+    rw::bindTranslations("rampwright", findLocale());
 #ifndef RW_HAVE_WINDOW
     if (!opts.headless) {
         std::fprintf(stderr,

@@ -53,6 +53,8 @@ const char* usageText() {
            "  --fullscreen        open fullscreen this time (default: the settings file's choice)\n"
            "  --windowed          open in a window this time (default: the settings file's choice)\n"
            "  --resolution WxH    the window's size this time, from 320x240 (default: the settings file's)\n"
+           "  --language CODE     the texts' language this time: auto (the system's), en, de or fr\n"
+           "                      (default: the settings file's, at first auto)\n"
            "  --help, --version   prints this list, or the version\n";
 }
 
@@ -62,7 +64,8 @@ namespace {
 bool takesValue(const std::string& a) {
     static const char* const names[] = {"--script", "--data-dir", "--assets",   "--platform",     "--seed",
                                         "--frame-dt", "--scene",  "--config",   "--log-file",     "--replay",
-                                        "--watch",  "--level",    "--bench-frames", "--record-audio", "--resolution"};
+                                        "--watch",  "--level",    "--bench-frames", "--record-audio", "--resolution",
+                                        "--language"};
     for (const char* n : names)
         if (a == n) return true;
     return false;
@@ -97,6 +100,12 @@ std::string takeOption(const std::string& a, const char* v, AppOptions& o) {
         if (!probe.set("resolution", v).empty())
             return std::string("--resolution takes WIDTHxHEIGHT from 320x240 to 16384x16384, not ") + v;
         o.resolution = v;
+    } else if (a == "--language") {
+        // The settings file's own rule for the code; one without texts shows English.
+        rw::PlayerConfig probe;
+        if (!probe.set("language", v).empty())
+            return std::string("--language takes auto or a language's code (en, fr, de), not ") + v;
+        o.language = v;
     } else if (a == "--platform") {
         std::string p = v;
         if (p == "android") o.engine.platform = rw::PlatformKind::Android;

@@ -23,6 +23,7 @@ struct AppOptions {
     uint64_t benchFrames = 0;    // --bench-frames N: run N frames uncapped, print the frame figures, quit
     std::optional<bool> fullscreen;  // --fullscreen / --windowed: over the settings file, for this run
     std::string resolution;          // --resolution WxH: the same
+    std::string language;            // --language CODE: the texts' language this run (over the settings file's)
     bool help = false;
     bool version = false;
 };

@@ -109,6 +109,21 @@ const std::vector<Entry>& fixedEntries() {
         e.push_back(flag("show_ghost", &PlayerSettings::showGhost));
         e.push_back(flag("rumble", &PlayerSettings::rumble));
         e.push_back(flag("pause_on_focus_loss", &PlayerSettings::pauseOnFocusLoss));
+        e.push_back({"language",
+                     [](PlayerSettings& s, std::string_view v) {
+                         // "auto", or a language code: two or three small letters, maybe a region ("pt_BR").
+                         auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+                         auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+                         size_t n = 0;
+                         while (n < v.size() && lower(v[n])) ++n;
+                         bool code = (n == 2 || n == 3) &&
+                                     (n == v.size() || (v.size() == n + 3 && v[n] == '_' && upper(v[n + 1]) &&
+                                                        upper(v[n + 2])));
+                         if (v != "auto" && !code) return false;
+                         s.language = std::string(v);
+                         return true;
+                     },
+                     [](const PlayerSettings& s) { return s.language; }});
         return e;
     }();
     return all;
@@ -131,7 +146,8 @@ std::optional<Entry> findEntry(std::string_view name, const ActionSet* actions) 
 
 constexpr const char* kHeader =
     "# Rampwright player settings: one `name = value` per line; '#' starts a comment.\n"
-    "# A value that does not read keeps its default. Volumes run from 0 to 1; quality is low or high.\n"
+    "# A value that does not read keeps its default. Volumes run from 0 to 1; quality is low or high;\n"
+    "# language is auto (the system's) or a language's code (en, fr, de).\n"
     "# key.* take up to two key names (\"Up, W\"), pad.* up to two gamepad buttons or axes\n"
     "# (a, b, x, y, start, back, dpup, leftshoulder, righttrigger, leftx-, leftx+, ...).\n";
 

@@ -31,6 +31,7 @@ struct PlayerSettings {
     bool showGhost = true;
     bool rumble = true;
     bool pauseOnFocusLoss = true;
+    std::string language = "auto";  // the texts' language: "auto" (the system's) or a code ("fr")
     ActionMap controls;  // the game's actions' bindings
 
     bool operator==(const PlayerSettings&) const = default;

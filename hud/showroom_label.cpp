@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/preference_store.h"
+#include "engine/translations.h"
 #include "engine/widgets/text.h"
 #include "gameplay/play_game.h"
 #include "progress/progress_keys.h"
@@ -31,7 +32,7 @@ void ShowroomLabel::frameStep() {
         t->text = nthName(names, model);
     bool owned = model == 0 || engine().prefs().getInt(progress::carKey(model)) == 1;
     if (rw::Text* t = statusText.get()) {
-        t->text = owned ? "Owned" : "Locked";
+        t->text = owned ? rw::marked("Owned") : rw::marked("Locked");
         t->color = owned ? rw::Vec3{0.35f, 0.85f, 0.45f} : rw::Vec3{0.95f, 0.6f, 0.3f};
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/physics/vehicle_controller.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "engine/translations.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/text.h"
 #include "replays/panel_text.h"
@@ -87,8 +88,11 @@ void RunPlayer::frameEnded() {
         if (rw::SceneObject* canvas = engine_.scene().findPath("/Canvas"))
             if (rw::Text* t = addPanelText(engine_, *canvas, "ReplayLabel", {0.3f, 0.02f, 0}, {0.4f, 0.07f, 0}, 28,
                                            {1.0f, 0.9f, 0.4f}))
-                t->text = "Replay: level " + std::to_string(replay_.level + 1) +
-                          (replay_.finished ? ", " + formatRunTime(replay_.runSeconds) : std::string(", a fail"));
+                t->text = replay_.finished ? rw::fill(rw::marked("Replay: level {}, {}"),
+                                                      {std::to_string(replay_.level + 1),
+                                                       formatRunTime(replay_.runSeconds)})
+                                           : rw::fill(rw::marked("Replay: level {}, a fail"),
+                                                      {std::to_string(replay_.level + 1)});
     ++frame_;
     RunStatus st = watch_.status(engine_);
     if (!inRun_ && st.started) {

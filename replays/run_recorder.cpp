@@ -18,6 +18,7 @@
 #include "engine/physics/vehicle_controller.h"
 #include "engine/preference_store.h"
 #include "engine/random.h"
+#include "engine/translations.h"
 #include "engine/safe_file.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -311,7 +312,7 @@ void RunRecorder::sayNewBest(double seconds) {
         if (!panel) continue;
         if (rw::Text* t = addPanelText(engine_, *panel, "NewBest", {0.1f, 0.22f, 0}, {0.8f, 0.12f, 0}, 30,
                                   {1.0f, 0.85f, 0.2f}))
-            t->text = "New best " + formatRunTime(seconds);
+            t->text = rw::fill(rw::marked("New best {}"), {formatRunTime(seconds)});
         return;
     }
 }
@@ -332,7 +333,7 @@ void RunRecorder::showBestTimes() {
         if (!b || !b->finished) continue;
         if (rw::Text* t = addPanelText(engine_, *tiles[size_t(i)], "BestTime", {0, 0.6f, 0}, {1, 0.35f, 0}, 20,
                                   {1.0f, 0.9f, 0.4f}))
-            t->text = "Best " + formatRunTime(b->runSeconds);
+            t->text = rw::fill(rw::marked("Best {}"), {formatRunTime(b->runSeconds)});
     }
 }
 

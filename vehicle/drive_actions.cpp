@@ -6,6 +6,7 @@
 
 #include "engine/action_input.h"
 #include "engine/action_map.h"
+#include "engine/translations.h"
 
 namespace actions {
 
@@ -14,17 +15,17 @@ void defineGameActions(rw::ActionSet& set) {
                          std::vector<std::string> shortcuts = {}) {
         set.define({std::string(name), std::move(label), std::move(keys), std::move(pad), std::move(shortcuts)});
     };
-    define(kAccelerate, "Accelerate", {"Up", "W"}, {"righttrigger", "dpup"});
-    define(kBrake, "Brake / reverse", {"Down", "S"}, {"lefttrigger", "dpdown"});
-    define(kSteerLeft, "Steer left", {"Left", "A"}, {"leftx-", "dpleft"});
-    define(kSteerRight, "Steer right", {"Right", "D"}, {"leftx+", "dpright"});
-    define(kHandbrake, "Handbrake", {"Space", ""}, {"b", ""});
-    define(kNitro, "Nitro", {"Left Shift", ""}, {"a", ""});
-    define(kCamera, "Camera", {"C", ""}, {"y", ""}, {"camera"});
+    define(kAccelerate, rw::marked("Accelerate"), {"Up", "W"}, {"righttrigger", "dpup"});
+    define(kBrake, rw::marked("Brake / reverse"), {"Down", "S"}, {"lefttrigger", "dpdown"});
+    define(kSteerLeft, rw::marked("Steer left"), {"Left", "A"}, {"leftx-", "dpleft"});
+    define(kSteerRight, rw::marked("Steer right"), {"Right", "D"}, {"leftx+", "dpright"});
+    define(kHandbrake, rw::marked("Handbrake"), {"Space", ""}, {"b", ""});
+    define(kNitro, rw::marked("Nitro"), {"Left Shift", ""}, {"a", ""});
+    define(kCamera, rw::marked("Camera"), {"C", ""}, {"y", ""}, {"camera"});
     // On the menu, where nothing pauses, the same keys go back a page.
-    define(kPause, "Pause", {"Escape", "P"}, {"start", ""}, {"pause", "back"});
+    define(kPause, rw::marked("Pause"), {"Escape", "P"}, {"start", ""}, {"pause", "back"});
     // Back at the last reset point passed (hud/car_rescue.h).
-    define(kRespawn, "Back on the road", {"R", ""}, {"back", ""}, {"respawn"});
+    define(kRespawn, rw::marked("Back on the road"), {"R", ""}, {"back", ""}, {"respawn"});
 }
 
 }  // namespace actions

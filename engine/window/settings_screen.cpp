@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/player_config.h"
+#include "engine/translations.h"
 
 namespace rw {
 
@@ -66,7 +67,7 @@ SettingsScreen::Changes SettingsScreen::draw(Engine& engine, float width, float 
                              ImGuiWindowFlags_NoSavedSettings;
     bool keepOpen = true;
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.1f, 0.11f, 0.15f, 0.98f));
-    bool shown = ImGui::Begin("Settings", &keepOpen, flags);
+    bool shown = ImGui::Begin((translate("Settings") + "###settings").c_str(), &keepOpen, flags);
     ImGui::PopStyleColor();
     if (!shown) {
         ImGui::End();
@@ -84,9 +85,11 @@ SettingsScreen::Changes SettingsScreen::draw(Engine& engine, float width, float 
     drawControls(s.controls);
     ImGui::EndChild();
 
-    if (ImGui::Button("Close", ImVec2(ImGui::GetContentRegionAvail().x * 0.25f, 0))) keepOpen = false;
+    if (ImGui::Button(translate("Close").c_str(), ImVec2(ImGui::GetContentRegionAvail().x * 0.25f, 0))) keepOpen = false;
     ImGui::SameLine();
-    ImGui::TextDisabled("Saved to %s", config.path().empty() ? "(nowhere: no settings file)" : config.path().c_str());
+    ImGui::TextUnformatted(fill(translate("Saved to {}"), {config.path().empty() ? translate("(nowhere: no settings file)")
+                                                                              : config.path()})
+                               .c_str());
     ImGui::End();
     if (!keepOpen) close(engine);
     return changes;
@@ -98,10 +101,10 @@ bool SettingsScreen::drawDisplayAndPlay(Engine& engine, float column, const std:
     PlayerConfig& config = engine.config();
     PlayerSettings& s = config.settings();
     bool display = false;
-    ImGui::TextDisabled("Display");
+    ImGui::TextDisabled(translate("Display").c_str());
     std::string current = config.get("resolution");
     ImGui::SetNextItemWidth(column * 0.55f);
-    if (ImGui::BeginCombo("Resolution", current.c_str())) {
+    if (ImGui::BeginCombo(translate("Resolution").c_str(), current.c_str())) {
         for (const std::string& r : resolutions)
             if (ImGui::Selectable(r.c_str(), r == current) && r != current) {
                 config.set("resolution", r);
@@ -109,66 +112,91 @@ bool SettingsScreen::drawDisplayAndPlay(Engine& engine, float column, const std:
             }
         ImGui::EndCombo();
     }
-    display |= ImGui::Checkbox("Fullscreen (F11)", &s.fullscreen);
-    display |= ImGui::Checkbox("Vertical sync", &s.vsync);
+    display |= ImGui::Checkbox(translate("Fullscreen (F11)").c_str(), &s.fullscreen);
+    display |= ImGui::Checkbox(translate("Vertical sync").c_str(), &s.vsync);
     int quality = s.quality == RenderQuality::High ? 1 : 0;
-    ImGui::Text("Quality");
+    ImGui::Text(translate("Quality").c_str());
     ImGui::SameLine();
-    if (ImGui::RadioButton("Low", &quality, 0)) s.quality = RenderQuality::Low;
+    if (ImGui::RadioButton(translate("Low").c_str(), &quality, 0)) s.quality = RenderQuality::Low;
     ImGui::SameLine();
-    if (ImGui::RadioButton("High", &quality, 1)) s.quality = RenderQuality::High;
+    if (ImGui::RadioButton(translate("High").c_str(), &quality, 1)) s.quality = RenderQuality::High;
+    drawLanguage(engine, column);
 
     ImGui::Spacing();
-    ImGui::TextDisabled("Sound");
+    ImGui::TextDisabled(translate("Sound").c_str());
     ImGui::SetNextItemWidth(column * 0.55f);
-    slider("Master volume", s.masterVolume);
+    slider(translate("Master volume").c_str(), s.masterVolume);
     ImGui::SetNextItemWidth(column * 0.55f);
-    slider("Effects volume", s.effectsVolume);
+    slider(translate("Effects volume").c_str(), s.effectsVolume);
     ImGui::SetNextItemWidth(column * 0.55f);
-    slider("Music volume", s.musicVolume);
+    slider(translate("Music volume").c_str(), s.musicVolume);
 
     ImGui::Spacing();
-    ImGui::TextDisabled("Play");
-    ImGui::Checkbox("Show the ghost of the best run", &s.showGhost);
-    ImGui::Checkbox("Gamepad rumble", &s.rumble);
-    ImGui::Checkbox("Pause when the window loses focus", &s.pauseOnFocusLoss);
+    ImGui::TextDisabled(translate("Play").c_str());
+    ImGui::Checkbox(translate("Show the ghost of the best run").c_str(), &s.showGhost);
+    ImGui::Checkbox(translate("Gamepad rumble").c_str(), &s.rumble);
+    ImGui::Checkbox(translate("Pause when the window loses focus").c_str(), &s.pauseOnFocusLoss);
     if (engine.canResetProgress()) {
         ImGui::Spacing();
         if (!confirmReset_) {
-            if (ImGui::Button("Reset progress...")) confirmReset_ = true;
+            if (ImGui::Button(translate("Reset progress...").c_str())) confirmReset_ = true;
         } else {
-            ImGui::TextColored(ImVec4(1, 0.55f, 0.4f, 1), "Erase coins, unlocked levels and cars?");
-            if (ImGui::Button("Yes, erase")) {
+            ImGui::TextColored(ImVec4(1, 0.55f, 0.4f, 1), translate("Erase coins, unlocked levels and cars?").c_str());
+            if (ImGui::Button(translate("Yes, erase").c_str())) {
                 confirmReset_ = false;
                 engine.resetProgress();
             }
             ImGui::SameLine();
-            if (ImGui::Button("No, keep")) confirmReset_ = false;
+            if (ImGui::Button(translate("No, keep").c_str())) confirmReset_ = false;
         }
     }
     return display;
 }
 
+// The language of the texts: the system's, or one of those shipped, each
+// named in itself. A choice shows at once.
+void SettingsScreen::drawLanguage(Engine& engine, float column) {
+    PlayerSettings& s = engine.config().settings();
+    const std::vector<std::string> shipped = shippedLanguages();
+    auto name = [&](const std::string& setting) {
+        return setting == "auto" ? fill(translate("System ({})"), {languageName(systemLanguage(shipped))})
+                                 : languageName(setting);
+    };
+    ImGui::SetNextItemWidth(column * 0.55f);
+    if (ImGui::BeginCombo(translate("Language").c_str(), name(s.language).c_str())) {
+        std::vector<std::string> choices{"auto"};
+        choices.insert(choices.end(), shipped.begin(), shipped.end());
+        for (const std::string& c : choices)
+            if (ImGui::Selectable(name(c).c_str(), c == s.language) && c != s.language) {
+                s.language = c;
+                engine.log().write("Language: " + useLanguage(c));
+            }
+        ImGui::EndCombo();
+    }
+}
+
 // The right column: every action of the game with its two keys and two
 // gamepad inputs.
 void SettingsScreen::drawControls(ActionMap& map) {
-    ImGui::TextDisabled(capture_ ? (capture_->device == InputDevice::Key
-                                        ? "Press a key (Esc cancels, Delete empties the slot)"
-                                        : "Press a gamepad button or move a stick or trigger (Esc cancels)")
-                                 : "Controls: pick a slot, then press the key or button");
+    ImGui::TextDisabled("%s", translate(capture_ ? (capture_->device == InputDevice::Key
+                                                        ? marked("Press a key (Esc cancels, Delete empties the slot)")
+                                                        : marked("Press a gamepad button or move a stick or trigger "
+                                                                 "(Esc cancels)"))
+                                                 : marked("Controls: pick a slot, then press the key or button"))
+                                      .c_str());
     if (ImGui::BeginTable("controls", 5, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
-        ImGui::TableSetupColumn("Action", ImGuiTableColumnFlags_WidthStretch, 1.3f);
-        ImGui::TableSetupColumn("Key", ImGuiTableColumnFlags_WidthStretch, 1);
-        ImGui::TableSetupColumn("Key 2", ImGuiTableColumnFlags_WidthStretch, 1);
-        ImGui::TableSetupColumn("Gamepad", ImGuiTableColumnFlags_WidthStretch, 1);
-        ImGui::TableSetupColumn("Gamepad 2", ImGuiTableColumnFlags_WidthStretch, 1);
+        ImGui::TableSetupColumn(translate("Action").c_str(), ImGuiTableColumnFlags_WidthStretch, 1.55f);
+        ImGui::TableSetupColumn(translate("Key").c_str(), ImGuiTableColumnFlags_WidthStretch, 1);
+        ImGui::TableSetupColumn(translate("Key 2").c_str(), ImGuiTableColumnFlags_WidthStretch, 1);
+        ImGui::TableSetupColumn(translate("Gamepad").c_str(), ImGuiTableColumnFlags_WidthStretch, 1);
+        ImGui::TableSetupColumn(translate("Gamepad 2").c_str(), ImGuiTableColumnFlags_WidthStretch, 1);
         ImGui::TableHeadersRow();
         for (const ActionDefinition& action : map.actions()) {
             const std::string& a = action.name;
             ImGui::TableNextRow();
             ImGui::TableNextColumn();
             ImGui::AlignTextToFramePadding();
-            ImGui::TextUnformatted(action.label.c_str());
+            ImGui::TextUnformatted(translate(action.label).c_str());
             for (InputDevice d : {InputDevice::Key, InputDevice::Pad})
                 for (size_t i = 0; i < kBindingSlots; ++i) {
                     ImGui::TableNextColumn();
@@ -185,7 +213,7 @@ void SettingsScreen::drawControls(ActionMap& map) {
         }
         ImGui::EndTable();
     }
-    if (ImGui::Button("Default controls")) map = map.defaults();
+    if (ImGui::Button(translate("Default controls").c_str())) map = map.defaults();
 }
 
 }  // namespace rw

@@ -45,6 +45,7 @@ public:
 
 private:
     bool drawDisplayAndPlay(Engine& engine, float column, const std::vector<std::string>& resolutions);
+    void drawLanguage(Engine& engine, float column);
     void drawControls(ActionMap& map);
 
     struct Slot {

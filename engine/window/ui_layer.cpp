@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "engine/translations.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/slider.h"
@@ -98,18 +99,19 @@ Vec3 mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 
 void drawText(ImDrawList* dl, const Text& t, const UiBox& box, float scale, float screenHeight, float alpha) {
     if (t.text.empty() || scale <= 0) return;
+    const std::string shown = translate(t.text);
     ImFont* font = ImGui::GetFont();
     float px = std::max(1.0f, t.fontSize) * scale * screenHeight / kReferenceHeight;
-    ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, t.text.c_str());
+    ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, shown.c_str());
     // Too wide for its rectangle: shrink to fit rather than spill over.
     if (size.x > box.w && size.x > 0) {
         px = std::max(6.0f, px * box.w / size.x);
-        size = font->CalcTextSizeA(px, FLT_MAX, 0, t.text.c_str());
+        size = font->CalcTextSizeA(px, FLT_MAX, 0, shown.c_str());
     }
     ImVec2 at(box.x + (box.w - size.x) * 0.5f, box.y + (box.h - size.y) * 0.5f);
     float shadow = std::max(1.0f, px / 20);
-    dl->AddText(font, px, ImVec2(at.x + shadow, at.y + shadow), rgba({0, 0, 0}, 0.45f * alpha), t.text.c_str());
-    dl->AddText(font, px, at, rgba(t.color, alpha), t.text.c_str());
+    dl->AddText(font, px, ImVec2(at.x + shadow, at.y + shadow), rgba({0, 0, 0}, 0.45f * alpha), shown.c_str());
+    dl->AddText(font, px, at, rgba(t.color, alpha), shown.c_str());
 }
 
 // The theme: every panel and button a rounded card with a lighter top, a
@@ -217,7 +219,8 @@ void UiLayer::drawAds(Engine& engine, float width, float height) {
     ads_.update(engine.ads(), engine.clock().unscaledDeltaTime());
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     ImFont* font = ImGui::GetFont();
-    auto label = [&](const std::string& t, ImVec2 lo, ImVec2 hi, float px, Vec3 color) {
+    auto label = [&](const std::string& english, ImVec2 lo, ImVec2 hi, float px, Vec3 color) {
+        const std::string t = translate(english);
         ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, t.c_str());
         if (size.x > hi.x - lo.x && size.x > 0) {
             px *= (hi.x - lo.x) / size.x;
@@ -241,11 +244,13 @@ void UiLayer::drawAds(Engine& engine, float width, float height) {
     drawCard(dl, lo, hi, colorOf(f->network) * 0.7f, 1, 18, true);
     float u = height / 720.0f;
     label(f->label, ImVec2(lo.x + 20, lo.y + 30 * u), ImVec2(hi.x - 20, lo.y + 110 * u), 44 * u, {1, 1, 1});
-    label(f->rewarded ? "A rewarded video of the simulated network" : "A full-screen ad of the simulated network",
+    label(f->rewarded ? marked("A rewarded video of the simulated network")
+                      : marked("A full-screen ad of the simulated network"),
           ImVec2(lo.x + 20, lo.y + 120 * u), ImVec2(hi.x - 20, lo.y + 170 * u), 26 * u, {0.9f, 0.9f, 0.9f});
     if (f->rewarded) {
-        std::string left = f->secondsLeft > 0 ? "Reward in " + std::to_string(int(std::ceil(f->secondsLeft))) + " s"
-                                              : "Reward earned!";
+        std::string left = f->secondsLeft > 0
+                               ? fill(marked("Reward in {} s"), {std::to_string(int(std::ceil(f->secondsLeft)))})
+                               : marked("Reward earned!");
         label(left, ImVec2(lo.x, lo.y + 200 * u), ImVec2(hi.x, lo.y + 300 * u), 56 * u, {1, 0.85f, 0.3f});
         // The video's progress bar.
         float frac = float(1 - f->secondsLeft / AdScreen::kRewardSeconds);
@@ -262,8 +267,8 @@ void UiLayer::drawAds(Engine& engine, float width, float height) {
         if (!live) box = {0, 0, 0, 0};
     };
     float mid = (lo.x + hi.x) * 0.5f;
-    if (f->rewarded && f->canSkip) button(adSkip_, "Skip", mid, true, {0.4f, 0.42f, 0.5f});
-    else button(adClose_, "Close", mid, f->canClose, {0.2f, 0.7f, 0.3f});
+    if (f->rewarded && f->canSkip) button(adSkip_, marked("Skip"), mid, true, {0.4f, 0.42f, 0.5f});
+    else button(adClose_, marked("Close"), mid, f->canClose, {0.2f, 0.7f, 0.3f});
     // The corner cross of an interstitial.
     if (!f->rewarded && f->canClose) {
         UiBox x{hi.x - 60 * u, lo.y + 12 * u, 48 * u, 48 * u};

@@ -20,6 +20,11 @@ namespace rw {
 
 namespace {
 
+// The letters of the languages shipped (po/): Latin with its accents
+// (Latin-1 and Latin Extended-A), the typographer's dashes, quotes and
+// ellipsis, the euro sign.
+constexpr ImWchar kGlyphs[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x20AC, 0x20AC, 0};
+
 void loadFont() {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini next to the game
@@ -34,10 +39,11 @@ void loadFont() {
                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
     for (const char* path : candidates) {
         std::error_code ec;
-        if (std::filesystem::exists(path, ec) && io.Fonts->AddFontFromFileTTF(path, 64.0f)) return;
+        if (std::filesystem::exists(path, ec) && io.Fonts->AddFontFromFileTTF(path, 64.0f, nullptr, kGlyphs)) return;
     }
     ImFontConfig cfg;
     cfg.SizePixels = 26;
+    cfg.GlyphRanges = kGlyphs;
     io.Fonts->AddFontDefault(&cfg);
 }
 

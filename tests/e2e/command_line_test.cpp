@@ -55,6 +55,8 @@ TEST(CommandLine, RefusalsNameTheOptionAndExitWithTwo) {
         {"--headless --fullscreen", "are for the window"},
         {"--headless --resolution=800x600", "are for the window"},
         {"--full-screen", "unknown option --full-screen"},
+        {"--language=f --help", "--language takes auto or a language's code"},
+        {"--language=fren --help", "--language takes auto or a language's code"},
     };
     for (const Case& c : cases) {
         Outcome o = runProgram(c.args);

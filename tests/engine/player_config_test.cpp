@@ -77,6 +77,7 @@ TEST(PlayerConfig, EveryEntrySurvivesASaveAndALoad) {
     s.showGhost = false;
     s.rumble = false;
     s.pauseOnFocusLoss = false;
+    s.language = "de";
     s.controls.bind("nitro", InputDevice::Key, 1, "Right Shift");
     s.controls.bind("camera", InputDevice::Pad, 0, "rightshoulder");
     s.controls.clear("pause", InputDevice::Key, 1);
@@ -163,6 +164,11 @@ TEST(PlayerConfig, WindowsLineEndingsLimitsAndLeftOutEntriesReadAsThePlayerMeant
         {"resolution = 320x240", true},    {"resolution = 319x240", false},  {"resolution = 320x239", false},
         {"resolution = 16384x16384", true}, {"resolution = 16385x720", false}, {"master_volume = 1", true},
         {"master_volume = 1.0001", false}, {"master_volume = 0", true},       {"master_volume = -0.0001", false},
+        // A language: auto, or two or three letters with maybe a region; a path or a word is refused.
+        {"language = auto", true},         {"language = fr", true},           {"language = fra", true},
+        {"language = pt_BR", true},        {"language = f", false},           {"language = fren", false},
+        {"language = pt_B", false},        {"language = pt_BRA", false},      {"language = FR", false},
+        {"language = ../fr", false},       {"language = Auto", false},
     };
     for (auto [line, reads] : rows) {
         const size_t eq = std::string_view(line).find(" = ");
