@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "autopilot/run_tracker.h"
@@ -30,6 +31,14 @@ constexpr bool kSample = false;
 #endif
 
 constexpr int kSeeds = 6;
+
+// Seeds per level: kSeeds, or RW_KEYBOARD_SEEDS (a level designer's longer
+// measurement; each level's rate is then asked in the same share).
+int seedCount() {
+    const char* v = std::getenv("RW_KEYBOARD_SEEDS");
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : kSeeds;
+}
 constexpr double kGiveUpSeconds = 240;  // game seconds: a run this long is not a finish
 
 struct Outcome {
@@ -120,11 +129,7 @@ class KeyboardPlayerOnEveryLevel : public testing::TestWithParam<int> {};
 TEST_P(KeyboardPlayerOnEveryLevel, FinishesCleanlyAsOftenAsTheLevelAsks) {
     const int n = GetParam();
     if (kSample && n != 0) GTEST_SKIP() << "the whole table runs in the release build";
-    // Known: since the stunt zones were fitted to each jump's flight, two of
-    // six keyboard runs fail on level 4 (it asks five); the level is to be
-    // retuned, and meanwhile it is not held to its rate.
-    if (n == 4) GTEST_SKIP() << "level 4 is below its finish rate (4 of 6) until it is retuned";
-    const int seeds = kSample ? 1 : kSeeds;
+    const int seeds = kSample ? 1 : seedCount();
     int clean = 0;
     std::string runs;
     for (int s = 1; s <= seeds; ++s) {
@@ -134,7 +139,7 @@ TEST_P(KeyboardPlayerOnEveryLevel, FinishesCleanlyAsOftenAsTheLevelAsks) {
                 std::to_string(int(o.time)) + " s, " + std::to_string(int(o.distance)) + " m;";
     }
     std::printf("level %d: %d/%d clean finishes:%s\n", n, clean, seeds, runs.c_str());
-    EXPECT_GE(clean, kSample ? 1 : required(n)) << "level " << n << ":" << runs;
+    EXPECT_GE(clean, kSample ? 1 : (required(n) * seeds + kSeeds - 1) / kSeeds) << "level " << n << ":" << runs;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, KeyboardPlayerOnEveryLevel, testing::Range(0, progress::kLevelCount),
