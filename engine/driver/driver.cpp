@@ -24,7 +24,7 @@
 #include "engine/scene_object.h"
 #include "engine/session_tap.h"
 #include "engine/visual/animator.h"
-#include "engine/visual/camera_view.h"
+#include "engine/camera_view.h"
 #include "engine/visual/particle_effect.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/slider.h"
