@@ -27,7 +27,7 @@
 
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/mesh_asset.h"
+#include "engine/mesh_asset.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/physics/wheel_collider.h"
@@ -41,7 +41,7 @@
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/visual/atmosphere.h"
-#include "engine/visual/camera_view.h"
+#include "engine/camera_view.h"
 #include "engine/visual/particle_effect.h"
 #include "engine/visual/renderable.h"
 #include "engine/visual/sprite_view.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/physics/mesh_asset.h"
+#include "engine/mesh_asset.h"
 #include "engine/render/render_mesh.h"
 #include "engine/visual/renderable.h"
 #include "tests/gameplay/gameplay_test_support.h"
