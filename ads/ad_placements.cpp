@@ -3,6 +3,8 @@
 
 #include "ads/ad_placements.h"
 
+#include "flow/flow_events.h"
+
 #include "ads/network_b_manager.h"
 #include "ads/network_a_manager.h"
 #include "engine/ads_sdk/ad_networks.h"
@@ -10,6 +12,29 @@
 #include "engine/scene.h"
 
 namespace placements {
+
+void atFlowPoint(rw::Engine& e, const flow::Point& p) {
+    switch (p) {
+        case flow::Point::MenuStart: menuStart(e); break;
+        case flow::Point::MenuPlay: menuPlay(e); break;
+        case flow::Point::MenuMissions: menuMissions(e); break;
+        case flow::Point::MenuGameMode: menuGameMode(e); break;
+        case flow::Point::MenuPlayerMode: menuPlayerMode(e); break;
+        case flow::Point::MenuQuit: menuQuit(e); break;
+        case flow::Point::LevelChosenFirst: levelChosenFirst(e); break;
+        case flow::Point::LevelChosenSecond: levelChosenSecond(e); break;
+        case flow::Point::MissionStart: missionStart(e); break;
+        case flow::Point::CarSelected: carSelected(e); break;
+        case flow::Point::Pause: pause(e); break;
+        case flow::Point::Resume: resume(e); break;
+        case flow::Point::Restart: restart(e); break;
+        case flow::Point::RestartAfterCompletion: restartAfterCompletion(e); break;
+        case flow::Point::Home: home(e); break;
+        case flow::Point::Next: next(e); break;
+        case flow::Point::LevelComplete: levelComplete(e); break;
+        case flow::Point::LevelFailed: levelFailed(e); break;
+    }
+}
 
 namespace {
 

@@ -12,8 +12,15 @@
 namespace rw {
 class Engine;
 }
+namespace flow {
+enum class Point;
+}
 
 namespace placements {
+
+// Makes the placement of a point of the game's flow (flow/flow_events.h):
+// the ads listen to the flow through this.
+void atFlowPoint(rw::Engine& e, const flow::Point& p);
 
 // MainMenu, first step of its first-frame step: B hideBannerB; A loadBanner1. Android only.
 void menuStart(rw::Engine& e);

@@ -6,7 +6,9 @@
 #include "ads/network_a_test_buttons.h"
 #include "ads/rewarded_coins.h"
 #include "ads/alternating_video_button.h"
+#include "ads/ad_placements.h"
 #include "engine/class_info.h"
+#include "flow/flow_events.h"
 
 void registerAdsComponents(rw::ClassRegistry& classes) {
     classes.add<NetworkAManager>();
@@ -15,4 +17,5 @@ void registerAdsComponents(rw::ClassRegistry& classes) {
     classes.add<NetworkATestButtons>();
     classes.add<RewardedCoins>();
     classes.add<AlternatingVideoButton>();
+    classes.listen<flow::Point>(&placements::atFlowPoint);
 }

@@ -2,7 +2,7 @@
 
 #include "ads/components.h"
 #include "autopilot/components.h"
-#include "engine/builtin_components.h"
+#include "engine/setup/engine_parts.h"
 #include "engine/class_info.h"
 #include "gameplay/components.h"
 #include "hud/components.h"
@@ -13,7 +13,7 @@
 #include "vehicle/drive_actions.h"
 
 void registerAllComponents(rw::ClassRegistry& classes) {
-    rw::registerEngineComponents(classes);
+    rw::registerEngineParts(classes);
     registerAdsComponents(classes);
     registerMenuComponents(classes);
     registerGameplayComponents(classes);

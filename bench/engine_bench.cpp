@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/register_game.h"
-#include "engine/builtin_components.h"
+#include "engine/setup/engine_parts.h"
 #include "engine/class_info.h"
 #include "engine/component.h"
 #include "engine/engine.h"
@@ -34,7 +34,7 @@ protected:
 rw::ClassRegistry& classes() {
     static rw::ClassRegistry* r = [] {
         auto* reg = new rw::ClassRegistry;
-        rw::registerEngineComponents(*reg);
+        rw::registerEngineParts(*reg);
         reg->add<Spinner>();
         return reg;
     }();

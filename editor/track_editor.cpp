@@ -11,7 +11,7 @@
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
-#include "engine/visual/camera_view.h"
+#include "engine/camera_view.h"
 #include "engine/widgets/text.h"
 #include "playertracks/track_session.h"
 #include "progress/progress_keys.h"

@@ -10,10 +10,12 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/action_map.h"
+#include "engine/engine_service.h"
 #include "engine/handle.h"
 #include "engine/routine.h"
 #include "engine/value.h"
@@ -21,6 +23,7 @@
 namespace rw {
 
 class Component;
+class Engine;
 class SceneObject;
 
 // What kind of data a field holds, so the loader knows how to read it.
@@ -300,6 +303,24 @@ class ClassRegistry {
 public:
     ActionSet& actions() { return actions_; }
     const ActionSet& actions() const { return actions_; }
+    // The engine's parts (engine/engine_service.h), made by every engine
+    // started with this registry, in this order.
+    void provide(ServiceProvider make) { services_.push_back(std::move(make)); }
+    const std::vector<ServiceProvider>& services() const { return services_; }
+
+    // The game's own notices, of a type the game defines (its flow points):
+    // raise() reaches every listener added for that type, in the order added.
+    template <class E>
+    void listen(std::function<void(Engine&, const E&)> heard) {
+        listeners_[std::type_index(typeid(E))].push_back(
+            [heard = std::move(heard)](Engine& e, const void* notice) { heard(e, *static_cast<const E*>(notice)); });
+    }
+    template <class E>
+    void raise(Engine& e, const E& notice) const {
+        auto it = listeners_.find(std::type_index(typeid(E)));
+        if (it == listeners_.end()) return;
+        for (const auto& heard : it->second) heard(e, &notice);
+    }
 
     template <class C>
     void add() {
@@ -323,6 +344,8 @@ private:
     void insert(std::unique_ptr<ClassInfo> info);
     std::unordered_map<std::string, std::unique_ptr<ClassInfo>> classes_;
     ActionSet actions_;
+    std::vector<ServiceProvider> services_;
+    std::unordered_map<std::type_index, std::vector<std::function<void(Engine&, const void*)>>> listeners_;
 };
 
 }  // namespace rw

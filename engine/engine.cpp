@@ -1,22 +1,25 @@
 // The frame, in order (runFrame below; this note is the one place it is
 // written down, other places point here):
 //   1. the clock advances by the frame's real time times the time scale;
-//   2. the simulated ad networks advance by the frame's real time (their
+//   2. the engine's parts (engine/engine_service.h) start the frame: the
+//      simulated ad networks advance by the frame's real time (their
 //      latencies and auto-closes ignore the time scale);
 //   3. components due their first-frame step run it (again before every
 //      physics step and before the per-frame steps, so a component created
 //      or activated mid-frame steps first);
 //   4. fixed physics steps of 0.02 s of game time, as many as the scaled
 //      time accumulated allows: each runs the components' physics steps,
-//      then the physics world's step, which delivers trigger enter/leave;
+//      then the parts' step (the physics world's, which delivers trigger
+//      enter/leave);
 //   5. per-frame steps;
 //   6. delayed routines whose wait is over resume;
 //   7. late steps;
 //   8. objects destroyed during the frame are freed, and routines of freed
 //      objects dropped; the actions' presses have been seen;
 //   9. a scene load requested during the frame takes effect;
-//  10. the sound mix follows: listener at the main camera, the listener
-//      volume, the time scale and the player's volumes.
+//  10. the parts end the frame: the sound mix follows the listener at the
+//      main camera, the listener volume, the time scale and the player's
+//      volumes.
 // Drawing, when there is a window, happens after all of that. A session tap
 // (engine/session_tap.h), when one is set, is told before 1, before and
 // after each physics step, after 8 and when a loaded scene is about to come
@@ -29,13 +32,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/ads_sdk/ad_networks.h"
 #include "engine/asset_cache.h"
-#include "engine/audio/sound_mixer.h"
 #include "engine/class_info.h"
+#include "engine/engine_service.h"
 #include "engine/log.h"
 #include "engine/log_file.h"
-#include "engine/physics/physics_world.h"
 #include "engine/player_config.h"
 #include "engine/preference_store.h"
 #include "engine/random.h"
@@ -45,7 +46,7 @@
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 #include "engine/session_tap.h"
-#include "engine/visual/camera_view.h"
+#include "engine/camera_view.h"
 
 namespace rw {
 
@@ -81,19 +82,16 @@ Engine::Engine(EngineOptions options, const ClassRegistry& classes)
     platform_ = std::make_unique<Platform>(options_.platform, options_.online, options_.headless, *log_);
     scene_ = std::make_unique<Scene>(*this);
     routines_ = std::make_unique<RoutineScheduler>(clock_);
-    physics_ = std::make_unique<PhysicsWorld>(*this);
-    ads_ = std::make_unique<AdNetworks>(*this);
-    audio_ = std::make_unique<SoundMixer>(*log_, options_.assets);
-    if (options_.audio == AudioOutput::Device)
-        audio_->openDevice();
-    else if (options_.audio == AudioOutput::Loopback)
-        audio_->openLoopback();
+    for (const ServiceProvider& provide : classes_.services())
+        if (std::unique_ptr<EngineService> part = provide(*this)) services_.push_back(std::move(part));
 }
 
 Engine::~Engine() {
     // Routines hold pointers into components: end them first.
     routines_.reset();
     scene_.reset();
+    // The parts go last, the last provided first.
+    while (!services_.empty()) services_.pop_back();
 }
 
 void Engine::loadScene(std::string name) { pendingLoad_ = std::move(name); }
@@ -141,7 +139,7 @@ void Engine::runFrame(double realDt) {
     clock_.realTime_ += realDt;
     ++clock_.frames_;
 
-    ads_->frame(realDt);
+    for (auto& part : services_) part->frameStarting(realDt);
     scene_->runPendingStarts();
 
     clock_.physicsAccum_ += scaled;
@@ -152,7 +150,7 @@ void Engine::runFrame(double realDt) {
         scene_->runPendingStarts();
         if (tap_) tap_->physicsStepping();
         scene_->physicsPass();
-        physics_->step(GameClock::kPhysicsStep);
+        for (auto& part : services_) part->physicsStep(GameClock::kPhysicsStep);
         clock_.inPhysics_ = false;
         if (tap_) tap_->physicsStepped();
     }
@@ -181,14 +179,18 @@ void Engine::runFrame(double realDt) {
         }
     }
 
-    if (CameraView* cam = mainCamera()) {
-        const Transform& t = cam->transform();
-        audio_->setListener(pull_ > 0 ? lerp(t.position(), pullTo_, pull_) : t.position(), t.forward(), t.up());
-    }
+    for (auto& part : services_) part->frameEnded(realDt);
     pull_ = 0;
-    const PlayerSettings& s = config_->settings();
-    audio_->setPlayerVolumes({s.masterVolume, s.effectsVolume, s.musicVolume});
-    audio_->update(realDt, volume_, clock_.timeScale_);
+}
+
+bool Engine::listenerPose(Vec3& position, Vec3& forward, Vec3& up) {
+    CameraView* cam = mainCamera();
+    if (!cam) return false;
+    const Transform& t = cam->transform();
+    position = pull_ > 0 ? lerp(t.position(), pullTo_, pull_) : t.position();
+    forward = t.forward();
+    up = t.up();
+    return true;
 }
 
 void Engine::pullListener(Vec3 toward, float amount) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/action_input.h"
-#include "engine/audio/audio_output.h"
+#include "engine/audio_output.h"
 #include "engine/clock.h"
 #include "engine/math.h"
 #include "engine/platform.h"
@@ -31,6 +31,7 @@ class RoutineScheduler;
 class Scene;
 class SoundMixer;
 class SessionTap;
+class EngineService;
 class AssetCache;
 
 struct EngineOptions {
@@ -73,9 +74,21 @@ public:
     Random& random() { return *random_; }
     Platform& platform() { return *platform_; }
     RoutineScheduler& routines() { return *routines_; }
+    // The parts the engine's subfolders supply (engine/engine_service.h);
+    // present when the registry provides them.
     PhysicsWorld& physics() { return *physics_; }
     AdNetworks& ads() { return *ads_; }
     SoundMixer& audio() { return *audio_; }
+    bool hasPhysics() const { return physics_ != nullptr; }
+    bool hasAds() const { return ads_ != nullptr; }
+    bool hasAudio() const { return audio_ != nullptr; }
+    // Called by the providers as they make the parts.
+    void attach(PhysicsWorld& physics) { physics_ = &physics; }
+    void attach(AdNetworks& ads) { ads_ = &ads; }
+    void attach(SoundMixer& audio) { audio_ = &audio; }
+    // Where the sound's listener is this frame: at the main camera, pulled
+    // towards a point (pullListener); false without a main camera.
+    bool listenerPose(Vec3& position, Vec3& forward, Vec3& up);
     // The player's settings (window, sound, controls); engine/player_config.h.
     PlayerConfig& config() { return *config_; }
     // What this engine and those sharing its cache have made (meshes, clips).
@@ -158,9 +171,10 @@ private:
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<RoutineScheduler> routines_;
     uint64_t orphansChecked_ = 0;  // the scene's membership at the last orphan check
-    std::unique_ptr<PhysicsWorld> physics_;
-    std::unique_ptr<AdNetworks> ads_;
-    std::unique_ptr<SoundMixer> audio_;
+    std::vector<std::unique_ptr<EngineService>> services_;  // in the order provided
+    PhysicsWorld* physics_ = nullptr;
+    AdNetworks* ads_ = nullptr;
+    SoundMixer* audio_ = nullptr;
     std::unique_ptr<PlayerConfig> config_;
     ActionInput input_;
     std::set<std::string, std::less<>> firstTimes_;

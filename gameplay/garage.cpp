@@ -17,7 +17,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ads/ad_placements.h"
+#include "flow/flow_events.h"
 #include "engine/engine.h"
 #include "engine/preference_store.h"
 #include "engine/scene_object.h"
@@ -169,7 +169,7 @@ void PlayGame::confirmModel() {
         confirmPending_ = true;
         return;
     }
-    placements::carSelected(engine());
+    flow::raise(engine(), flow::Point::CarSelected);
     engine().prefs().setInt(progress::kMNum, modelShown_);
     rw::setActive(carSelectionPanel, false);
     rw::setActive(rescuePanel, true);

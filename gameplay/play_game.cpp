@@ -8,7 +8,7 @@
 #include <climits>
 #include <string>
 
-#include "ads/ad_placements.h"
+#include "flow/flow_events.h"
 #include "engine/engine.h"
 #include "engine/preference_store.h"
 #include "engine/random.h"
@@ -131,7 +131,7 @@ void PlayGame::showBalance() {
 // ---- mission dialog and skies -----------------------------------------------
 
 void PlayGame::startMission() {
-    placements::missionStart(engine());
+    flow::raise(engine(), flow::Point::MissionStart);
     log("HBB gameplay");
     switch (engine().random().range(0, 3)) {
         case 0: chooseSky1(); break;
@@ -174,7 +174,7 @@ void PlayGame::hideControls() {
 // ---- pause, replay, home, next ---------------------------------------------------
 
 void PlayGame::pauseRun() {
-    placements::pause(engine());
+    flow::raise(engine(), flow::Point::Pause);
     log("Pauseee");
     rw::setActive(rescuePanel, false);
     engine().clock().setTimeScale(kPauseTimeScale);
@@ -185,7 +185,7 @@ void PlayGame::pauseRun() {
 }
 
 void PlayGame::resumeRun() {
-    placements::resume(engine());
+    flow::raise(engine(), flow::Point::Resume);
     log("HBB Bresume");
     rw::setActive(rescuePanel, true);
     rw::setActive(pausePanel, false);
@@ -194,13 +194,13 @@ void PlayGame::resumeRun() {
 }
 
 void PlayGame::restartRun() {
-    placements::restart(engine());
+    flow::raise(engine(), flow::Point::Restart);
     log("HBB BR");
     engine().loadScene(std::string(scenes::kDriving));
 }
 
 void PlayGame::restartFinished() {
-    placements::restartAfterCompletion(engine());
+    flow::raise(engine(), flow::Point::RestartAfterCompletion);
     log("HBB BR");
     // The finish zone has already advanced the level: step back to replay it.
     const int32_t n = engine().prefs().getInt(progress::kLevelNumber);
@@ -209,13 +209,13 @@ void PlayGame::restartFinished() {
 }
 
 void PlayGame::goHome() {
-    placements::home(engine());
+    flow::raise(engine(), flow::Point::Home);
     log("HBB BM");
     engine().loadScene(std::string(scenes::kMenu));
 }
 
 void PlayGame::nextLevel() {
-    placements::next(engine());
+    flow::raise(engine(), flow::Point::Next);
     log("HBB BN");
     engine().loadScene(std::string(scenes::kMenu));
 }

@@ -1,6 +1,6 @@
 #include "menu/main_menu.h"
 
-#include "ads/ad_placements.h"
+#include "flow/flow_events.h"
 #include "engine/audio/sound_mixer.h"
 #include "engine/engine.h"
 #include "engine/preference_store.h"
@@ -27,7 +27,7 @@ void MainMenu::created() {
 }
 
 void MainMenu::beforeFirstFrame() {
-    placements::menuStart(engine());
+    flow::raise(engine(), flow::Point::MenuStart);
     engine().clock().setTimeScale(1);
     engine().setListenerVolume(1);
     rw::SoundMixer& mix = engine().audio();
@@ -67,19 +67,29 @@ rw::Routine MainMenu::loadSelectedLevel() {
 
 // ---- main panel and quit dialog ---------------------------------------------
 
-void MainMenu::openLevels() { placements::menuPlay(engine()); }
-void MainMenu::showMissions() { placements::menuMissions(engine()); }
-void MainMenu::showGameModes() { placements::menuGameMode(engine()); }
+void MainMenu::openLevels() { flow::raise(engine(), flow::Point::MenuPlay); }
+void MainMenu::showMissions() {
+    flow::raise(engine(), flow::Point::MenuMissions);
+    if (!missionsPanel.get()) return;
+    rw::setActive(mainPanel, false);
+    rw::setActive(missionsPanel, true);
+}
+
+void MainMenu::closeMissions() {
+    rw::setActive(missionsPanel, false);
+    rw::setActive(mainPanel, true);
+}
+void MainMenu::showGameModes() { flow::raise(engine(), flow::Point::MenuGameMode); }
 
 void MainMenu::showPlayerModes() {
-    placements::menuPlayerMode(engine());
+    flow::raise(engine(), flow::Point::MenuPlayerMode);
     rw::setActive(mainPanel, false);
     rw::setActive(levelPanel1, true);
     rw::setActive(levels, true);
 }
 
 void MainMenu::askQuit() {
-    placements::menuQuit(engine());
+    flow::raise(engine(), flow::Point::MenuQuit);
     log("SBB exit");
     rw::setActive(mainPanel, false);
     rw::setActive(quitPanel, true);
@@ -107,14 +117,14 @@ void MainMenu::openPrivacyPolicy() {
 // ---- level pages --------------------------------------------------------------
 
 void MainMenu::chooseLevel(int32_t num) {
-    placements::levelChosenFirst(engine());
+    flow::raise(engine(), flow::Point::LevelChosenFirst);
     engine().prefs().setInt(progress::kLevelNumber, num);
     rw::setActive(levelPanel1, false);
     rw::setActive(levelPanel2, false);
     rw::setActive(levels, false);
     rw::setActive(loadingPanel, true);
     log("InDelayy");
-    placements::levelChosenSecond(engine());
+    flow::raise(engine(), flow::Point::LevelChosenSecond);
     log("SBB level");
     loading_ = true;
 }
@@ -151,6 +161,7 @@ void MainMenu::levelPage3Back() {
 void MainMenu::declare(rw::ClassBuilder<MainMenu>& c) {
     c.field("MainPanel", &MainMenu::mainPanel)
         .field("LevelPanal", &MainMenu::levelPanel1)
+        .field("MissionsPanel", &MainMenu::missionsPanel)
         .field("LevelPanel2", &MainMenu::levelPanel2)
         .field("levelPanel3", &MainMenu::levelPanel3)
         .field("levels", &MainMenu::levels)
@@ -171,6 +182,7 @@ void MainMenu::declare(rw::ClassBuilder<MainMenu>& c) {
     c.op("OnPlay", &MainMenu::openLevels)
         .op("miSSionS", &MainMenu::showMissions)
         .op("GameModeS", &MainMenu::showGameModes)
+        .op("closeMissions", &MainMenu::closeMissions)
         .op("PlayerModeS", &MainMenu::showPlayerModes)
         .op("OnQuit", &MainMenu::askQuit)
         .op("OnQuitYes", &MainMenu::quitYes)

@@ -1,6 +1,6 @@
 #include "objectives/fail_zone.h"
 
-#include "ads/ad_placements.h"
+#include "flow/flow_events.h"
 #include "engine/audio/sound_mixer.h"
 #include "engine/engine.h"
 #include "engine/physics/chase_camera.h"
@@ -33,7 +33,7 @@ rw::Routine FailZone::showFail() {
     co_await rw::wait(kFailPanelDelaySeconds);
     log("Failll");
     rw::setActive(failPanel, true);
-    placements::levelFailed(engine());
+    flow::raise(engine(), flow::Point::LevelFailed);
     log("SBB BF");
     engine().clock().setTimeScale(kFailedTimeScale);
     objectives::openOuterAnimation(engine(), outerPanel);

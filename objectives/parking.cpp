@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "ads/ad_placements.h"
+#include "flow/flow_events.h"
 #include "engine/audio/sound_mixer.h"
 #include "engine/engine.h"
 #include "engine/physics/rigid_body.h"
@@ -179,6 +179,6 @@ rw::Routine Parking::finishTally() {
     engine().setListenerVolume(0);
     rw::setActive(completePanel, true);
     log("SBB DS");
-    placements::levelComplete(engine());
+    flow::raise(engine(), flow::Point::LevelComplete);
     objectives::openOuterAnimation(engine(), outerPanel);
 }

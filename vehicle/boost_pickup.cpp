@@ -9,7 +9,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
-#include "engine/visual/camera_view.h"
+#include "engine/camera_view.h"
 #include "engine/visual/sprite_view.h"
 #include "vehicle/vehicle_sounds.h"
 #include "progress/scene_names.h"

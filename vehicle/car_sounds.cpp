@@ -159,7 +159,7 @@ void CarSounds::contacts(rw::VehicleController& car, float dt) {
         contactStep_ = body->contactStep();
         float hardest = 0, rail = 0, drag = 0;
         HitSurface surface = HitSurface::Hard;
-        rw::Vec3 where = car.transform().position();
+        rw::Vec3 where = at_;
         for (const rw::BodyContact& c : body->contacts()) {
             rw::SceneObject* other = c.other.get();
             const auto* look = other ? other->component<rw::Renderable>() : nullptr;
@@ -209,6 +209,7 @@ void CarSounds::update(rw::VehicleController& car) {
     const rw::Vec3 v = body ? body->velocity() : rw::Vec3{};
     const rw::Vec3 at = car.transform().position();
     at_ = at;
+    turn_ = car.transform().rotation();
 
     bool anyDown = false;
     for (rw::WheelSlot s : {rw::WheelSlot::FrontLeft, rw::WheelSlot::FrontRight, rw::WheelSlot::RearLeft,
@@ -280,7 +281,7 @@ void CarSounds::engineNote(rw::VehicleController& car, float dt, bool airborne) 
         keepLoop(m, whine_, clips_.turboWhine, car, 0.2f * boost_, 0.5f + 0.8f * boost_ + 0.2f * revs_);
         // Lifting off a spooled turbo dumps its boost.
         if (throttleWas_ > 0.6f && push < 0.2f && boost_ > 0.4f)
-            m.play(clips_.turboBlowOff, {.gain = 0.5f * boost_, .position = car.transform().position()});
+            m.play(clips_.turboBlowOff, {.gain = 0.5f * boost_, .position = at_});
     } else if (voice_.induction == Induction::Supercharger) {
         keepLoop(m, whine_, clips_.superchargerWhine, car,
                  (0.05f + 0.14f * onThrottle_) * (0.3f + 0.7f * revs_),
@@ -293,10 +294,9 @@ void CarSounds::tyres(rw::VehicleController& car, float dt, bool airborne) {
     (void)dt;
     rw::SoundMixer& m = car.engine().audio();
     rw::RigidBody* body = body_;
-    const rw::Transform& t = car.transform();
     const rw::Vec3 v = body ? body->velocity() : rw::Vec3{};
     const rw::Vec3 spin = body ? body->angularVelocity() : rw::Vec3{};
-    const rw::Vec3 fwd = t.forward(), right = t.right(), at = t.position();
+    const rw::Vec3 fwd = turn_ * rw::Vec3::forward(), right = turn_ * rw::Vec3::right(), at = at_;
     const bool frontDriven = car.driveWheels != "rear", rearDriven = car.driveWheels != "front";
 
     // Each wheel's slip angle and slip ratio, from how its contact patch
@@ -335,7 +335,8 @@ void CarSounds::tyres(rw::VehicleController& car, float dt, bool airborne) {
         surfaceIn_ = 10;
         rw::RayHit hit;
         const rw::SceneObject* ground = nullptr;
-        if (car.engine().physics().raycast(at - t.up() * 0.6f, rw::Vec3{0, -1, 0}, 3, &hit)) ground = hit.object;
+        if (car.engine().physics().raycast(at - turn_ * rw::Vec3::up() * 0.6f, rw::Vec3{0, -1, 0}, 3, &hit))
+            ground = hit.object;
         const auto* look = ground ? ground->component<rw::Renderable>() : nullptr;
         surface_ = surfaceOf(look ? look->material.name : std::string());
     }
@@ -373,11 +374,10 @@ void CarSounds::speedNoise(rw::VehicleController& car, bool airborne) {
     // parked thing) that was not there at the last look.
     if (--sideIn_ > 0) return;
     sideIn_ = 4;
-    const rw::Transform& t = car.transform();
     for (int side = 0; side < 2; ++side) {
-        const rw::Vec3 dir = t.right() * (side ? 1.0f : -1.0f);
+        const rw::Vec3 dir = turn_ * rw::Vec3::right() * (side ? 1.0f : -1.0f);
         rw::RayHit hit;
-        const bool near = car.engine().physics().raycast(t.position() + dir * 1.2f + rw::Vec3{0, 0.3f, 0}, dir,
+        const bool near = car.engine().physics().raycast(at_ + dir * 1.2f + rw::Vec3{0, 0.3f, 0}, dir,
                                                           kSideReach, &hit);
         if (near && !sideWas_[side] && car.speed() > kWhooshFrom)
             m.play(clips_.passWhoosh,

@@ -74,8 +74,10 @@ private:
     bool voiceKnown_ = false;
     CarVoice voice_;
     std::string engineClips_[4];  // the engine's loops, by vehicle_sounds::EngineLayer
-    // This frame's car: where it is, its body and wheels (by rw::WheelSlot).
+    // This frame's car: where it is, which way it faces, its body and wheels
+    // (by rw::WheelSlot).
     rw::Vec3 at_{};
+    rw::Quat turn_{};
     rw::RigidBody* body_ = nullptr;
     rw::WheelCollider* wheels_[4] = {};
     // The clips' names, made in prepare(); a mixer keeps its clips.

@@ -31,7 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/audio/audio_output.h"
+#include "engine/audio_output.h"
 #include "engine/handle.h"
 #include "engine/math.h"
 

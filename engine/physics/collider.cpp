@@ -2,7 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/physics/checked_field.h"
-#include "engine/physics/mesh_asset.h"
+#include "engine/mesh_asset.h"
 #include "engine/physics/physics_world.h"
 
 namespace rw {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/physics/collider.h"
-#include "engine/physics/mesh_asset.h"
+#include "engine/mesh_asset.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/scene_object.h"
 

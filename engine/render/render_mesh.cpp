@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "engine/physics/mesh_asset.h"
+#include "engine/mesh_asset.h"
 
 namespace rw {
 

@@ -26,7 +26,7 @@
 #include "engine/preference_store.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
-#include "engine/visual/camera_view.h"
+#include "engine/camera_view.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/slider.h"
 #include "objectives/car_reset.h"

@@ -10,7 +10,8 @@
 #include "engine/audio/sound_mixer.h"
 #include "engine/class_info.h"
 #include "engine/engine.h"
-#include "engine/physics/mesh_asset.h"
+#include "engine/mesh_asset.h"
+#include "engine/setup/engine_parts.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::shared_ptr<const rw::MeshData> mesh(rw::Engine& e, const std::string& name,
 
 TEST(AssetCache, EnginesShareMeshesAndClipsOnlyThroughTheCacheTheyAreHanded) {
     rw::ClassRegistry classes;
+    rw::registerEngineParts(classes);
     rw::EngineOptions shared;
     shared.inMemoryStore = true;
     shared.assets = std::make_shared<rw::AssetCache>();

@@ -1,6 +1,6 @@
 #include "tests/engine/probe_components.h"
 
-#include "engine/builtin_components.h"
+#include "engine/setup/engine_parts.h"
 
 std::vector<std::string>& journal() {
     static std::vector<std::string> j;
@@ -42,7 +42,7 @@ rw::Routine Probe::activateOther() {
 rw::ClassRegistry& probeClasses() {
     static rw::ClassRegistry* reg = [] {
         auto* r = new rw::ClassRegistry;
-        rw::registerEngineComponents(*r);
+        rw::registerEngineParts(*r);
         r->add<Probe>();
         r->add<Idle>();
         r->add<Keeper>();

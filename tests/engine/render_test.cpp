@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "engine/physics/mesh_asset.h"
+#include "engine/mesh_asset.h"
 #include "engine/render/frame_stats.h"
 #include "engine/render/material_library.h"
 #include "engine/render/particle_look.h"

@@ -7,7 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/scene.h"
-#include "engine/visual/camera_view.h"
+#include "engine/camera_view.h"
 #include "engine/visual/sprite_view.h"
 #include "tests/physics/physics_test_support.h"
 #include "vehicle/boost_child_enabler.h"

@@ -4,7 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/scene.h"
-#include "engine/visual/camera_view.h"
+#include "engine/camera_view.h"
 #include "tests/physics/physics_test_support.h"
 #include "vehicle/orbit_camera.h"
 #include "vehicle/follow_camera.h"

@@ -1,4 +1,4 @@
-#include "engine/physics/mesh_asset.h"
+#include "engine/mesh_asset.h"
 
 #include <charconv>
 #include <cmath>

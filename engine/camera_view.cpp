@@ -1,4 +1,4 @@
-#include "engine/visual/camera_view.h"
+#include "engine/camera_view.h"
 
 #include "engine/engine.h"
 
