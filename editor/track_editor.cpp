@@ -67,7 +67,8 @@ void TrackEditor::rebuild(rw::Engine& engine) {
     std::string err = playertracks::openTrackView(engine, session_->track(), car_, layout_, session_->recorder());
     if (keep) restoreProgress(engine);
     built_ = fingerprintOf(session_->track());
-    status_ = err;
+    // What the last action said (a proof's figures) stays until the next.
+    if (!err.empty()) status_ = err;
     showCanvas(engine, false);
 }
 
@@ -226,14 +227,15 @@ void TrackEditor::drawParameters(rw::ScreenUi& ui) {
                     if (ui.checkbox("set " + p.name, on)) v.number = f, hit = true;
                     break;
                 }
-                if (ui.slider(p.name, f, float(p.lo), float(p.hi))) v.number = f, hit = true;
+                // A slider's value to the tenth, as a person would type it.
+                if (ui.slider(p.name, f, float(p.lo), float(p.hi))) v.number = std::round(double(f) * 10) / 10, hit = true;
                 break;
             }
             case K::Pair: {
                 float a = float(v.pair[0]), b = float(v.pair[1]);
                 if (ui.slider(p.name + " from", a, float(p.lo), float(p.hi))) hit = true;
                 if (ui.slider(p.name + " to", b, float(p.lo), float(p.hi))) hit = true;
-                v.pair = {a, std::max(a, b)};
+                v.pair = {std::round(double(a) * 10) / 10, std::round(double(std::max(a, b)) * 10) / 10};
                 break;
             }
             case K::Flag: hit = ui.checkbox(p.name, v.flag); break;
@@ -251,7 +253,7 @@ void TrackEditor::drawParameters(rw::ScreenUi& ui) {
                     const float len = float(piece.find("length") ? piece.find("length")->number : 100);
                     if (ui.slider("along " + std::to_string(i), d, 0, len)) hit = true;
                     if (ui.slider("right " + std::to_string(i), x, -6, 6)) hit = true;
-                    v.points[i] = {d, x};
+                    v.points[i] = {std::round(double(d) * 10) / 10, std::round(double(x) * 10) / 10};
                 }
                 break;
             case K::Text:
@@ -400,8 +402,8 @@ void TrackEditor::close(rw::Engine& engine) {
 }
 
 void TrackEditor::drawDriving(rw::Engine& engine, rw::ScreenUi& ui) {
-    // Beside the run's timer, not over it.
-    ui.panel("Drive", 0.7f, 0.0f, 0.22f, 0.07f);
+    // Between the controls button and the run's timer, clear of both and of the coins.
+    ui.panel("Drive", 0.16f, 0.0f, 0.22f, 0.07f);
     const bool back = ui.button(mode_ == Mode::Driving ? "Back to editing (F6)" : "Back to my tracks (F6)");
     ui.endPanel();
     if (back || ui.pressed("F6") || ui.pressed("pad:Back")) {
@@ -474,7 +476,7 @@ void TrackEditor::watchRun(rw::Engine& engine, const std::string& bytes) {
 }
 
 void TrackEditor::drawWatching(rw::Engine& engine, rw::ScreenUi& ui) {
-    ui.panel("Replay", 0.7f, 0.0f, 0.22f, 0.07f);
+    ui.panel("Replay", 0.16f, 0.0f, 0.22f, 0.07f);
     const bool back = ui.button("Back to my tracks (F6)");
     ui.endPanel();
     // Over: a moment to see the finish, then back to the page.
