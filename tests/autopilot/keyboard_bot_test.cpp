@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "autopilot/run_tracker.h"
 #include "engine/engine.h"
@@ -144,5 +145,27 @@ TEST_P(KeyboardPlayerOnEveryLevel, FinishesCleanlyAsOftenAsTheLevelAsks) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, KeyboardPlayerOnEveryLevel, testing::Range(0, progress::kLevelCount),
                          [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
+// The difficulty a person feels: over twice the seeds of the table, no
+// level's clean finishes fall more than kCurveSlack short of the level
+// after it (a level much harder than the next one is a wall in the curve).
+constexpr int kCurveSeeds = 12;
+constexpr int kCurveSlack = 2;
+
+TEST(KeyboardPlayerCurve, NoLevelIsMuchHarderThanTheOneAfterIt) {
+    if (kSample) GTEST_SKIP() << "the curve is measured in the release build";
+    std::vector<int> clean(size_t(progress::kLevelCount), 0);
+    std::string table;
+    for (int n = 0; n < progress::kLevelCount; ++n) {
+        for (int s = 1; s <= kCurveSeeds; ++s) {
+            const Outcome o = drive(n, uint64_t(s));
+            clean[size_t(n)] += o.finished && o.fails == 0;
+        }
+        table += " " + std::to_string(n) + ":" + std::to_string(clean[size_t(n)]);
+    }
+    std::printf("clean finishes of %d per level:%s\n", kCurveSeeds, table.c_str());
+    for (int n = 0; n + 1 < progress::kLevelCount; ++n)
+        EXPECT_GE(clean[size_t(n)] + kCurveSlack, clean[size_t(n) + 1]) << "level " << n << " against " << n + 1 << ":" << table;
+}
 
 }  // namespace
