@@ -40,6 +40,7 @@
 #include "app/register_game.h"
 #include "autopilot/autopilot.h"
 #include "bench/bench_report.h"
+#include "bench/shared_assets.h"
 #include "engine/class_info.h"
 #include "engine/engine.h"
 #include "engine/physics/physics_world.h"
@@ -71,6 +72,7 @@ std::unique_ptr<rw::Engine> makeEngine() {
     o.inMemoryStore = true;
     o.headless = true;
     o.assetsDir = RW_ASSETS_DIR;
+    o.assets = bench::sharedAssets();
     return std::make_unique<rw::Engine>(o, classes());
 }
 

@@ -40,6 +40,7 @@
 
 #include "app/register_game.h"
 #include "bench/bench_report.h"
+#include "bench/shared_assets.h"
 #include "engine/class_info.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
@@ -105,6 +106,7 @@ struct Game {
         o.inMemoryStore = true;
         o.headless = true;
         o.assetsDir = RW_ASSETS_DIR;
+        o.assets = bench::sharedAssets();
         engine = std::make_unique<rw::Engine>(o, classes);
         rw::StagedScene s = rw::stageSceneText(engine->scene(), classes, level, "bench");
         if (!s.error.empty()) throw std::runtime_error(s.error);

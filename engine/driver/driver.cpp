@@ -195,9 +195,8 @@ Value parseFieldValue(const FieldInfo& f, const std::string& text) {
     }
 }
 
-}  // namespace
-
-void addCoreCommands(Driver::Impl& d) {
+// Scenes and time: which scene runs, loading one, running frames.
+void addTimeCommands(Driver::Impl& d) {
     d.commands["scene"] = [](Driver::Impl& d, const CommandLine& c) {
         requireArgs(c, 0, 0, "scene");
         return Json{{"scene", d.engine.sceneName()}};
@@ -226,7 +225,10 @@ void addCoreCommands(Driver::Impl& d) {
         double s = parseNumber(c.args[0], 0, kMaxFrames * d.frameDt, "seconds");
         return d.stepFrames(uint64_t(std::ceil(s / d.frameDt - 1e-9)));
     };
+}
 
+// The scene's objects: pressing, calling, reading and setting fields.
+void addObjectCommands(Driver::Impl& d) {
     d.commands["press"] = [](Driver::Impl& d, const CommandLine& c) {
         requireArgs(c, 1, 1, "press REF");
         SceneObject& o = d.resolveObject(c.args[0]);
@@ -285,6 +287,16 @@ void addCoreCommands(Driver::Impl& d) {
         return Json::object();
     };
 
+    d.commands["shortcut"] = [](Driver::Impl& d, const CommandLine& c) {
+        requireArgs(c, 1, 1, "shortcut NAME");
+        if (!pressShortcut(d.engine, c.args[0]))
+            throw DriverError("no running button answers the shortcut " + c.args[0]);
+        return Json::object();
+    };
+}
+
+// The saved progress and the player's settings.
+void addStoreCommands(Driver::Impl& d) {
     d.commands["prefs"] = [](Driver::Impl& d, const CommandLine& c) {
         if (c.args.size() == 2 && c.args[0] == "get")
             return Json{{"value", d.engine.prefs().getInt(c.args[1])}};
@@ -294,13 +306,6 @@ void addCoreCommands(Driver::Impl& d) {
             return Json{{"value", v}};
         }
         throw DriverError("usage: prefs get KEY | prefs set KEY INT");
-    };
-
-    d.commands["shortcut"] = [](Driver::Impl& d, const CommandLine& c) {
-        requireArgs(c, 1, 1, "shortcut NAME");
-        if (!pressShortcut(d.engine, c.args[0]))
-            throw DriverError("no running button answers the shortcut " + c.args[0]);
-        return Json::object();
     };
 
     d.commands["config"] = [](Driver::Impl& d, const CommandLine& c) {
@@ -326,7 +331,10 @@ void addCoreCommands(Driver::Impl& d) {
         }
         throw DriverError("usage: config | config get NAME | config set NAME VALUE");
     };
+}
 
+// The engine's state, its log, and ending the session.
+void addEngineCommands(Driver::Impl& d) {
     d.commands["engine"] = [](Driver::Impl& d, const CommandLine& c) {
         requireArgs(c, 0, 0, "engine");
         Engine& e = d.engine;
@@ -357,6 +365,15 @@ void addCoreCommands(Driver::Impl& d) {
         d.quit = true;
         return Json::object();
     };
+}
+
+}  // namespace
+
+void addCoreCommands(Driver::Impl& d) {
+    addTimeCommands(d);
+    addObjectCommands(d);
+    addStoreCommands(d);
+    addEngineCommands(d);
 }
 
 // ---- the driver ---------------------------------------------------------------
