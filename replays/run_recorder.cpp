@@ -327,6 +327,23 @@ void RunRecorder::showBestTimes() {
         int i = std::stoi(digits);
         if (i < progress::kLevelCount && !tiles[size_t(i)]) tiles[size_t(i)] = &o;
     });
+    // The missions list: a row per level (Mission<N>), its best time beside its goal.
+    std::vector<rw::SceneObject*> rows(progress::kLevelCount, nullptr);
+    engine_.scene().forEachInOrder([&](rw::SceneObject& o) {
+        const std::string& n = o.name();
+        if (n.rfind("Mission", 0) != 0 || n.size() < 8 || n.size() > 9) return;
+        const std::string digits = n.substr(7);
+        if (!std::all_of(digits.begin(), digits.end(), [](char ch) { return std::isdigit((unsigned char)ch) != 0; })) return;
+        int i = std::stoi(digits);
+        if (i < progress::kLevelCount && !rows[size_t(i)]) rows[size_t(i)] = &o;
+    });
+    for (int i = 0; i < progress::kLevelCount; ++i) {
+        if (!rows[size_t(i)]) continue;
+        std::optional<Replay> b = best(i);
+        if (rw::Text* t = addPanelText(engine_, *rows[size_t(i)], "BestTime", {0.77f, 0, 0}, {0.22f, 1, 0}, 16,
+                                  {1.0f, 0.9f, 0.4f}))
+            t->text = b && b->finished ? "Best " + formatRunTime(b->runSeconds) : "Not finished yet";
+    }
     for (int i = 0; i < progress::kLevelCount; ++i) {
         if (!tiles[size_t(i)]) continue;
         std::optional<Replay> b = best(i);

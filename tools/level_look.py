@@ -25,6 +25,12 @@ def air(theme):
         density = 0.9
     elif theme.get("ground") == "snow":
         fog = _mix(fog, (0.7, 0.8, 0.95), 0.4)   # blue, so the snow stands out against it
+    elif theme.get("ground") == "concrete":
+        # Grey towns get a light of their own: a rusty haze over works with
+        # metal pits, a cool steel-blue one over concrete canyons, a warm
+        # morning one over plain concrete; dark (night) ones a deep blue.
+        hue = {"metal": (0.9, 0.72, 0.55), "concrete": (0.62, 0.74, 0.92)}.get(pit, (0.92, 0.84, 0.72))
+        fog = _mix(fog, hue, 0.45 if bright > 0.2 else 0.55)
     return {"class": "Atmosphere", "fogColor": fog, "tint": 0.6, "density": density,
             "groundLight": _mix(ground, (0.3, 0.3, 0.3), 0.4)}
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the ten low-poly car models as OBJ meshes into assets/meshes/.
+"""Writes the ten low-poly car models, and the nitro bottle the road's
+pickups are drawn as, as OBJ meshes into assets/meshes/.
 
 Each car is a few parts, one mesh each, so each can have its own material
 in the scene: the painted body ("car_<name>_body"), the glass of its cabin
 ("car_<name>_glass"), its head and tail lights ("car_<name>_lights",
-"car_<name>_tail"). The car's object in the driving scene holds them as
+"car_<name>_tail") and its livery in a second colour ("car_<name>_livery":
+stripes, a band along the flanks or a number disc on the doors). The car's object in the driving scene holds them as
 children; the scene tool (make_gameplay_scene.py) names them.
 
 Every part is a loft: cross-sections along the car's length (z forward),
@@ -16,6 +18,7 @@ cross(b - a, c - a) points out of the part, as the renderer culls.
     python3 tools/make_car_models.py
 """
 
+import math
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -59,6 +62,34 @@ def loft(stations):
     m.f.append([0, 1, 2, 3])
     last = 4 * (n - 1)
     m.f.append([last + 3, last + 2, last + 1, last])
+    orient(m)
+    return m
+
+
+def shaped_loft(stations):
+    """A loft of rounded sections: each station (z, bottom half-width, top
+    half-width, y bottom, y top) becomes eight corners, the sill tucked in
+    under the flank, the shoulder and the roof line rounded off, so a body
+    reads as panels rather than a box."""
+    m = Mesh()
+    for z, wb, wt, yb, yt in stations:
+        h = yt - yb
+        flank = max(wb, wt)
+        m.v += [[-wb * 0.86, yb, z], [wb * 0.86, yb, z],
+                [flank, yb + h * 0.22, z], [flank * 0.99, yb + h * 0.62, z],
+                [wt * 0.93, yb + h * 0.9, z], [wt * 0.72, yt, z],
+                [-wt * 0.72, yt, z], [-wt * 0.93, yb + h * 0.9, z],
+                [-flank * 0.99, yb + h * 0.62, z], [-flank, yb + h * 0.22, z]]
+    k = 10
+    n = len(stations)
+    for s in range(n - 1):
+        a, b = k * s, k * (s + 1)
+        for i in range(k):
+            i2 = (i + 1) % k
+            m.f.append([a + i, a + i2, b + i2, b + i])
+    m.f.append(list(range(k)))
+    last = k * (n - 1)
+    m.f.append([last + i for i in range(k - 1, -1, -1)])
     orient(m)
     return m
 
@@ -135,7 +166,15 @@ def car_parts(style, body, wheel_radius):
         return l / 2 - f * l
 
     body_stations = [(z_at(f), hw, hw * 0.93, y0, y0 + h * top) for f, top in s["body"]]
-    m = loft(body_stations)
+    m = shaped_loft(body_stations)
+    # Wheel arches: a flared lip over each wheel, a little proud of the flank.
+    axle = l / 2 - 0.75
+    for zc in (axle, -axle):
+        for x in (-hw, hw):
+            arch_h = min(0.22, h * 0.3)
+            m.add(box(x * 1.02, y0 + h * 0.55, zc, 0.1, arch_h, wheel_radius * 2.3))
+            m.add(box(x * 1.01, y0 + h * 0.55 - arch_h * 0.5, zc + wheel_radius * 1.1, 0.09, arch_h, 0.12))
+            m.add(box(x * 1.01, y0 + h * 0.55 - arch_h * 0.5, zc - wheel_radius * 1.1, 0.09, arch_h, 0.12))
     if "bed" in s:
         # The pickup's bed: its floor is the body; low side walls around it.
         front, back = s["bed"]
@@ -193,7 +232,62 @@ def car_parts(style, body, wheel_radius):
         tail.add(box(x, ty, -l / 2 - 0.01, w * 0.22, 0.1, 0.06))
     parts["lights"] = lights
     parts["tail"] = tail
+    parts["livery"] = livery(s, LIVERIES[style], w, h, l, y0, (zf, zb))
     return parts
+
+
+# Each style's livery, in a second colour over the paint: "stripes" (two
+# over the bonnet and the boot), "band" (along both flanks) or "roundel"
+# (a number disc on each door), or several.
+LIVERIES = {"roadster": ("stripes",), "hatch": ("band",), "coupe": ("roundel", "band"), "pickup": ("band",),
+            "buggy": ("roundel",), "muscle": ("stripes",), "rally": ("roundel", "band"), "sport": ("stripes", "roundel"),
+            "van": ("band", "roundel"), "hyper": ("stripes",)}
+
+
+def livery(s, kinds, w, h, l, y0, cabin):
+    """The livery part: thin panels laid just proud of the body."""
+    m = Mesh()
+    hw = w / 2
+    zf, zb = cabin
+
+    def z_at(f):
+        return l / 2 - f * l
+
+    if "stripes" in kinds:
+        # Along the top of the body, in front of the cabin and behind it.
+        for x in (-w * 0.07, w * 0.07):
+            for seg in ([(f, t) for f, t in s["body"] if z_at(f) >= zf - 0.05],
+                        [(f, t) for f, t in s["body"] if z_at(f) <= zb + 0.05]):
+                if len(seg) < 2:
+                    continue
+                stations = [(z_at(f), w * 0.045, w * 0.045, y0 + h * t - 0.01, y0 + h * t + 0.015) for f, t in seg]
+                part = loft(stations)
+                for p in part.v:
+                    p[0] += x
+                m.add(part)
+    if "band" in kinds:
+        for side in (-1, 1):
+            m.add(box(side * (hw + 0.005), y0 + h * 0.45, 0, 0.02, h * 0.12, l * 0.8))
+    if "roundel" in kinds:
+        for side in (-1, 1):
+            disc = Mesh()
+            r = min(0.28, h * 0.3)
+            k = 10
+            x = side * (hw + 0.012)
+
+            for i in range(k):
+                a = 2 * math.pi * i / k
+                disc.v.append([x, y0 + h * 0.5 + r * math.sin(a), (zf + zb) / 2 + 0.1 + r * math.cos(a)])
+            for i in range(k):
+                disc.v.append([x - side * 0.02, disc.v[i][1], disc.v[i][2]])
+            disc.f.append(list(range(k)))
+            disc.f.append([k + i for i in range(k - 1, -1, -1)])
+            for i in range(k):
+                i2 = (i + 1) % k
+                disc.f.append([i, i2, k + i2, k + i])
+            orient(disc)
+            m.add(disc)
+    return m
 
 
 # The ten cars in the scene's order: (model name, style). The scene tool's
@@ -202,7 +296,36 @@ MODELS = [("roadster", "roadster"), ("hatch", "hatch"), ("coupe", "coupe"), ("pi
           ("buggy", "buggy"), ("muscle", "muscle"), ("rally", "rally"), ("sport", "sport"),
           ("van", "van"), ("hyper", "hyper")]
 
-PARTS = ("body", "glass", "lights", "tail")
+PARTS = ("body", "glass", "lights", "tail", "livery")
+
+
+def revolve(profile, k=12):
+    """A solid of revolution about y from (y, radius) pairs, bottom to top, closed at both ends."""
+    m = Mesh()
+    for y, r in profile:
+        m.v += [[r * math.cos(2 * math.pi * i / k), y, r * math.sin(2 * math.pi * i / k)] for i in range(k)]
+    for s in range(len(profile) - 1):
+        a, b = k * s, k * (s + 1)
+        for i in range(k):
+            i2 = (i + 1) % k
+            m.f.append([a + i, a + i2, b + i2, b + i])
+    m.f.append(list(range(k)))
+    last = k * (len(profile) - 1)
+    m.f.append([last + i for i in range(k - 1, -1, -1)])
+    orient(m)
+    return m
+
+
+def nitro_bottle():
+    """The road's nitro pickup: a gas bottle one unit tall (the sprite's size
+    scales it), a chamfered foot, a round shoulder and a valve neck."""
+    return revolve([(-0.5, 0.2), (-0.46, 0.25), (0.16, 0.25), (0.26, 0.2), (0.32, 0.12), (0.35, 0.08),
+                    (0.5, 0.08)])
+
+
+# Sprites drawn as a model where there is one (the renderer looks for
+# "sprite_<name>"): the nitro pickup.
+SPRITES = {"sprite_nitro": nitro_bottle}
 
 
 def mesh_name(model, part):
@@ -219,7 +342,9 @@ def main():
         body, radius = car[2], car[4]
         for part, mesh in car_parts(style, body, radius).items():
             write(mesh_name(model, part), mesh)
-    print("wrote %d meshes into %s" % (len(MODELS) * len(PARTS), os.path.normpath(OUT)))
+    for name, make in SPRITES.items():
+        write(name, make())
+    print("wrote %d meshes into %s" % (len(MODELS) * len(PARTS) + len(SPRITES), os.path.normpath(OUT)))
 
 
 if __name__ == "__main__":

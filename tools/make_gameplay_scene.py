@@ -201,6 +201,12 @@ def downforce_for(mass):
     return round(mass * g / (top_speed * step), -2)
 
 
+def livery_colour(paint):
+    """The livery's colour over a paint: white on a dark or strong paint, near black on a pale one."""
+    light = 0.3 * paint[0] + 0.55 * paint[1] + 0.15 * paint[2]
+    return [0.95, 0.95, 0.93] if light < 0.55 else [0.08, 0.08, 0.1]
+
+
 def car_mesh(index, part, colour, material=None):
     r = renderable("mesh", (1, 1, 1), colour, material)
     r["mesh"] = make_car_models.mesh_name(make_car_models.MODELS[index][0], part)
@@ -222,7 +228,10 @@ def car(index, figures):
                        "components": [dict({"class": "WheelCollider", "radius": radius, "suspensionRest": 0.35,
                                             "front": sz > 0}, **figures["wheels"]),
                                       renderable("cylinder", (radius * 2, 0.3, radius * 2), [0.08, 0.08, 0.09],
-                                                 "tyre")]})
+                                                 "tyre"),
+                                      # The rim: a bright disc a shade proud of the tyre's walls.
+                                      renderable("cylinder", (radius * 1.3, 0.32, radius * 1.3), [0.78, 0.79, 0.82],
+                                                 "metal")]})
     body_centre = (0, body[1] / 2 - 0.2, 0)  # about half a metre above the road at rest
     cabin_centre = (0, body_centre[1] + body[1] / 2 + cabin[1] / 2, -0.2)
     return {
@@ -252,7 +261,8 @@ def car(index, figures):
              "children": [
                  {"name": "Glass", "components": [car_mesh(index, "glass", [0.25, 0.32, 0.4], "glass")]},
                  {"name": "Lights", "components": [car_mesh(index, "lights", [1.0, 0.95, 0.8], "lamp")]},
-                 {"name": "TailLights", "components": [car_mesh(index, "tail", [0.9, 0.08, 0.05], "lamp")]}]},
+                 {"name": "TailLights", "components": [car_mesh(index, "tail", [0.9, 0.08, 0.05], "lamp")]},
+                 {"name": "Livery", "components": [car_mesh(index, "livery", livery_colour(colour))]}]},
             {"name": "Cabin", "position": r3(cabin_centre), "components": [collider("box", cabin)]},
         ] + wheels + [
             {"name": "Shadow", "tag": "shadow", "position": [0, -0.7, 0],

@@ -112,6 +112,36 @@ def main_panel():
     return {"name": "MainPanel", "components": [rect(0, 0, 1, 1), clear()], "children": kids}
 
 
+def level_goals():
+    """Each level's name and what it asks, from the level files."""
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    goals = []
+    for i in range(LEVELS):
+        with open(os.path.join(root, "assets", "levels", "level_%02d.json" % i)) as f:
+            level = json.load(f)
+        goals.append((level.get("name", "Level %d" % (i + 1)), level.get("about", "Reach the finish.")))
+    return goals
+
+
+def missions_panel():
+    """Each level's goal, its row named Mission<N>; the game adds the best
+    time of each level finished (replays/run_recorder.cpp)."""
+    rows = []
+    step = 0.76 / LEVELS
+    for i, (name, about) in enumerate(level_goals()):
+        rows.append({"name": "Mission%d" % i, "components": [rect(0.03, 0.13 + i * step, 0.94, step * 0.92),
+                                                             image("dialog", PANEL, 0.6)],
+                     "children": [
+                         {"name": "Goal", "components": [rect(0.01, 0, 0.75, 1),
+                                                         text("%d. %s: %s" % (i + 1, name, about), 15)]},
+                     ]})
+    return {"name": "MissionsPanel", "active": False,
+            "components": [rect(0.1, 0.04, 0.8, 0.92), image("dialog", PANEL, 0.95)],
+            "children": [{"name": "Title", "components": [rect(0.3, 0.01, 0.4, 0.1), text("Missions", 40, ACCENT)]}]
+            + rows + [focus_first(shortcut(button("BackButton", 0.4, 0.905, 0.2, 0.08, "closeMissions", "Back",
+                                                  color=MUTED), "back"))]}
+
+
 def quit_panel():
     return {"name": "QuitPanel", "active": False,
             "components": [rect(0.3, 0.3, 0.4, 0.4), image("dialog", PANEL)],
@@ -188,6 +218,7 @@ def scene():
     menu = {"class": "MainMenu",
             "MainPanel": "/Canvas/MainPanel",
             "LevelPanal": "/Canvas/LevelPanal",
+            "MissionsPanel": "/Canvas/MissionsPanel",
             "LevelPanel2": "/Canvas/LevelPanel2",
             "levelPanel3": "/Canvas/levelPanel3",
             "levels": "/Canvas/levels",
@@ -214,6 +245,7 @@ def scene():
          "children": [
              {"name": "Background", "components": [rect(0, 0, 1, 1), image("menu_background", DARK, 0.35)]},
              main_panel(),
+             missions_panel(),
              quit_panel(),
              # The backdrop sits behind the level pages.
              {"name": "levels", "active": False, "components": [rect(0, 0, 1, 1), image("levels_backdrop", PANEL, 0.7)]},

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/math.h"
+
 namespace rw {
 
 namespace {
@@ -78,6 +80,17 @@ struct Texel {
 float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 
 Texel grey(float v, float tint = 1) { return {v, v, v, tint}; }
+Texel operator*(Texel t, float k) { return {clamp01(t.r * k), clamp01(t.g * k), clamp01(t.b * k), t.tint}; }
+
+// A brightness coloured by a hue that drifts across the tile (low
+// frequency noise between two tints), so ground is never one flat hue
+// under its object's colour: `a` and `b` are multipliers around white.
+Texel hued(float v, float u, float w, uint32_t seed, Vec3 a, Vec3 b, float cells = 3) {
+    float k = fbm(u, w, int(cells), 3, seed);
+    k = clamp01((k - 0.5f) * 2.2f + 0.5f);
+    Vec3 c = a + (b - a) * k;
+    return {clamp01(v * c.x), clamp01(v * c.y), clamp01(v * c.z), 1};
+}
 
 Texel texel(int id, float u, float v, uint32_t x, uint32_t y) {
     const float grain = rand01(x, y, uint32_t(id) * 31u + 7u);
@@ -85,7 +98,8 @@ Texel texel(int id, float u, float v, uint32_t x, uint32_t y) {
     case 1: {  // asphalt: fine grain, a few light stones, darker patches
         float patches = fbm(u, v, 4, 4, 11);
         float stone = grain > 0.985f ? 0.35f : 0.0f;
-        return grey(clamp01(0.55f + (patches - 0.5f) * 0.35f + (grain - 0.5f) * 0.25f + stone));
+        float g = clamp01(0.55f + (patches - 0.5f) * 0.35f + (grain - 0.5f) * 0.25f + stone);
+        return hued(g, u, v, 12, {0.96f, 0.98f, 1.06f}, {1.06f, 1.0f, 0.93f});
     }
     case 2: {  // kerb: four stripes per tile, tinted and white in turn
         bool white = int(std::floor(v * 4)) % 2 == 1;
@@ -100,31 +114,46 @@ Texel texel(int id, float u, float v, uint32_t x, uint32_t y) {
     case 4: {  // grass: blades of noise, clover patches
         float n = fbm(u, v, 8, 4, 21);
         float blade = rand01(x, y / 3, 22);
-        return grey(clamp01(0.5f + (n - 0.5f) * 0.6f + (blade - 0.5f) * 0.3f));
+        float g = clamp01(0.5f + (n - 0.5f) * 0.6f + (blade - 0.5f) * 0.3f);
+        return hued(g, u, v, 23, {0.85f, 1.08f, 0.8f}, {1.18f, 1.02f, 0.7f});
     }
     case 5: {  // sand: soft ripples and fine grain
         float ripple = 0.5f + 0.5f * std::sin((v + fbm(u, v, 4, 3, 31) * 0.3f) * 2 * 3.14159f * 6);
-        return grey(clamp01(0.7f + ripple * 0.12f + (grain - 0.5f) * 0.15f));
+        float g = clamp01(0.7f + ripple * 0.12f + (grain - 0.5f) * 0.15f);
+        return hued(g, u, v, 32, {1.1f, 0.98f, 0.84f}, {0.94f, 0.97f, 1.04f});
     }
     case 6: {  // water: wave crests
         float n = fbm(u, v, 4, 4, 41);
         float crest = std::pow(clamp01(1 - std::fabs(n - 0.5f) * 6), 3.0f);
-        return grey(clamp01(0.65f + (n - 0.5f) * 0.4f + crest * 0.4f));
+        float g = clamp01(0.65f + (n - 0.5f) * 0.4f + crest * 0.4f);
+        Texel t = hued(g, u, v, 42, {0.8f, 1.02f, 1.12f}, {1.0f, 1.0f, 1.0f});
+        t.r = clamp01(t.r + crest * 0.25f), t.g = clamp01(t.g + crest * 0.25f), t.b = clamp01(t.b + crest * 0.2f);
+        return t;
     }
     case 7: {  // snow: bright with soft drifts and sparkle
         float n = fbm(u, v, 4, 4, 51);
         float sparkle = grain > 0.995f ? 0.2f : 0;
-        return grey(clamp01(0.82f + (n - 0.5f) * 0.2f + sparkle));
+        // Drifts shade blue on their lee side, so snow reads as shapes, not white on white.
+        float lee = clamp01((fbm(u + 0.02f, v, 4, 4, 51) - n) * 12.0f + 0.5f);
+        float g = clamp01(0.8f + (n - 0.5f) * 0.3f + sparkle);
+        return hued(g, u, v, 52, {1.03f, 1.03f, 1.02f}, {0.8f, 0.88f, 1.08f}, 4) * (0.92f + 0.08f * (1 - lee));
     }
     case 8: {  // rock: layered cracks
         float n = fbm(u, v, 4, 5, 61);
         float crack = std::pow(clamp01(1 - std::fabs(fbm(u, v, 6, 3, 62) - 0.5f) * 14), 2.0f);
-        return grey(clamp01(0.35f + n * 0.5f - crack * 0.3f + (grain - 0.5f) * 0.1f));
+        float g = clamp01(0.35f + n * 0.5f - crack * 0.3f + (grain - 0.5f) * 0.1f);
+        // Strata: bands of warmer and cooler stone across the face.
+        float strata = 0.5f + 0.5f * std::sin((v * 5 + fbm(u, v, 3, 3, 63) * 1.5f) * 2 * 3.14159f);
+        Texel t = hued(g, u, v, 64, {1.12f, 1.0f, 0.86f}, {0.92f, 0.98f, 1.06f});
+        float s = 0.93f + strata * 0.14f;
+        return {clamp01(t.r * s), clamp01(t.g * (0.5f * s + 0.5f)), clamp01(t.b * (2 - s) * 0.97f), 1};
     }
     case 9: {  // concrete: slabs with joints, mottled
         float n = fbm(u, v, 8, 4, 71);
         bool joint = std::fmod(u * 2, 1.0f) < 0.015f || std::fmod(v * 2, 1.0f) < 0.015f;
-        return grey(clamp01(0.62f + (n - 0.5f) * 0.25f + (grain - 0.5f) * 0.1f - (joint ? 0.25f : 0)));
+        float g = clamp01(0.62f + (n - 0.5f) * 0.25f + (grain - 0.5f) * 0.1f - (joint ? 0.25f : 0));
+        // Weathering: warm stains and cool damp patches at a larger scale.
+        return hued(g, u, v, 72, {1.07f, 1.01f, 0.9f}, {0.93f, 0.99f, 1.06f}, 2);
     }
     case 10: {  // metal: tread plate diamonds
         float du = std::fmod(u * 8 + (int(v * 8) % 2) * 0.5f, 1.0f) - 0.5f, dv = std::fmod(v * 8, 1.0f) - 0.5f;
@@ -136,7 +165,8 @@ Texel texel(int id, float u, float v, uint32_t x, uint32_t y) {
         float shade = 0.8f + (rand01(uint32_t(plank), 0, 81) - 0.5f) * 0.25f;
         float lines = 0.5f + 0.5f * std::sin((u * 40 + fbm(u, v, 4, 3, 82) * 6) * 3.14159f);
         bool gap = std::fmod(v * 4, 1.0f) < 0.04f;
-        return grey(clamp01(shade * (0.8f + lines * 0.2f) - (gap ? 0.4f : 0)));
+        float g = clamp01(shade * (0.8f + lines * 0.2f) - (gap ? 0.4f : 0));
+        return hued(g, u, v, 83, {1.1f, 0.98f, 0.85f}, {0.95f, 0.99f, 1.03f});
     }
     case 12: {  // lava: bright veins through a dark crust
         float n = fbm(u, v, 4, 5, 91);
@@ -145,7 +175,8 @@ Texel texel(int id, float u, float v, uint32_t x, uint32_t y) {
     }
     case 13: {  // ice: pale with long cracks
         float crack = std::pow(clamp01(1 - std::fabs(fbm(u, v, 3, 4, 101) - 0.5f) * 20), 2.0f);
-        return grey(clamp01(0.8f + (fbm(u, v, 4, 3, 102) - 0.5f) * 0.15f + crack * 0.2f));
+        float g = clamp01(0.8f + (fbm(u, v, 4, 3, 102) - 0.5f) * 0.15f + crack * 0.2f);
+        return hued(g, u, v, 103, {0.86f, 0.97f, 1.1f}, {1.02f, 1.02f, 1.0f});
     }
     case 15:  // lamp: a bright centre
         return grey(clamp01(1.0f - 0.3f * (std::fabs(u - 0.5f) + std::fabs(v - 0.5f))));

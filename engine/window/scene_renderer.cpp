@@ -494,7 +494,9 @@ struct SceneRenderer::Impl {
             src.pos = ct.position() + ct.rotation() * rear;
             src.back = -ct.forward();
             src.side = ct.right();
-            src.strength = car->nitro ? 1.0f : 0.25f;  // a full flame only while the nitro burns
+            // A flame only while the nitro burns: at idle it read as orange specks behind the car.
+            if (!car->nitro) return;
+            src.strength = 1.0f;
         }
         emitParticles(src, time, budgetFor(quality).particleDensity, particles);
     }
@@ -539,6 +541,16 @@ struct SceneRenderer::Impl {
                     }
                     addShape(*r, pos, rot, mul(scale, r->size), contactShadow);
                 } else if (auto* s = dynamic_cast<SpriteView*>(c.get())) {
+                    // A sprite with a model of its own ("sprite_<name>") is that model, turning.
+                    if (const GpuMesh* m = s->sprite.empty() ? nullptr : meshAsset("sprite_" + s->sprite)) {
+                        Renderable look;
+                        look.color = s->color;
+                        float k = s->size * maxAbs(scale);
+                        push(m, pos, Quat::axisAngle(Vec3::up(), float(std::fmod(time * 90.0, 360.0))), {k, k, k},
+                             look, materialLook(""), false);
+                        items.back().owner = s;
+                        continue;
+                    }
                     Particle p;
                     p.pos = pos;
                     p.size = s->size * maxAbs(scale);

@@ -239,9 +239,11 @@ void UiLayer::drawAds(Engine& engine, float width, float height) {
     adClose_ = adSkip_ = adCross_ = UiBox{0, 0, 0, 0};
     const auto& f = ads_.fullScreen();
     if (!f) return;
-    dl->AddRectFilled(ImVec2(0, 0), ImVec2(width, height), rgba({0, 0, 0}, 0.7f));
-    ImVec2 lo(width * 0.15f, height * 0.12f), hi(width * 0.85f, height * 0.88f);
-    drawCard(dl, lo, hi, colorOf(f->network) * 0.7f, 1, 18, true);
+    // A full-screen placement covers the whole screen, as an interstitial does.
+    ImVec2 lo(0, 0), hi(width, height);
+    dl->AddRectFilled(lo, hi, rgba(colorOf(f->network) * 0.45f, 1));
+    drawCard(dl, ImVec2(width * 0.04f, height * 0.05f), ImVec2(width * 0.96f, height * 0.95f),
+             colorOf(f->network) * 0.7f, 1, 18, true);
     float u = height / 720.0f;
     label(f->label, ImVec2(lo.x + 20, lo.y + 30 * u), ImVec2(hi.x - 20, lo.y + 110 * u), 44 * u, {1, 1, 1});
     label(f->rewarded ? marked("A rewarded video of the simulated network")

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,20 +25,42 @@ void collectMeshes(rw::SceneObject& o, std::vector<const rw::Renderable*>& out) 
     for (rw::SceneObject* child : o.children()) collectMeshes(*child, out);
 }
 
-// The share of a part's triangles whose normal points away from its centre.
+// The smallest share, over the separate pieces of a part (a body and its
+// wing, each stripe of a livery), of a piece's triangles whose normal
+// points away from that piece's centre. Each piece is a box, a loft or a
+// disc, convex or nearly, so a well-wound piece scores near 1 and one wound
+// inside out near 0.
 double outwardShare(const rw::MeshData& m) {
-    rw::Vec3 c{};
-    for (rw::Vec3 v : m.vertices) c += v;
-    c = c / float(m.vertices.size());
-    size_t out = 0, all = 0;
+    std::vector<size_t> root(m.vertices.size());
+    for (size_t i = 0; i < root.size(); ++i) root[i] = i;
+    auto find = [&](size_t i) {
+        while (root[i] != i) i = root[i] = root[root[i]];
+        return i;
+    };
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        size_t a = find(m.indices[t]);
+        root[find(m.indices[t + 1])] = a;
+        root[find(m.indices[t + 2])] = a;
+    }
+    std::map<size_t, std::pair<rw::Vec3, int>> centre;  // by piece: sum of its vertices, their count
+    for (size_t i = 0; i < m.vertices.size(); ++i) {
+        auto& c = centre[find(i)];
+        c.first += m.vertices[i];
+        ++c.second;
+    }
+    std::map<size_t, std::pair<size_t, size_t>> counts;  // by piece: outward, all
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         rw::Vec3 a = m.vertices[m.indices[t]], b = m.vertices[m.indices[t + 1]], d = m.vertices[m.indices[t + 2]];
         rw::Vec3 n = rw::cross(b - a, d - a);
         if (n.length() < 1e-8f) continue;
+        const auto& [sum, k] = centre[find(m.indices[t])];
+        auto& [out, all] = counts[find(m.indices[t])];
         ++all;
-        out += rw::dot(n, (a + b + d) / 3.0f - c) > 0;
+        out += rw::dot(n, (a + b + d) / 3.0f - sum / float(k)) > 0;
     }
-    return all ? double(out) / double(all) : 0;
+    double least = counts.empty() ? 0 : 1;
+    for (const auto& [piece, c] : counts) least = std::min(least, double(c.first) / double(c.second));
+    return least;
 }
 
 TEST(CarModels, EachCarIsItsOwnModelWithGlassAndLightsFacingOut) {
@@ -55,10 +79,8 @@ TEST(CarModels, EachCarIsItsOwnModelWithGlassAndLightsFacingOut) {
             std::shared_ptr<const rw::MeshData> mesh;
             ASSERT_EQ(rw::loadMeshAsset(h.engine().assets(), RW_ASSETS_DIR, r->mesh, mesh), "");
             materials.insert(r->material.name);
-            // Parts are boxes and lofts, each convex; the inner faces of a wing
-            // or a bed look towards the body's centre, but most look away (a
-            // part wound inside out scores under 0.4).
-            EXPECT_GT(outwardShare(*mesh), 0.6);
+            // Every piece of every part faces out (one wound inside out scores under 0.2).
+            EXPECT_GT(outwardShare(*mesh), 0.8);
             if (r->material.name.empty()) bodySizes.insert(mesh->vertices.size() * 1000 + mesh->triangleCount());
         }
         EXPECT_TRUE(materials.count("glass"));

@@ -137,14 +137,17 @@ TEST(LevelPages, NavigationShowsOnePageWithItsBackdrop) {
     }
 }
 
-TEST(LevelPages, PlayMissionsAndGameModeSwitchNothing) {
+TEST(LevelPages, PlayAndGameModeSwitchNothingMissionsOpensItsListAndBackCloses) {
     MenuGame g;
     g.start();
-    for (const char* b : {"/Canvas/MainPanel/PlayButton", "/Canvas/MainPanel/MissionsButton",
-                          "/Canvas/MainPanel/GameModeButton"}) {
+    for (const char* b : {"/Canvas/MainPanel/PlayButton", "/Canvas/MainPanel/GameModeButton"}) {
         g.press(b);
         EXPECT_EQ(g.shownScreens(), Screens{"MainPanel"}) << b;
     }
+    g.press("/Canvas/MainPanel/MissionsButton");
+    EXPECT_EQ(g.shownScreens(), Screens{"MissionsPanel"});
+    g.press("/Canvas/MissionsPanel/BackButton");
+    EXPECT_EQ(g.shownScreens(), Screens{"MainPanel"});
 }
 
 TEST(LevelPages, TheLevelButtonsPassTheirOwnLevelNumbers) {
@@ -193,8 +196,8 @@ TEST(MenuScene, EveryButtonIsBoundAndEveryWidgetDrawable) {
         }
     });
     // 9 on the main panel (with Settings), 2 on the promo icon, 2 in the
-    // quit dialog, 15 levels and 5 page buttons.
-    EXPECT_EQ(buttons, 33);
+    // quit dialog, 15 levels, 5 page buttons and the missions list's Back.
+    EXPECT_EQ(buttons, 34);
 }
 
 class StoreLinks : public ::testing::Test {

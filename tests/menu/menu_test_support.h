@@ -24,7 +24,7 @@
 inline const std::vector<std::string>& menuScreens() {
     static const std::vector<std::string> s = {
         "/Canvas/MainPanel", "/Canvas/QuitPanel", "/Canvas/levels", "/Canvas/LevelPanal",
-        "/Canvas/LevelPanel2", "/Canvas/levelPanel3", "/Canvas/LoadingPanel"};
+        "/Canvas/LevelPanel2", "/Canvas/levelPanel3", "/Canvas/LoadingPanel", "/Canvas/MissionsPanel"};
     return s;
 }
 

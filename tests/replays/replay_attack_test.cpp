@@ -25,6 +25,7 @@
 #include "engine/widgets/text.h"
 #include "engine/scene.h"
 #include "engine/transform.h"
+#include "progress/progress_keys.h"
 #include "replays/ghost.h"
 #include "replays/replay_file.h"
 #include "replays/run_player.h"
@@ -426,6 +427,48 @@ TEST(BestRuns, EveryLevelTileShowsItsBestTime) {
         }
         ASSERT_NE(t, nullptr) << tile;
         EXPECT_EQ(t->component<rw::Text>()->text, shows) << tile;
+    }
+}
+
+TEST(BestRuns, TheMissionsListShowsEveryLevelsGoalAndItsBestTime) {
+    TempDir dir;
+    fs::create_directories(replays::RunRecorder::replayDir(dir.path));
+    for (int level : {0, 14}) {
+        Replay r = plainRun();
+        r.level = level;
+        r.runSeconds = 90 + level;
+        put(replays::RunRecorder::bestFile(dir.path, level), replays::encode(r));
+    }
+    HarnessOptions o;
+    o.dataDir = dir.path;
+    GameHarness h(o);
+    replays::TrackedRunWatch watch;
+    replays::RunRecorder recorder(h.engine(), watch, dir.path);
+    h.engine().setSessionTap(&recorder);
+    h.load("GUI");
+    h.step(2);
+    h.engine().setSessionTap(nullptr);
+    ASSERT_TRUE(h.press("/Canvas/MainPanel/MissionsButton"));
+    h.step(1);
+    rw::SceneObject* panel = h.path("/Canvas/MissionsPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->activeInHierarchy());
+    for (int i = 0; i <= progress::kLevelCount; ++i) {
+        SCOPED_TRACE(i);
+        const std::string row = "/Canvas/MissionsPanel/Mission" + std::to_string(i);
+        if (i == progress::kLevelCount) {  // one row a level, no more
+            EXPECT_EQ(h.path(row), nullptr);
+            continue;
+        }
+        rw::SceneObject* goal = h.path(row + "/Goal");
+        ASSERT_NE(goal, nullptr);
+        const std::string said = goal->component<rw::Text>()->text;
+        EXPECT_EQ(said.rfind(std::to_string(i + 1) + ". ", 0), 0u) << said;
+        EXPECT_GT(said.size(), 12u) << "a name and a goal: " << said;
+        rw::SceneObject* best = h.path(row + "/BestTime");
+        ASSERT_NE(best, nullptr);
+        const char* want = i == 0 ? "Best 1:30.00" : i == 14 ? "Best 1:44.00" : "Not finished yet";
+        EXPECT_EQ(best->component<rw::Text>()->text, want);
     }
 }
 
