@@ -208,10 +208,12 @@ void Kit::brakeZone(double dFoot, double length) {
     for (double d = dFoot - length + 1.0; d < dFoot - 1.0; d += kBrakeBarSpacing, ++k) {
         if (!chordAt(d)) continue;
         auto [p, h] = at(d);
-        const std::array<double, 3> white{0.92, 0.92, 0.92};
+        // Red and white whatever the theme; a low slab, so it still shows
+        // above a road that climbs or falls under it.
+        const std::array<double, 3> red{0.85, 0.12, 0.1}, white{0.92, 0.92, 0.92};
         objects->list.push_back(obj::thing(objects->name("BrakeBar"), {p.x, p.y + 0.02, p.z}, {0, h, 0},
-                                           json::array({obj::renderable("box", {kRoadWidth - 1.0, 0.02, 1.6},
-                                                                        k % 2 == 0 ? theme.hazard : white)})));
+                                           json::array({obj::renderable("box", {kRoadWidth - 1.0, 0.25, 1.6},
+                                                                        k % 2 == 0 ? red : white)})));
         spots.push_back({"BrakeBar", {p.x, p.y + 0.02, p.z}, piece});
     }
 }
