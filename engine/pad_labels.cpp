@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/translations.h"
+
 namespace rw {
 
 namespace {
@@ -22,17 +24,27 @@ constexpr Label kLabels[] = {
     {"rightshoulder", {"RB", "RB", "R1", "R"}},
     {"lefttrigger", {"LT", "LT", "L2", "ZL"}},
     {"righttrigger", {"RT", "RT", "R2", "ZR"}},
-    {"leftstick", {"Left stick press", "LS", "L3", "Left stick press"}},
-    {"rightstick", {"Right stick press", "RS", "R3", "Right stick press"}},
+    {"leftstick", {marked("Left stick press"), "LS", "L3", marked("Left stick press")}},
+    {"rightstick", {marked("Right stick press"), "RS", "R3", marked("Right stick press")}},
     {"back", {"Back", "View", "Share", "-"}},
     {"start", {"Start", "Menu", "Options", "+"}},
     {"guide", {"Guide", "Xbox", "PS", "Home"}},
     {"misc1", {"Misc", "Share", "Mute", "Capture"}},
     {"touchpad", {"Touchpad", "Touchpad", "Touchpad", "Touchpad"}},
-    {"dpup", {"D-pad up", "D-pad up", "D-pad up", "D-pad up"}},
-    {"dpdown", {"D-pad down", "D-pad down", "D-pad down", "D-pad down"}},
-    {"dpleft", {"D-pad left", "D-pad left", "D-pad left", "D-pad left"}},
-    {"dpright", {"D-pad right", "D-pad right", "D-pad right", "D-pad right"}},
+    {"dpup", {marked("D-pad up"), marked("D-pad up"), marked("D-pad up"), marked("D-pad up")}},
+    {"dpdown", {marked("D-pad down"), marked("D-pad down"), marked("D-pad down"), marked("D-pad down")}},
+    {"dpleft", {marked("D-pad left"), marked("D-pad left"), marked("D-pad left"), marked("D-pad left")}},
+    {"dpright", {marked("D-pad right"), marked("D-pad right"), marked("D-pad right"), marked("D-pad right")}},
+};
+
+struct AxisLabel {
+    std::string_view input;
+    const char* text;
+};
+constexpr AxisLabel kAxes[] = {
+    {"leftx-", marked("L stick left")},  {"leftx+", marked("L stick right")}, {"lefty-", marked("L stick up")},
+    {"lefty+", marked("L stick down")},  {"rightx-", marked("R stick left")}, {"rightx+", marked("R stick right")},
+    {"righty-", marked("R stick up")},   {"righty+", marked("R stick down")},
 };
 
 }  // namespace
@@ -41,13 +53,8 @@ std::string padInputLabel(std::string_view input, PadStyle style) {
     for (const Label& l : kLabels)
         if (l.name == input) return std::string(l.text[size_t(style)]);
     // A stick axis with its direction: "leftx-" is the left stick pushed left.
-    if (!input.empty() && (input.back() == '-' || input.back() == '+')) {
-        std::string_view axis = input.substr(0, input.size() - 1);
-        bool minus = input.back() == '-';
-        std::string_view stick = axis == "leftx" || axis == "lefty" ? "L stick " : "R stick ";
-        if (axis == "leftx" || axis == "rightx") return std::string(stick) + (minus ? "left" : "right");
-        if (axis == "lefty" || axis == "righty") return std::string(stick) + (minus ? "up" : "down");
-    }
+    for (const AxisLabel& a : kAxes)
+        if (a.input == input) return a.text;
     return std::string(input);
 }
 

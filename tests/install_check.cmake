@@ -14,14 +14,20 @@ endif()
 foreach(f bin/rampwright share/games/rampwright/scenes/GUI.json share/applications/${APP_ID}.desktop
           share/metainfo/${APP_ID}.metainfo.xml share/icons/hicolor/48x48/apps/${APP_ID}.png
           share/icons/hicolor/256x256/apps/${APP_ID}.png share/man/man6/rampwright.6.gz
-          share/doc/rampwright/copyright)
+          share/doc/rampwright/copyright share/locale/fr/LC_MESSAGES/rampwright.mo
+          share/locale/de/LC_MESSAGES/rampwright.mo)
   if(NOT EXISTS "${prefix}/${f}")
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
 
+file(READ "${prefix}/share/applications/${APP_ID}.desktop" entry)
+if(NOT entry MATCHES "\nName\\[fr\\]=" OR NOT entry MATCHES "\nComment\\[de\\]=")
+  message(FATAL_ERROR "the installed desktop entry is not translated:\n${entry}")
+endif()
+
 file(MAKE_DIRECTORY "${prefix}/run")
-file(WRITE "${prefix}/run/commands" "scene\nstep 5\nengine\nquit\n")
+file(WRITE "${prefix}/run/commands" "scene\nstep 5\nengine\nlanguage fr\ntranslate Play\nquit\n")
 execute_process(COMMAND "${prefix}/bin/rampwright" --headless --data-dir "${prefix}/run/data" --script "${prefix}/run/commands"
                 WORKING_DIRECTORY "${prefix}/run" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(REMOVE_RECURSE "${prefix}")
@@ -33,5 +39,9 @@ if(NOT out MATCHES "\"scene\":\"GUI\"")
 endif()
 if(NOT out MATCHES "\"assets\":\"${prefix}/share/games/rampwright\"")
   message(FATAL_ERROR "the installed game did not take its installed assets:\n${out}")
+endif()
+# Its own texts: the installed ones beside it, not the build tree's.
+if(NOT out MATCHES "\"text\":\"Jouer\"")
+  message(FATAL_ERROR "the installed game did not find its installed translations:\n${out}")
 endif()
 message(STATUS "installed game ran from ${prefix}")

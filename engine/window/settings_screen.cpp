@@ -34,6 +34,14 @@ std::string keyLabel(const std::string& scancodeName) {
     return name && *name ? name : scancodeName;
 }
 
+// A gamepad input as the pad shows it: a button's own name stays as
+// printed on it ("Back", "Start", "Options"); an input told in words
+// ("D-pad up", "L stick left") is translated.
+std::string padLabel(const std::string& input, PadStyle style) {
+    std::string label = padInputLabel(input, style);
+    return label.find(' ') == std::string::npos ? label : translate(label);
+}
+
 }  // namespace
 
 void SettingsScreen::close(Engine& engine) {
@@ -186,10 +194,10 @@ void SettingsScreen::drawControls(ActionMap& map) {
                                       .c_str());
     if (ImGui::BeginTable("controls", 5, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
         ImGui::TableSetupColumn(translate("Action").c_str(), ImGuiTableColumnFlags_WidthStretch, 1.55f);
-        ImGui::TableSetupColumn(translate("Key").c_str(), ImGuiTableColumnFlags_WidthStretch, 1);
-        ImGui::TableSetupColumn(translate("Key 2").c_str(), ImGuiTableColumnFlags_WidthStretch, 1);
-        ImGui::TableSetupColumn(translate("Gamepad").c_str(), ImGuiTableColumnFlags_WidthStretch, 1);
-        ImGui::TableSetupColumn(translate("Gamepad 2").c_str(), ImGuiTableColumnFlags_WidthStretch, 1);
+        ImGui::TableSetupColumn(translate("Key").c_str(), ImGuiTableColumnFlags_WidthStretch, 0.9f);
+        ImGui::TableSetupColumn(translate("Key 2").c_str(), ImGuiTableColumnFlags_WidthStretch, 0.9f);
+        ImGui::TableSetupColumn(translate("Gamepad").c_str(), ImGuiTableColumnFlags_WidthStretch, 1.1f);
+        ImGui::TableSetupColumn(translate("Gamepad 2").c_str(), ImGuiTableColumnFlags_WidthStretch, 1.1f);
         ImGui::TableHeadersRow();
         for (const ActionDefinition& action : map.actions()) {
             const std::string& a = action.name;
@@ -202,7 +210,7 @@ void SettingsScreen::drawControls(ActionMap& map) {
                     ImGui::TableNextColumn();
                     bool waiting = capture_ && capture_->action == a && capture_->device == d && capture_->slot == i;
                     const std::string& bound = map.bindings(a, d)[i];
-                    std::string shown = d == InputDevice::Key ? keyLabel(bound) : padInputLabel(bound, padStyle_);
+                    std::string shown = d == InputDevice::Key ? keyLabel(bound) : padLabel(bound, padStyle_);
                     std::string label = (waiting ? std::string("...") : bound.empty() ? std::string("-") : shown) +
                                         "##" + a + (d == InputDevice::Key ? "k" : "p") +
                                         std::to_string(i);
