@@ -590,9 +590,11 @@ class Pieces(Level):
         d = d_foot - length + 1.0
         while d < d_foot - 1.0:
             p, h = self.at(d)
-            color = self.theme.get("hazard", [0.85, 0.12, 0.1]) if k % 2 == 0 else [0.92, 0.92, 0.92]
+            # Red and white on every level; a low slab, so that it still
+            # shows above a road that climbs or falls under it.
+            color = [0.85, 0.12, 0.1] if k % 2 == 0 else [0.92, 0.92, 0.92]
             self.objects.append(thing(self.name("BrakeBar"), (p[0], p[1] + 0.02, p[2]), (0, h, 0),
-                                      [renderable("box", (ROAD_WIDTH - 1.0, 0.02, 1.6), color)]))
+                                      [renderable("box", (ROAD_WIDTH - 1.0, 0.25, 1.6), color)]))
             d += BRAKE_BAR_SPACING
             k += 1
 
