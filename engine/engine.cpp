@@ -183,6 +183,12 @@ void Engine::runFrame(double realDt) {
     pull_ = 0;
 }
 
+const VehicleLook* Engine::drivenVehicle() const {
+    for (const auto& part : services_)
+        if (const VehicleLook* car = part->drivenVehicle()) return car;
+    return nullptr;
+}
+
 bool Engine::listenerPose(Vec3& position, Vec3& forward, Vec3& up) {
     CameraView* cam = mainCamera();
     if (!cam) return false;

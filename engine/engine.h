@@ -32,6 +32,7 @@ class Scene;
 class SoundMixer;
 class SessionTap;
 class EngineService;
+class VehicleLook;
 class AssetCache;
 
 struct EngineOptions {
@@ -89,6 +90,9 @@ public:
     // Where the sound's listener is this frame: at the main camera, pulled
     // towards a point (pullListener); false without a main camera.
     bool listenerPose(Vec3& position, Vec3& forward, Vec3& up);
+    // The car the window draws effects for and the pads feel
+    // (engine/vehicle_look.h), as the parts answer it; nullptr without one.
+    const VehicleLook* drivenVehicle() const;
     // The player's settings (window, sound, controls); engine/player_config.h.
     PlayerConfig& config() { return *config_; }
     // What this engine and those sharing its cache have made (meshes, clips).

@@ -13,6 +13,7 @@
 namespace rw {
 
 class Engine;
+class VehicleLook;
 
 class EngineService {
 public:
@@ -23,6 +24,9 @@ public:
     virtual void physicsStep(double /*dt*/) {}
     // The frame's last work, after a requested scene load.
     virtual void frameEnded(double /*realDt*/) {}
+    // The car the player sees driven (the physics part's first running
+    // vehicle), or nullptr.
+    virtual const VehicleLook* drivenVehicle() const { return nullptr; }
 };
 
 // Makes a part for a starting engine (and attaches its typed face, such as

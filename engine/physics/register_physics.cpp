@@ -19,6 +19,7 @@ class PhysicsPart : public EngineService {
 public:
     explicit PhysicsPart(Engine& e) : world_(e) { e.attach(world_); }
     void physicsStep(double dt) override { world_.step(float(dt)); }
+    const VehicleLook* drivenVehicle() const override { return world_.firstRunningVehicle(); }
 
 private:
     PhysicsWorld world_;

@@ -9,7 +9,9 @@
 #include "engine/physics/checked_field.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/physics/collider.h"
 #include "engine/scene.h"
+#include "engine/scene_object.h"
 #include "engine/scene_object.h"
 #include "engine/session_tap.h"
 
@@ -213,5 +215,21 @@ void VehicleController::physicsStep() {
 }
 
 void VehicleController::triggerEntered(const TriggerContact& c) { carTriggerEntered(c); }
+
+Vec3 VehicleController::carVelocity() const {
+    RigidBody* rb = body();
+    return rb ? rb->velocity() : Vec3{};
+}
+
+Vec3 VehicleController::exhaustOffset() const {
+    if (const Collider* c = object().component<Collider>())
+        return c->center + Vec3{0, -c->size.y * 0.25f, -c->size.z * 0.5f - 0.1f};
+    return {0, 0, -2};
+}
+
+const WheelLook* VehicleController::wheelLook(int index) const {
+    const CompRef<WheelCollider>* wheels[] = {&wheelFL, &wheelFR, &wheelRL, &wheelRR};
+    return index >= 0 && index < kWheels ? wheels[index]->get() : nullptr;
+}
 
 }  // namespace rw

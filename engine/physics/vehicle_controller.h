@@ -17,6 +17,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/vehicle_look.h"
 
 namespace rw {
 
@@ -39,7 +40,7 @@ protected:
     ~VehiclePilot() = default;
 };
 
-class VehicleController : public Component {
+class VehicleController : public Component, public VehicleLook {
     RW_COMPONENT(VehicleController)
 public:
     CompRef<WheelCollider> wheelFL, wheelFR, wheelRL, wheelRR;
@@ -76,6 +77,17 @@ public:
     void setInput(float throttle, float steer, float brake, bool nitro, bool handbrake = false);
     // The speed as this controller measures it (km/h for a plain car).
     float speed() const { return speed_; }
+
+    // The window's face (engine/vehicle_look.h).
+    const SceneObject& carObject() const override { return object(); }
+    bool drivenByCode() const override { return pilot() != nullptr; }
+    float speedKmh() const override { return speed(); }
+    Vec3 carVelocity() const override;
+    bool nitroBurning() const override { return nitro; }
+    bool handbrakeHeld() const override { return handbrake; }
+    float brakeAmount() const override { return brake; }
+    Vec3 exhaustOffset() const override;
+    const WheelLook* wheelLook(int index) const override;
     int32_t gear() const { return gear_; }  // 0 = reverse, 1.. forward
     float steerAngle() const { return steerNow_ * currentMaxSteer(); }
     WheelCollider* wheel(WheelSlot s) const;

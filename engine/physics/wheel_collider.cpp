@@ -22,4 +22,11 @@ void WheelCollider::declare(ClassBuilder<WheelCollider>& c) {
 void WheelCollider::activated() { engine().physics().wheelActivated(*this); }
 void WheelCollider::deactivated() { engine().physics().wheelDeactivated(*this); }
 
+bool WheelCollider::drawnPose(Vec3 objectPos, Quat objectRot, Vec3& pos, Quat& rot) const {
+    if (!running()) return false;
+    pos = contactKnown() ? wheelCenter() : objectPos - objectRot * Vec3::up() * suspensionLength();
+    rot = objectRot * Quat::axisAngle(Vec3::up(), steerAngle()) * Quat::axisAngle(Vec3::right(), spinDegrees());
+    return true;
+}
+
 }  // namespace rw

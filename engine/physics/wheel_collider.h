@@ -12,10 +12,11 @@
 #include "engine/class_info.h"
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/vehicle_look.h"
 
 namespace rw {
 
-class WheelCollider : public Component {
+class WheelCollider : public Component, public WheelLook {
     RW_COMPONENT(WheelCollider)
 public:
     float radius = 0.4f;
@@ -46,6 +47,13 @@ public:
     Vec3 contactNormal() const { return contactNormal_; }
     // Current suspension length (rest length when in the air).
     float suspensionLength() const { return suspensionLength_; }
+
+    // The window's face (engine/vehicle_look.h).
+    bool drawnPose(Vec3 objectPos, Quat objectRot, Vec3& pos, Quat& rot) const override;
+    bool wheelRunning() const override { return running(); }
+    bool onGround() const override { return isGrounded(); }
+    Vec3 groundPoint() const override { return contactPoint(); }
+    bool frontWheel() const override { return front; }
     // Where the wheel's centre is, and its spin about the axle, for drawing.
     Vec3 wheelCenter() const { return center_; }
     float spinDegrees() const { return spinDeg_; }

@@ -26,11 +26,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/physics/collider.h"
 #include "engine/mesh_asset.h"
-#include "engine/physics/physics_world.h"
-#include "engine/physics/vehicle_controller.h"
-#include "engine/physics/wheel_collider.h"
 #include "engine/render/material_library.h"
 #include "engine/render/particle_look.h"
 #include "engine/render/render_budget.h"
@@ -40,6 +36,7 @@
 #include "engine/render/view_volume.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "engine/vehicle_look.h"
 #include "engine/visual/atmosphere.h"
 #include "engine/camera_view.h"
 #include "engine/visual/particle_effect.h"
@@ -476,7 +473,7 @@ struct SceneRenderer::Impl {
     }
 
     void addParticles(const ParticleEffect& fx, const SceneObject& o, Vec3 camPos, double time,
-                      const VehicleController* car) {
+                      const VehicleLook* car) {
         ParticleSource src;
         src.kind = fx.kind;
         const Transform& t = o.transform();
@@ -487,21 +484,18 @@ struct SceneRenderer::Impl {
         src.camera = camPos;
         if (fx.atDrivenCar) {
             if (!car) return;
-            const Transform& ct = car->object().transform();
-            Vec3 rear{0, 0, -2};
-            if (const Collider* c = car->object().component<Collider>())
-                rear = c->center + Vec3{0, -c->size.y * 0.25f, -c->size.z * 0.5f - 0.1f};
-            src.pos = ct.position() + ct.rotation() * rear;
+            const Transform& ct = car->carObject().transform();
+            src.pos = ct.position() + ct.rotation() * car->exhaustOffset();
             src.back = -ct.forward();
             src.side = ct.right();
             // A flame only while the nitro burns: at idle it read as orange specks behind the car.
-            if (!car->nitro) return;
+            if (!car->nitroBurning()) return;
             src.strength = 1.0f;
         }
         emitParticles(src, time, budgetFor(quality).particleDensity, particles);
     }
 
-    void collect(SceneObject& o, double time, const VehicleController* car, Vec3 camPos) {
+    void collect(SceneObject& o, double time, const VehicleLook* car, Vec3 camPos) {
         if (o.destroyed() || !o.activeInHierarchy()) return;
         if (animatedOutOfSight(o)) return;
         bool any = false;
@@ -520,16 +514,14 @@ struct SceneRenderer::Impl {
             Vec3 scale = t.lossyScale();
             // A shape on a wheel is the wheel: drawn where the suspension
             // holds it, steered and spinning; a cylinder lies along the axle.
-            const WheelCollider* wheel = o.component<WheelCollider>();
-            if (wheel && !wheel->running()) wheel = nullptr;
             Vec3 wheelPos = pos;
             Quat wheelRot = rot;
-            if (wheel) {
-                wheelPos = wheel->contactKnown() ? wheel->wheelCenter()
-                                                 : pos - rot * Vec3::up() * wheel->suspensionLength();
-                wheelRot = rot * Quat::axisAngle(Vec3::up(), wheel->steerAngle()) *
-                           Quat::axisAngle(Vec3::right(), wheel->spinDegrees());
-            }
+            bool wheel = false;
+            for (auto& c : o.components())
+                if (auto* w = dynamic_cast<const WheelLook*>(c.get())) {
+                    wheel = w->drawnPose(pos, rot, wheelPos, wheelRot);
+                    break;
+                }
             bool contactShadow = o.tag() == "shadow";
             for (auto& c : o.components()) {
                 if (!c->running()) continue;
@@ -569,30 +561,29 @@ struct SceneRenderer::Impl {
 
     // Tyre smoke while the driven car's wheels slide (handbrake, hard
     // braking), and a cloud of dust where it lands after a jump.
-    void addCarEffects(const VehicleController& car, double time) {
+    void addCarEffects(const VehicleLook& car, double time) {
         const float density = budgetFor(quality).particleDensity;
-        const float kmh = std::fabs(car.speed());
+        const float kmh = std::fabs(car.speedKmh());
         bool anyGrounded = false;
-        int index = 0;
-        for (const WheelCollider* w : {car.wheelFL.get(), car.wheelFR.get(), car.wheelRL.get(), car.wheelRR.get()}) {
-            ++index;
-            if (!w || !w->running() || !w->isGrounded()) continue;
+        for (int index = 1; index <= VehicleLook::kWheels; ++index) {
+            const WheelLook* w = car.wheelLook(index - 1);
+            if (!w || !w->wheelRunning() || !w->onGround()) continue;
             anyGrounded = true;
-            bool sliding = (car.handbrake && kmh > 15 && !w->front) || (car.brake > 0.5f && kmh > 30);
+            bool sliding = (car.handbrakeHeld() && kmh > 15 && !w->frontWheel()) || (car.brakeAmount() > 0.5f && kmh > 30);
             if (!sliding) continue;
             ParticleSource src;
             src.kind = "smoke";
-            src.pos = w->contactPoint();
+            src.pos = w->groundPoint();
             src.seed = uint32_t(index) * 977u;
             emitParticles(src, time, density * 0.5f, particles);
         }
-        if (landing.car != car.object().ref()) landing = {car.object().ref(), -1, -1e9, {}};
+        if (landing.car != car.carObject().ref()) landing = {car.carObject().ref(), -1, -1e9, {}};
         if (!anyGrounded) {
             if (landing.airborneSince < 0) landing.airborneSince = time;
         } else {
             if (landing.airborneSince >= 0 && time - landing.airborneSince > 0.35) {
                 landing.at = time;
-                landing.where = car.object().transform().position() - Vec3{0, 0.5f, 0};
+                landing.where = car.carObject().transform().position() - Vec3{0, 0.5f, 0};
             }
             landing.airborneSince = -1;
         }
@@ -849,7 +840,7 @@ SceneRenderer::Impl::FrameView SceneRenderer::Impl::gather(Engine& engine, const
     f.aspect = float(width) / float(height);
     f.time = engine.clock().time();
 
-    const VehicleController* car = engine.physics().firstRunningVehicle();
+    const VehicleLook* car = engine.drivenVehicle();
     items.clear();
     particles.clear();
     airs.clear();
@@ -866,7 +857,7 @@ SceneRenderer::Impl::FrameView SceneRenderer::Impl::gather(Engine& engine, const
     // The sun's map covers the car and the road ahead of the camera.
     Vec3 flat{f.camFwd.x, 0, f.camFwd.z};
     Vec3 flatFwd = flat.length() > 1e-3f ? flat.normalized() : Vec3{0, 0, 1};
-    Vec3 focus = (car ? car->object().transform().position() : f.camPos + f.camFwd * 12.0f) +
+    Vec3 focus = (car ? car->carObject().transform().position() : f.camPos + f.camFwd * 12.0f) +
                  flatFwd * (f.budget.shadowRadius * 0.45f);
     f.shadowVP = shadowMatrix(focus, f.sky.toSun, f.budget.shadowRadius, 150, f.budget.shadowSize);
     return f;

@@ -10,12 +10,9 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/pad_labels.h"
-#include "engine/physics/physics_world.h"
-#include "engine/physics/rigid_body.h"
-#include "engine/physics/vehicle_controller.h"
-#include "engine/physics/wheel_collider.h"
 #include "engine/player_config.h"
 #include "engine/scene_object.h"
+#include "engine/vehicle_look.h"
 #include "engine/widgets/button.h"
 #include "engine/window/settings_screen.h"
 #include "engine/window/ui_layer.h"
@@ -286,22 +283,21 @@ void WindowEvents::rumble(float strength, int milliseconds) {
 }
 
 void WindowEvents::watchVehicle(double dt) {
-    VehicleController* car = engine_.physics().firstRunningVehicle();
+    const VehicleLook* car = engine_.drivenVehicle();
     // A car driven by code (an autopilot) is not the player's to feel.
-    if (!car || car->pilot()) {
+    if (!car || car->drivenByCode()) {
         car_ = {};
         rumbleWatch_.reset();
         return;
     }
-    if (car_ != car->object().ref()) rumbleWatch_.reset();
-    car_ = car->object().ref();
+    if (car_ != car->carObject().ref()) rumbleWatch_.reset();
+    car_ = car->carObject().ref();
     if (pads_.empty()) return;
     bool grounded = false;
-    for (WheelSlot w : {WheelSlot::FrontLeft, WheelSlot::FrontRight, WheelSlot::RearLeft, WheelSlot::RearRight})
-        if (WheelCollider* wheel = car->wheel(w)) grounded |= wheel->isGrounded();
-    RigidBody* body = car->body();
+    for (int w = 0; w < VehicleLook::kWheels; ++w)
+        if (const WheelLook* wheel = car->wheelLook(w)) grounded |= wheel->onGround();
     float gameDt = float(dt * engine_.clock().timeScale());
-    if (Rumble r = rumbleWatch_.observe(body ? body->velocity() : Vec3{}, grounded, gameDt))
+    if (Rumble r = rumbleWatch_.observe(car->carVelocity(), grounded, gameDt))
         rumble(r.strength, r.milliseconds);
 }
 
