@@ -30,6 +30,7 @@
 #include "engine/user_dirs.h"
 #include "editor/track_editor.h"
 #include "playertracks/driver_commands.h"
+#include "playertracks/track_drive.h"
 #include "playertracks/track_session.h"
 #include "progress/progress_keys.h"
 #include "replays/replay_file.h"
@@ -148,13 +149,15 @@ int playRecordedRun(AppOptions& opts, rw::ClassRegistry& classes, replays::Track
     showLanguage(engine, opts);
     if (!opts.replay.empty()) {
         std::string problem;
-        std::string figures = replays::RunPlayer::playHeadless(engine, watch, std::move(replay), problem);
+        std::string figures =
+            replays::RunPlayer::playHeadless(engine, watch, std::move(replay), problem, playertracks::layReplayTrack);
         std::printf("%s\n", figures.c_str());
         if (!problem.empty()) std::fprintf(stderr, "rampwright: %s\n", problem.c_str());
         return problem.empty() ? 0 : 1;
     }
 #ifdef RW_HAVE_WINDOW
     replays::RunPlayer player(engine, watch, std::move(replay));
+    player.setSceneSetup(playertracks::layReplayTrack);
     player.showLabel(true);
     engine.setSessionTap(&player);
     std::string loadErr = player.begin();

@@ -12,8 +12,10 @@
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 #include "engine/camera_view.h"
+#include "engine/widgets/text.h"
 #include "playertracks/track_session.h"
 #include "progress/progress_keys.h"
+#include "replays/replay_file.h"
 #include "replays/run_recorder.h"
 #include "trackkit/track_file.h"
 
@@ -62,10 +64,11 @@ void TrackEditor::rebuild(rw::Engine& engine) {
     if (car_ > 0 && engine.prefs().getInt(progress::carKey(car_)) != 1) car_ = 0;
     const bool keep = progressBefore_.empty();
     if (keep) keepProgress(engine);
-    std::string err = playertracks::openTrackView(engine, session_->track(), car_, layout_);
+    std::string err = playertracks::openTrackView(engine, session_->track(), car_, layout_, session_->recorder());
     if (keep) restoreProgress(engine);
     built_ = fingerprintOf(session_->track());
-    status_ = err;
+    // What the last action said (a proof's figures) stays until the next.
+    if (!err.empty()) status_ = err;
     showCanvas(engine, false);
 }
 
@@ -129,7 +132,11 @@ void TrackEditor::draw(rw::Engine& engine, rw::ScreenUi& ui) {
             return;
         case Mode::Tracks: drawTracks(engine, ui); return;
         case Mode::Driving:
-        case Mode::TrackDrive: drawDriving(engine, ui); return;
+        case Mode::TrackDrive:
+            followDrive(engine);
+            if (mode_ == Mode::Driving || mode_ == Mode::TrackDrive) drawDriving(engine, ui);
+            return;
+        case Mode::Watching: drawWatching(engine, ui); return;
     }
 }
 
@@ -166,6 +173,7 @@ void TrackEditor::drawPalette(rw::ScreenUi& ui) {
     ui.panel("Pieces", 0.0f, 0.0f, 0.12f, 0.84f);
     ui.text("Add after the selected piece:");
     for (const trackkit::PieceRule& s : trackkit::pieceRules()) {
+        if (s.levelOnly) continue;
         if (ui.selectable(s.type, false)) {
             const size_t at = selected_ < 0 ? 0 : size_t(selected_ + 1);
             session_->insert(at, trackkit::defaultPiece(s.type));
@@ -219,14 +227,15 @@ void TrackEditor::drawParameters(rw::ScreenUi& ui) {
                     if (ui.checkbox("set " + p.name, on)) v.number = f, hit = true;
                     break;
                 }
-                if (ui.slider(p.name, f, float(p.lo), float(p.hi))) v.number = f, hit = true;
+                // A slider's value to the tenth, as a person would type it.
+                if (ui.slider(p.name, f, float(p.lo), float(p.hi))) v.number = std::round(double(f) * 10) / 10, hit = true;
                 break;
             }
             case K::Pair: {
                 float a = float(v.pair[0]), b = float(v.pair[1]);
                 if (ui.slider(p.name + " from", a, float(p.lo), float(p.hi))) hit = true;
                 if (ui.slider(p.name + " to", b, float(p.lo), float(p.hi))) hit = true;
-                v.pair = {a, std::max(a, b)};
+                v.pair = {std::round(double(a) * 10) / 10, std::round(double(std::max(a, b)) * 10) / 10};
                 break;
             }
             case K::Flag: hit = ui.checkbox(p.name, v.flag); break;
@@ -244,10 +253,11 @@ void TrackEditor::drawParameters(rw::ScreenUi& ui) {
                     const float len = float(piece.find("length") ? piece.find("length")->number : 100);
                     if (ui.slider("along " + std::to_string(i), d, 0, len)) hit = true;
                     if (ui.slider("right " + std::to_string(i), x, -6, 6)) hit = true;
-                    v.points[i] = {d, x};
+                    v.points[i] = {std::round(double(d) * 10) / 10, std::round(double(x) * 10) / 10};
                 }
                 break;
-            case K::Text: break;
+            case K::Text:
+            case K::Piece: break;
         }
         if (hit && trackkit::checkValue(p, v).empty()) {
             piece.set(p.name, v);
@@ -349,6 +359,8 @@ void TrackEditor::nextView() {
 void TrackEditor::testDrive(rw::Engine& engine) {
     keepProgress(engine);
     rebuild(engine);
+    driving_ = session_->track();
+    drivingName_ = session_->name();
     showCanvas(engine, true);
     if (std::string err = playertracks::startMission(engine); !err.empty()) {
         restoreProgress(engine);
@@ -390,19 +402,92 @@ void TrackEditor::close(rw::Engine& engine) {
 }
 
 void TrackEditor::drawDriving(rw::Engine& engine, rw::ScreenUi& ui) {
-    ui.panel("Drive", 0.38f, 0.0f, 0.24f, 0.07f);
+    // Between the controls button and the run's timer, clear of both and of the coins.
+    ui.panel("Drive", 0.16f, 0.0f, 0.22f, 0.07f);
     const bool back = ui.button(mode_ == Mode::Driving ? "Back to editing (F6)" : "Back to my tracks (F6)");
     ui.endPanel();
     if (back || ui.pressed("F6") || ui.pressed("pad:Back")) {
         if (mode_ == Mode::Driving) {
             backToEditing(engine);
         } else {
-            if (replays::RunRecorder* r = session_->recorder()) r->setTrackBest("");
-            restoreProgress(engine);
             engine.loadSceneNow("GUI");
-            openTracks(engine);
+            leaveDrive(engine);
         }
     }
+}
+
+void TrackEditor::followDrive(rw::Engine& engine) {
+    rw::Scene& scene = engine.scene();
+    if (engine.sceneName() != "GamePlay") {
+        // The completion panel's Next or Home, or the pause panel's menu.
+        leaveDrive(engine);
+        return;
+    }
+    if (!scene.findPath("/PlayerTrack")) {
+        // The scene's own restart after a fail or a finish: lay the track again.
+        std::string err = playertracks::openTrackDrive(engine, driving_, car_, session_->recorder());
+        if (!err.empty()) {
+            status_ = err;
+            engine.loadSceneNow("GUI");
+            leaveDrive(engine);
+        }
+        return;
+    }
+    rw::SceneObject* done = scene.findPath("/Canvas/CompletePanel");
+    if (!done || !done->activeInHierarchy()) return;
+    // A player's track is not a level: no next level, no coins to double.
+    auto label = [&](const char* path, const std::string& text) {
+        if (rw::SceneObject* o = scene.findPath(path))
+            if (rw::Text* t = o->component<rw::Text>()) t->text = text;
+    };
+    label("/Canvas/CompletePanel/Title", "Track complete");
+    label("/Canvas/CompletePanel/NextButton/Label", mode_ == Mode::Driving ? "Back to editing" : "My tracks");
+    label("/Canvas/CompletePanel/ReplayButton/Label", "Drive again");
+    if (rw::SceneObject* video = scene.findPath("/Canvas/CompletePanel/VideoButton")) video->setActive(false);
+}
+
+void TrackEditor::leaveDrive(rw::Engine& engine) {
+    if (replays::RunRecorder* r = session_->recorder()) r->setTrackBest("");
+    restoreProgress(engine);
+    if (mode_ == Mode::Driving) {
+        mode_ = Mode::Editing;
+        rebuild(engine);
+    } else {
+        openTracks(engine);
+    }
+}
+
+void TrackEditor::watchRun(rw::Engine& engine, const std::string& bytes) {
+    replays::Replay r;
+    if (std::string e = replays::decode(bytes, r); !e.empty()) {
+        status_ = "That replay cannot be played: " + e;
+        return;
+    }
+    watching_ = std::make_unique<playertracks::TrackReplayWatch>(engine);
+    if (std::string e = watching_->begin(r); !e.empty()) {
+        watching_.reset();
+        status_ = "That replay cannot be played: " + e;
+        openTracks(engine);
+        return;
+    }
+    watchOverFrames_ = 0;
+    status_.clear();
+    mode_ = Mode::Watching;
+}
+
+void TrackEditor::drawWatching(rw::Engine& engine, rw::ScreenUi& ui) {
+    ui.panel("Replay", 0.16f, 0.0f, 0.22f, 0.07f);
+    const bool back = ui.button("Back to my tracks (F6)");
+    ui.endPanel();
+    // Over: a moment to see the finish, then back to the page.
+    if (watching_->done()) ++watchOverFrames_;
+    if (back || ui.pressed("F6") || ui.pressed("pad:Back") || watchOverFrames_ > 180) stopWatching(engine);
+}
+
+void TrackEditor::stopWatching(rw::Engine& engine) {
+    if (watching_ && !watching_->divergence().empty()) status_ = "The replay parted from its run: " + watching_->divergence();
+    watching_.reset();
+    openTracks(engine);
 }
 
 }  // namespace editor

@@ -35,6 +35,11 @@ public:
     explicit TrackEditor(std::shared_ptr<playertracks::TrackSession> session);
 
     bool isOpen() const override { return mode_ == Mode::Editing || mode_ == Mode::Tracks; }
+    // What the screen is doing, for tests.
+    enum class Mode { Closed, Editing, Driving, Tracks, TrackDrive, Watching };
+    Mode mode() const { return mode_; }
+    int selected() const { return selected_; }
+    const std::string& status() const { return status_; }
     void beforeDraw(rw::Engine& engine) override;
     void draw(rw::Engine& engine, rw::ScreenUi& ui) override;
 
@@ -43,7 +48,6 @@ public:
     void openOn(rw::Engine& engine, const std::string& name);
 
 private:
-    enum class Mode { Closed, Editing, Driving, Tracks, TrackDrive };
 
     void drawMenuEntry(rw::Engine& engine, rw::ScreenUi& ui);
     void drawEditor(rw::Engine& engine, rw::ScreenUi& ui);
@@ -53,6 +57,15 @@ private:
     void drawBar(rw::Engine& engine, rw::ScreenUi& ui);
     void drawTracks(rw::Engine& engine, rw::ScreenUi& ui);
     void drawDriving(rw::Engine& engine, rw::ScreenUi& ui);
+    void drawWatching(rw::Engine& engine, rw::ScreenUi& ui);
+    // A drive of a player's track follows the driving scene: the scene's
+    // own restart loads it bare (the track is laid again), its Next and
+    // Home load the menu (the drive is over), and the completion panel
+    // offers what a player's track has.
+    void followDrive(rw::Engine& engine);
+    void leaveDrive(rw::Engine& engine);
+    void watchRun(rw::Engine& engine, const std::string& bytes);
+    void stopWatching(rw::Engine& engine);
     void keys(rw::Engine& engine, rw::ScreenUi& ui);
 
     void rebuild(rw::Engine& engine);
@@ -88,6 +101,12 @@ private:
         double proofTime = 0, bestTime = -1;
     };
     std::vector<Entry> entries_;
+    // The track being driven (the edited one on a test drive, a stored one
+    // from the tracks page) and the replay being watched.
+    trackkit::Track driving_;
+    std::string drivingName_;
+    std::unique_ptr<playertracks::TrackReplayWatch> watching_;
+    int watchOverFrames_ = 0;
     // The stored progress a drive of a player's track may change (the
     // finish's coins and level), put back when the drive is left.
     std::vector<std::pair<std::string, int32_t>> progressBefore_;

@@ -59,6 +59,25 @@ void TrackEditor::drawTracks(rw::Engine& engine, rw::ScreenUi& ui) {
                 ui.endPanel();
                 return;
             }
+            // Its replays: the proof's run and the best one.
+            std::string bytes;
+            ui.sameLine();
+            if (ui.button("Watch proof " + e.name) && session_->store().readReplay(e.name, bytes).empty()) {
+                watchRun(engine, bytes);
+                ui.endPanel();
+                return;
+            }
+            if (e.bestTime >= 0) {
+                ui.sameLine();
+                if (ui.button("Watch best " + e.name)) {
+                    replays::Replay best;
+                    if (replays::readReplay(session_->store().bestPath(e.name), best).empty()) {
+                        watchRun(engine, replays::encode(best));
+                        ui.endPanel();
+                        return;
+                    }
+                }
+            }
         }
         ui.sameLine();
         if (ui.button("Edit " + e.name)) {
@@ -67,6 +86,7 @@ void TrackEditor::drawTracks(rw::Engine& engine, rw::ScreenUi& ui) {
             return;
         }
     }
+    if (!status_.empty()) ui.text(status_, true);
     ui.separator();
     if (ui.button("Track editor")) {
         if (!session_->open()) session_->start("my-track");
@@ -81,22 +101,15 @@ void TrackEditor::drawTracks(rw::Engine& engine, rw::ScreenUi& ui) {
 void TrackEditor::driveStored(rw::Engine& engine, const std::string& name) {
     trackkit::TrackFile f;
     if (std::string err = session_->store().read(name, f); !err.empty()) return;
-    replays::RunRecorder* rec = session_->recorder();
-    const std::string best = session_->store().bestPath(name);
-    // No best run yet: the proof's run is the one to beat.
-    std::string proof;
-    replays::Replay r;
-    if (rec && !best.empty() && !replays::readReplay(best, r).empty() && session_->store().readReplay(name, proof).empty())
-        rw::writeFileSafely(best, proof);
-    if (rec) rec->setTrackBest(best);
     int car = engine.prefs().getInt(progress::kMNum);
     if (car > 0 && engine.prefs().getInt(progress::carKey(car)) != 1) car = 0;
     keepProgress(engine);
-    std::string err = playertracks::openTrackDrive(engine, f.track, car);
-    if (err.empty()) err = playertracks::startMission(engine);
-    if (!err.empty()) {
+    driving_ = f.track;
+    drivingName_ = name;
+    car_ = car;
+    if (std::string err = session_->drive(engine, name, car); !err.empty()) {
         restoreProgress(engine);
-        if (rec) rec->setTrackBest("");
+        status_ = err;
         return;
     }
     mode_ = Mode::TrackDrive;

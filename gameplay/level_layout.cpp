@@ -13,6 +13,7 @@
 #include "engine/preference_store.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
+#include "gameplay/level_layout.h"
 #include "gameplay/play_game.h"
 #include "progress/progress_keys.h"
 
@@ -44,6 +45,16 @@ const std::array<EndPose, PlayGame::kLevelCount - 1> kEndPoses = {{
 }};
 
 }  // namespace
+
+namespace gameplay {
+
+std::optional<LevelEnd> levelEnd(int32_t level) {
+    if (level < 1 || level >= PlayGame::kLevelCount) return std::nullopt;
+    const EndPose& pose = kEndPoses[size_t(level - 1)];
+    return LevelEnd{pose.position, pose.yaw};
+}
+
+}  // namespace gameplay
 
 void PlayGame::layOutLevel() {
     const int32_t n = engine().prefs().getInt(progress::kLevelNumber);

@@ -10,7 +10,9 @@
 //   track check                the kit's findings, the length, the jumps' figures
 //   track prove [CAR]          the autopilot drives it with CAR (default: the garage's car); its run figures
 //   track save                 writes tracks/NAME.json (with the proof when the pieces were proven)
-//   track load NAME            reads a stored track, checking it and driving its proof again
+//   track drive [CAR]          opens the saved, proven track's drive with the mission started and its
+//                              best run (else the proof's) as the ghost, for `drive`, `keyboard on SEED`, ...
+//   track load NAME            reads a stored track, checking it and playing its proof's replay
 //   track pieces               the palette: each piece type and its parameters with their limits
 
 #include "playertracks/driver_commands.h"
@@ -80,6 +82,8 @@ ArgValue parseValue(const trackkit::ParamRule& p, const std::string& word) {
             v.flags = {truth(parts[0], p.name), truth(parts[1], p.name)};
             break;
         }
+        case K::Piece:
+            throw rw::DriverError(p.name + ": a piece inside a piece is not set here");
         case K::Points:
             for (const std::string& pt : split(word, ',')) {
                 auto xy = split(pt, ':');
@@ -210,6 +214,19 @@ public:
             a.set("car", car).set("proven", s_->proven());
             return a;
         }
+        if (op == "drive") {
+            if (args.size() > 2) throw rw::DriverError("usage: track drive [CAR]");
+            int car = engine.prefs().getInt(progress::kMNum);
+            if (args.size() == 2) {
+                car = int(number(args[1], "CAR"));
+                if (car < 0 || car >= progress::kCarCount || std::to_string(car) != args[1])
+                    throw rw::DriverError("no car " + args[1]);
+            }
+            if (std::string e = s_->drive(engine, s_->name(), car); !e.empty()) throw rw::DriverError(e);
+            rw::DriverAnswer a;
+            a.set("name", s_->name()).set("car", car);
+            return a;
+        }
         if (op == "save") {
             if (args.size() != 1) throw rw::DriverError("usage: track save");
             if (std::string e = s_->save(); !e.empty()) throw rw::DriverError(e);
@@ -293,6 +310,7 @@ private:
     static rw::DriverAnswer palette() {
         std::vector<rw::DriverAnswer> types;
         for (const trackkit::PieceRule& s : trackkit::pieceRules()) {
+            if (s.levelOnly) continue;
             std::vector<rw::DriverAnswer> params;
             for (const trackkit::ParamRule& p : s.params) {
                 rw::DriverAnswer e;

@@ -10,7 +10,10 @@
 // the scene that was running are put back afterwards.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "trackkit/track_kit.h"
 
@@ -19,6 +22,7 @@ class Engine;
 }
 namespace replays {
 class RunRecorder;
+struct Replay;
 }
 
 namespace playertracks {
@@ -36,12 +40,20 @@ struct RunFigures {
 trackkit::LayoutOptions sceneOptions(rw::Engine& engine);
 
 // Loads the driving scene with `track` laid into it, the car `car` chosen;
-// the mission is not started. "" or why not.
-std::string openTrackDrive(rw::Engine& engine, const trackkit::Track& track, int car);
+// the mission is not started. "" or why not. The recorder, when given,
+// keeps the track in the run's replay.
+std::string openTrackDrive(rw::Engine& engine, const trackkit::Track& track, int car,
+                           replays::RunRecorder* recorder = nullptr);
+// For playing a replay back (replays::RunPlayer's scene setup): lays the
+// track the replay carries into the driving scene just loaded, read as
+// outside data and held to the kit's checks; "" (also for a level's run) or
+// why not.
+std::string layReplayTrack(rw::Engine& engine, const replays::Replay& replay);
 // The same for looking at a track being edited: laid as far as it goes,
 // the pieces with findings drawn in the warning colour; the layout comes
 // back for the editor's views.
-std::string openTrackView(rw::Engine& engine, const trackkit::Track& track, int car, trackkit::Layout& lay);
+std::string openTrackView(rw::Engine& engine, const trackkit::Track& track, int car, trackkit::Layout& lay,
+                          replays::RunRecorder* recorder = nullptr);
 
 // The mission started by a player's taps (garage's choose, mission start).
 std::string startMission(rw::Engine& engine);
@@ -52,5 +64,33 @@ std::string startMission(rw::Engine& engine);
 std::string proveTrack(rw::Engine& engine, const trackkit::Track& track, int car, RunFigures& out,
                        replays::RunRecorder* recorder = nullptr, std::string* replay = nullptr,
                        double maxSeconds = 600);
+
+// Plays a recorded run of a player's track back headless, the track laid
+// from the replay; "" when it reproduced the run (the same poses and
+// figures), else where it parted. The player's progress and the running
+// scene are put back afterwards.
+std::string replayTrackRun(rw::Engine& engine, const replays::Replay& replay);
+
+// Watching a recorded run of a player's track in the window, frame by
+// frame as the game runs: the player's taps are refused until it is over.
+// Everything the replay's start changes (the stored values, the clock, the
+// random numbers, the sky, the volume, the session tap) goes back, and the
+// scene that was running is loaded again, when this ends.
+class TrackReplayWatch {
+public:
+    explicit TrackReplayWatch(rw::Engine& engine);
+    ~TrackReplayWatch();
+    TrackReplayWatch(const TrackReplayWatch&) = delete;
+    TrackReplayWatch& operator=(const TrackReplayWatch&) = delete;
+    // "" or why it cannot be played.
+    std::string begin(const replays::Replay& replay);
+    bool done() const;
+    // "" while it keeps to the recorded run.
+    std::string divergence() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace playertracks

@@ -1,6 +1,11 @@
 #include "playertracks/track_session.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/safe_file.h"
+#include "replays/replay_file.h"
+#include "replays/run_recorder.h"
 
 namespace playertracks {
 
@@ -107,20 +112,48 @@ std::string TrackSession::save() {
 std::string TrackSession::verify(rw::Engine& engine, const std::string& name, trackkit::TrackFile& out) {
     if (std::string e = store_.read(name, out); !e.empty()) return e;
     if (!out.proof.present) return {};
-    RunFigures again;
-    if (std::string e = proveTrack(engine, out.track, out.proof.car, again); !e.empty())
-        return name + ": its proof could not be driven again: " + e;
-    // The drive is deterministic, so the figures must come out the same.
-    const bool same = again.clean() && std::abs(again.time - out.proof.time) < 1e-3 &&
-                      std::abs(again.distance - out.proof.distance) < 0.05 && again.jumps == out.proof.jumps;
-    if (!same) {
+    // The proof is its replay: a clean finish on these very pieces with
+    // the proof's figures, which played back reproduces itself.
+    const std::string why = name + ": its proof does not hold: ";
+    std::string bytes;
+    if (std::string e = store_.readReplay(name, bytes); !e.empty()) return why + "its replay " + e;
+    replays::Replay r;
+    if (std::string e = replays::decode(bytes, r); !e.empty()) return why + "its replay is " + e;
+    trackkit::TrackFile driven;
+    if (r.track.empty() || !trackkit::readTrack(r.track, driven).empty() ||
+        trackkit::piecesFingerprint(driven.track) != out.proof.pieces || r.car != out.proof.car)
+        return why + "its replay is a run of another track or car";
+    const nlohmann::json run = nlohmann::json::parse(r.run, nullptr, false);
+    const bool clean = r.finished && run.is_object() && run.value("fails", -1) == 0 && run.value("resets", -1) == 0;
+    if (!clean || std::abs(r.runSeconds - out.proof.time) > 1e-3 ||
+        std::abs(run.value("distance", -1.0) - out.proof.distance) > 0.05) {
         char buf[160];
-        std::snprintf(buf, sizeof buf, "driven again it %s in %.2f s over %.0f m, the proof says %.2f s over %.0f m",
-                      again.clean() ? "finished" : "did not finish clean", again.time, again.distance, out.proof.time,
-                      out.proof.distance);
-        return name + ": its proof does not hold: " + buf;
+        std::snprintf(buf, sizeof buf, "its replay %s in %.2f s over %.0f m, the proof says %.2f s over %.0f m",
+                      clean ? "finished" : "did not finish clean", r.runSeconds, run.value("distance", 0.0),
+                      out.proof.time, out.proof.distance);
+        return why + buf;
     }
+    if (std::string e = replayTrackRun(engine, r); !e.empty()) return why + e;
     return {};
+}
+
+std::string TrackSession::drive(rw::Engine& engine, const std::string& name, int car) {
+    trackkit::TrackFile f;
+    if (std::string e = store_.read(name, f); !e.empty()) return e;
+    if (!f.proof.present) return name + " is not proven yet";
+    const std::string best = store_.bestPath(name);
+    if (recorder_) {
+        // No best run yet: the proof's run is the one to beat.
+        replays::Replay r;
+        std::string proof;
+        if (!best.empty() && !replays::readReplay(best, r).empty() && store_.readReplay(name, proof).empty())
+            rw::writeFileSafely(best, proof);
+        recorder_->setTrackBest(best);
+    }
+    std::string err = openTrackDrive(engine, f.track, car, recorder_);
+    if (err.empty()) err = startMission(engine);
+    if (!err.empty() && recorder_) recorder_->setTrackBest("");
+    return err;
 }
 
 std::string TrackSession::loadDraft(const std::string& name) {

@@ -45,7 +45,12 @@ public:
     // Drives the track with `car`; keeps the proof when it finished clean.
     std::string prove(rw::Engine& engine, int car, RunFigures& out);
     std::string save();
-    // Reads NAME, checks it and drives its proof again; "" or the refusal.
+    // Drives stored track NAME as a player does (the mission started, the
+    // car at the player's hands): its best run, else its proof's run, is
+    // the ghost, and a faster finish becomes its best. The stored progress
+    // a finish changes is the caller's to put back.
+    std::string drive(rw::Engine& engine, const std::string& name, int car);
+    // Reads NAME, checks it and plays its proof's replay; "" or the refusal.
     std::string load(rw::Engine& engine, const std::string& name);
     // Opens NAME to go on editing it even when the kit refuses it (a draft).
     std::string loadDraft(const std::string& name);

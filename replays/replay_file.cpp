@@ -126,6 +126,7 @@ std::string encode(const Replay& r) {
     j["prefs"] = prefs;
     j["volume"] = r.volume;
     j["sky"] = r.sky;
+    if (!r.track.empty()) j["track"] = r.track;
     j["frames"] = r.frames;
     Json times = Json::array();
     for (const FrameTime& t : r.frameTimes) times.push_back({t.frame, t.seconds});
@@ -225,6 +226,11 @@ std::string decode(std::string_view bytes, Replay& out, bool* otherGame) {
         for (auto& [k, v] : pit->items()) r.prefs.emplace_back(k, asI32(v, "a stored value"));
         r.volume = asFloat(field(j, "volume"), "\"volume\"");
         r.sky = asString(field(j, "sky"), "\"sky\"");
+        if (auto t = j.find("track"); t != j.end()) {
+            r.track = asString(*t, "\"track\"");
+            if (r.track.empty() || r.track.size() > Replay::kMaxTrackText)
+                throw std::runtime_error("its track is empty or larger than a track file may be");
+        }
         r.frames = asU64(field(j, "frames"), "\"frames\"");
         if (r.frames > Replay::kMaxFrames) throw std::runtime_error("it claims more frames than any run has");
         for (const Json& t : array(j, "frameTimes")) {

@@ -80,6 +80,10 @@ struct Replay {
     std::vector<std::pair<std::string, int32_t>> prefs;
     float volume = 1;
     std::string sky;
+    // A run of a player's track: the track file it drove (laid into the
+    // scene again to play it back); "" for a level.
+    std::string track;
+    static constexpr size_t kMaxTrackText = 256 * 1024;
 
     uint64_t frames = 0;  // frames from the scene's start to the run's end
     std::vector<FrameTime> frameTimes;

@@ -1,6 +1,7 @@
 #include "replays/run_player.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
 #include "engine/physics/physics_world.h"
@@ -19,10 +20,18 @@ namespace replays {
 RunPlayer::RunPlayer(rw::Engine& engine, RunWatch& watch, Replay replay)
     : engine_(engine), watch_(watch), replay_(std::move(replay)) {}
 
+std::string RunPlayer::trackName() const {
+    const auto doc = nlohmann::json::parse(replay_.track, nullptr, false);
+    return doc.is_object() && doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : "";
+}
+
 std::string RunPlayer::begin() {
     restoreStart(engine_, replay_);
     watch_.reset();
-    return engine_.loadSceneNow(replay_.scene);
+    std::string err = engine_.loadSceneNow(replay_.scene);
+    if (err.empty() && setup_) err = setup_(engine_, replay_);
+    else if (err.empty() && !replay_.track.empty()) err = "a run of a player's track: this player cannot lay the track";
+    return err;
 }
 
 void RunPlayer::frameStarting(double) {
@@ -88,11 +97,15 @@ void RunPlayer::frameEnded() {
         if (rw::SceneObject* canvas = engine_.scene().findPath("/Canvas"))
             if (rw::Text* t = addPanelText(engine_, *canvas, "ReplayLabel", {0.3f, 0.02f, 0}, {0.4f, 0.07f, 0}, 28,
                                            {1.0f, 0.9f, 0.4f}))
-                t->text = replay_.finished ? rw::fill(rw::marked("Replay: level {}, {}"),
-                                                      {std::to_string(replay_.level + 1),
-                                                       formatRunTime(replay_.runSeconds)})
-                                           : rw::fill(rw::marked("Replay: level {}, a fail"),
-                                                      {std::to_string(replay_.level + 1)});
+                t->text = !replay_.track.empty()
+                              ? (replay_.finished ? rw::fill(rw::marked("Replay: track {}, {}"),
+                                                             {trackName(), formatRunTime(replay_.runSeconds)})
+                                                  : rw::fill(rw::marked("Replay: track {}, a fail"), {trackName()}))
+                          : replay_.finished ? rw::fill(rw::marked("Replay: level {}, {}"),
+                                                        {std::to_string(replay_.level + 1),
+                                                         formatRunTime(replay_.runSeconds)})
+                                             : rw::fill(rw::marked("Replay: level {}, a fail"),
+                                                        {std::to_string(replay_.level + 1)});
     ++frame_;
     RunStatus st = watch_.status(engine_);
     if (!inRun_ && st.started) {
@@ -104,8 +117,10 @@ void RunPlayer::frameEnded() {
     }
 }
 
-std::string RunPlayer::playHeadless(rw::Engine& engine, RunWatch& watch, Replay replay, std::string& problem) {
+std::string RunPlayer::playHeadless(rw::Engine& engine, RunWatch& watch, Replay replay, std::string& problem,
+                                    std::function<std::string(rw::Engine&, const Replay&)> setup) {
     RunPlayer player(engine, watch, std::move(replay));
+    player.setSceneSetup(std::move(setup));
     rw::SessionTap* before = engine.sessionTap();
     engine.setSessionTap(&player);
     problem = player.begin();

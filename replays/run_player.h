@@ -10,6 +10,7 @@
 // frames are over the game goes on by itself.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/session_tap.h"
@@ -29,6 +30,10 @@ public:
 
     // Restores the start state and loads the replay's scene; "" or why not.
     std::string begin();
+    // Run once the scene is loaded, before its first frame: what the game
+    // laid into it when the run was recorded (a player's track); "" or why
+    // the replay cannot be played.
+    void setSceneSetup(std::function<std::string(rw::Engine&, const Replay&)> setup) { setup_ = std::move(setup); }
     // Says on screen that this is a replay (in the window; headless has
     // no need of it).
     void showLabel(bool on) { label_ = on; }
@@ -40,11 +45,14 @@ public:
     const std::string& divergence() const { return divergence_; }
     const Replay& replay() const { return replay_; }
     uint64_t runSteps() const { return runSteps_; }
+    // The name of the player's track the run drove ("" for a level's run).
+    std::string trackName() const;
 
     // Plays the whole replay headless; returns the run's figures at its
     // end, and in `problem` why they cannot be trusted ("" when the run was
     // reproduced: same poses and the same figures).
-    static std::string playHeadless(rw::Engine& engine, RunWatch& watch, Replay replay, std::string& problem);
+    static std::string playHeadless(rw::Engine& engine, RunWatch& watch, Replay replay, std::string& problem,
+                                    std::function<std::string(rw::Engine&, const Replay&)> setup = {});
 
     void frameStarting(double realDt) override;
     void physicsStepped() override;
@@ -65,6 +73,7 @@ private:
     bool ownPress_ = false;
     bool label_ = false;
     std::string divergence_;
+    std::function<std::string(rw::Engine&, const Replay&)> setup_;
 };
 
 }  // namespace replays

@@ -172,6 +172,9 @@ void RunRecorder::sceneStarting(const std::string& name) {
     if (name != "GamePlay") return;
     take_ = Replay{};
     captureStart(engine_, take_);
+    // The track is for this drive only.
+    if (take_.level == progress::kPlayerTrackLevel) take_.track = std::move(playerTrack_);
+    playerTrack_.clear();
     watch_.reset();
     taking_ = true;
     frame_ = 0;

@@ -53,6 +53,10 @@ public:
     // best run is kept in `path` and shown as its ghost; "" when none is.
     void setTrackBest(std::string path) { trackBest_ = std::move(path); }
     const std::string& trackBest() const { return trackBest_; }
+    // The player's track (its file's text) the next drive at level -1 lays
+    // into the driving scene: kept in that run's replay, so the replay can
+    // be played back on its own. For the next driving scene only.
+    void setPlayerTrack(std::string text) { playerTrack_ = std::move(text); }
 
     static std::string replayDir(const std::string& dataDir);
     static std::string bestFile(const std::string& dataDir, int level);
@@ -97,6 +101,7 @@ private:
     mutable int stamps_ = 0;              // names made so far (uniqueStamp)
     mutable std::set<int> toldUnusable_;  // levels whose unusable best run was told
     std::string trackBest_;
+    std::string playerTrack_;
     std::optional<Replay> memoryTrackBest_;
     std::unique_ptr<Ghost> ghost_;
     bool menuPending_ = false;  // the menu's best times are due on its first frame

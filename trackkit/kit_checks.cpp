@@ -2,8 +2,8 @@
 // breaks it: the racing line reaches every jump inside its speed window,
 // every open edge has a fail zone below it and a reset point before it,
 // reset points are no more than kMaxResetGap of road apart and each set
-// piece has one before it with room to reach its speed, and the road never
-// runs into itself.
+// piece has one before it with room to reach its speed, the road never
+// runs into itself and every landing forgives a crooked take-off.
 
 #include <algorithm>
 #include <cmath>
@@ -110,8 +110,9 @@ void checkEdges(Kit& kit) {
                     bad = true;
                 }
             }
-            if (!bad && s.d0 < firstReset) {
-                kit.find(s.piece, fmt("open edge at %.0f m of road before the first reset point", s.d0));
+            const double d = s.d0 > kOffRoad / 10 ? s.d0 : kit.splitSpan.first;
+            if (!bad && d < firstReset) {
+                kit.find(s.piece, fmt("open edge at %.0f m of road before the first reset point", d));
                 bad = true;
             }
             if (bad) {
@@ -151,14 +152,22 @@ void checkResets(Kit& kit) {
 void checkCrossings(Kit& kit) {
     struct Sample {
         Vec p;
-        double d;
+        double d;  // NAN on a detour
         int piece;
+        bool detour;
     };
     std::vector<Sample> pts;
     for (const Chord& s : kit.chords) {
         const int n = std::max(1, int(length(s) / 8));
-        for (int k = 0; k <= n; ++k) pts.push_back({point(s, double(k) / n), s.d0 + (s.d1 - s.d0) * k / n, s.piece});
+        const bool detour = s.kind == "detour";
+        for (int k = 0; k <= n; ++k)
+            pts.push_back({point(s, double(k) / n), detour ? NAN : s.d0 + (s.d1 - s.d0) * k / n, s.piece, detour});
     }
+    // A detour meets the trunk at the fork and the join, and runs beside it.
+    const auto [fork, join] = kit.splitSpan;
+    auto nearFork = [&](double d) {
+        return !std::isnan(d) && (std::min(std::abs(d - fork), std::abs(d - join)) < 60 || (fork <= d && d <= join));
+    };
     std::map<std::pair<int, int>, std::vector<size_t>> cells;
     auto cellOf = [](Vec p) { return std::pair<int, int>{int(std::floor(p.x / 20)), int(std::floor(p.z / 20))}; };
     for (size_t i = 0; i < pts.size(); ++i) cells[cellOf(pts[i].p)].push_back(i);
@@ -171,7 +180,10 @@ void checkCrossings(Kit& kit) {
                 for (size_t j : it->second) {
                     if (j <= i) continue;
                     const Sample &a = pts[i], &b = pts[j];
-                    if (std::abs(a.d - b.d) < 60) continue;
+                    if (!std::isnan(a.d) && !std::isnan(b.d) && std::abs(a.d - b.d) < 60) continue;
+                    if ((a.detour || b.detour) &&
+                        ((std::isnan(a.d) && std::isnan(b.d)) || nearFork(a.d) || nearFork(b.d)))
+                        continue;
                     if (std::hypot(a.p.x - b.p.x, a.p.z - b.p.z) < kRoadWidth + 4 && std::abs(a.p.y - b.p.y) < 10) {
                         kit.find(b.piece, fmt("the road runs into itself at %.0f m (and at %.0f m)", b.d, a.d));
                         return;
@@ -179,6 +191,15 @@ void checkCrossings(Kit& kit) {
                 }
             }
     }
+}
+
+void checkLandings(Kit& kit) {
+    const double need = kit.options.takeOffTolerance;
+    for (const JumpFigures& j : kit.jumps)
+        if (j.tolerance < need)
+            kit.find(j.piece, j.label + fmt(": a take-off %.1f degrees off the road's heading misses the landing; "
+                                            "%.0f wanted",
+                                            j.tolerance, need));
 }
 
 }  // namespace trackkit

@@ -1,7 +1,8 @@
 // The set pieces and everything the kit writes into the scene: the jumps'
 // pits, the hazards, the triggers that act on the car, the reset points,
-// the finish's run-out, then the road's boxes, the rails and the racing
-// line as one level root in the scene file format.
+// the finish's run-out, the landmarks along empty road, then the road's
+// boxes, the rails and the racing line as one level root in the scene file
+// format.
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +88,7 @@ std::vector<std::vector<const Chord*>> railRuns(const std::vector<Chord>& chords
         return true;
     };
     for (const Chord& s : chords) {
-        const bool railed = s.kind != "air" && s.rails[side < 0 ? 0 : 1];
+        const bool railed = s.kind != "air" && s.kind != "funnel" && s.rails[side < 0 ? 0 : 1];
         if (railed && !run.empty() && std::abs(s.bank) < 1e-6 && std::abs(run.back()->bank) < 1e-6 &&
             s.width == run.back()->width && std::abs(wrap(heading(s) - heading(*run.back()))) < 0.01 &&
             dist(s.a, run.back()->b) < 1e-6) {
@@ -199,16 +200,36 @@ void Kit::stuntStart(double d, const std::vector<Vec>& views) {
 
 // ---- set pieces ----
 
+void Kit::brakeZone(double dFoot, double length) {
+    if (length < kBrakeZoneMin || length > dFoot - 1)
+        throw KitError(fmt("a braking zone of %g m (%g to %.0f m of road before it)", length, kBrakeZoneMin,
+                           std::floor(dFoot - 1)));
+    int k = 0;
+    for (double d = dFoot - length + 1.0; d < dFoot - 1.0; d += kBrakeBarSpacing, ++k) {
+        if (!chordAt(d)) continue;
+        auto [p, h] = at(d);
+        const std::array<double, 3> white{0.92, 0.92, 0.92};
+        objects->list.push_back(obj::thing(objects->name("BrakeBar"), {p.x, p.y + 0.02, p.z}, {0, h, 0},
+                                           json::array({obj::renderable("box", {kRoadWidth - 1.0, 0.02, 1.6},
+                                                                        k % 2 == 0 ? theme.hazard : white)})));
+        spots.push_back({"BrakeBar", {p.x, p.y + 0.02, p.z}, piece});
+    }
+}
+
 void Kit::jump(double kickLength, double kickAngle, double span, double drop, double lo, double hi, double aim,
-               double air, bool stunt, bool nitro, bool heavy, const std::string& label) {
+               double air, bool stunt, bool nitro, bool heavy, double brake, const std::string& label) {
     const double d0 = dist;
+    if (brake > 0) brakeZone(d0, brake);
     SetPiece sp{label, piece, d0, 0, lo - (nitro ? kPickupBoost : 0), 0, true, lo, hi, nitro};
     setPieces.push_back(sp);
     if (nitro) pickup(d0 - 45);
     const double dDown = d0 - 15;
     setDownforce(heavy, &dDown);
     const double h = heading;
-    if (kickLength > 0) kicker(kickLength, kickAngle);
+    if (kickLength > 0) {
+        chevrons(d0);
+        kicker(kickLength, kickAngle);
+    }
     const Vec lip = pos;
     const double lipPitch = grade;
     const bool down = downforce;
@@ -233,13 +254,14 @@ void Kit::jump(double kickLength, double kickAngle, double span, double drop, do
         throw KitError(fmt("at %g km/h the car lands at %.1f m, short of the landing at %.1f m", lo, res[0].s, span));
     if (res[1].t < air) throw KitError(fmt("%.2f s in the air at %g km/h, %.2f s wanted", res[1].t, aim, air));
     const double landing = res[2].s - span + 12.0;
+    const double width = landingWidth(res[2].s, options.takeOffTolerance);
     if (span > 0.5) {
         Vec gapEnd = add(lip, fwd(h), span);
         gapEnd.y = lip.y - drop;
         chord(gapEnd, h, -alpha, kRoadWidth, 0.0, {false, false}, "air");
         const Vec mid = add(lip, fwd(h), span / 2);
         const double top = lip.y - std::max(drop, 0.0) - 3.5;
-        failBox({mid.x, top - 3, mid.z}, {kRoadWidth + 12, 6, span + 2}, h, true, true);
+        failBox({mid.x, top - 3, mid.z}, {std::max(kRoadWidth, width) + 12, 6, span + 2}, h, true, true);
         if (stunt) {
             // A fall into the pit ends the slow motion before it fails.
             trigger(*objects, "StuntEnd", {mid.x, top + 0.5, mid.z}, {kRoadWidth + 12, 1, span + 2}, h, "End_stunt");
@@ -256,13 +278,16 @@ void Kit::jump(double kickLength, double kickAngle, double span, double drop, do
     const double dLand = dist;
     Vec endP = add(pos, fwd(h), landing);
     endP.y = pos.y - ta * landing;
-    chord(endP, h, -alpha, kRoadWidth, 0.0, {true, true}, "landing").kerb = true;
-    easeDown(alpha, 24.0);
+    chord(endP, h, -alpha, width, 0.0, {true, true}, "landing").kerb = true;
+    landingLamps(dLand + 0.5, width);
+    easeDown(alpha, 24.0, width);
+    setPieces.back().d1 = dist;
+    const double held = landingTolerance(lo, hi, lipPitch, down, surface, span, landing + 24.0, width);
     setDownforce(true);
     capBetween(d0 - 40, dLand, aim);
-    setPieces.back().d1 = dist;
     setPieces.back().lipD = d0 + std::max(kickLength, 0.0);
-    jumps.push_back({label, piece, lo, hi, aim, res[1].t, res[1].s, res[1].peak, res[0].s, res[2].s, span});
+    jumps.push_back(
+        {label, piece, lo, hi, aim, res[1].t, res[1].s, res[1].peak, res[0].s, res[2].s, span, width, held});
     if (stunt) {
         const double sAim = res[1].s;
         const std::vector<Vec> views = {
@@ -270,8 +295,10 @@ void Kit::jump(double kickLength, double kickAngle, double span, double drop, do
             add(add(add(lip, fwd(h), sAim * 0.5), right(h), -15), {0, 1, 0}, res[1].peak + 5),
             add(add(add(lip, fwd(h), sAim + 4), right(h), 8), {0, 1, 0}, -drop - ta * (sAim - span) + 2.5)};
         stuntStart(d0 - 6, views);
-        zone("End_stunt");
+        zone("End_stunt", nullptr, kStuntEndHeight);
     }
+    // Past the landing (and the stunt zone's end): back to the road's width.
+    funnel(width);
 }
 
 void Kit::table(double kickLength, double kickAngle, double top, double lo, double hi, double aim, double air,
@@ -282,6 +309,7 @@ void Kit::table(double kickLength, double kickAngle, double top, double lo, doub
     setDownforce(false, &dDown);
     const double h = heading;
     const double base = pos.y;
+    chevrons(d0);
     kicker(kickLength, kickAngle);
     const Vec lip = pos;
     const double lipPitch = grade;
@@ -305,33 +333,45 @@ void Kit::table(double kickLength, double kickAngle, double top, double lo, doub
         throw KitError(fmt("at %g km/h the car lands at %.1f m, off the far slope (%.1f m to %.1f m)", aim, res[1].s,
                            top, top + downLen));
     if (res[1].t < air) throw KitError(fmt("%.2f s in the air at %g km/h, %.2f s wanted", res[1].t, aim, air));
+    // The top, far slope and run-out as wide as a crooked take-off needs.
+    double reach = 0;
+    for (const Flight& f : res)
+        if (f.landed) reach = std::max(reach, f.s);
+    const double width = landingWidth(reach, options.takeOffTolerance);
     grade = 0.0;
-    straight(top, {true, true}, kRoadWidth, "table");
+    straight(top, {true, true}, width, "table");
     const Vec mid = add(lip, fwd(h), top / 2);
     objects->list.push_back(obj::thing(objects->name("TableBlock"), {mid.x, base + (height - 1) / 2 - 0.5, mid.z},
                                        {0, h, 0},
-                                       json::array({obj::renderable("box", {kRoadWidth, std::max(0.5, height - 1), top},
+                                       json::array({obj::renderable("box", {width, std::max(0.5, height - 1), top},
                                                                     theme.pillar, "concrete")})));
     Vec endP = add(pos, fwd(h), downLen * 0.8);
     endP.y = pos.y - ta * downLen * 0.8;
-    chord(endP, h, -alpha, kRoadWidth, 0.0, {true, true}, "landing").kerb = true;
+    chord(endP, h, -alpha, width, 0.0, {true, true}, "landing").kerb = true;
     const double left = pos.y - base;
-    easeDown(alpha, 2 * left / ta);
+    const double ease = 2 * left / ta;
+    easeDown(alpha, ease, width);
     pos = {pos.x, base, pos.z};
     chords.back().b = pos;
+    setPieces.back().d1 = dist;
+    // A slow car rolls onto the top, a fast one flies to the road beyond:
+    // both are road, so the landing runs from the lip to the funnel's end.
+    const double held = landingTolerance(lo, hi, lipPitch, false, surface, -kCarHalfLength,
+                                         top + downLen * 0.8 + ease + kFunnel + 2 * kCarHalfLength, width);
     setDownforce(true);
     capBetween(d0 - 40, d0 + kickLength, aim);
-    setPieces.back().d1 = dist;
     setPieces.back().lipD = d0 + kickLength;
-    jumps.push_back({label, piece, lo, hi, aim, res[1].t, res[1].s, res[1].peak, res[0].s, res[2].s, top});
+    jumps.push_back(
+        {label, piece, lo, hi, aim, res[1].t, res[1].s, res[1].peak, res[0].s, res[2].s, top, width, held});
     if (stunt) {
         const double sAim = res[1].s;
         const std::vector<Vec> views = {add(add(add(lip, fwd(h), -5), right(h), 10), {0, 1, 0}, 2.5),
                                         add(add(add(lip, fwd(h), sAim * 0.5), right(h), -15), {0, 1, 0}, res[1].peak + 5),
                                         add(add(add(lip, fwd(h), sAim + 4), right(h), 8), {0, 1, 0}, -height + 2.5)};
         stuntStart(d0 - 6, views);
-        zone("End_stunt");
+        zone("End_stunt", nullptr, kStuntEndHeight);
     }
+    funnel(width);
 }
 
 void Kit::bridge(double len, double width, double speed, const std::string& label) {
@@ -436,12 +476,241 @@ void Kit::finishHere() {
     finished = true;
     const double cap = 60;
     straight(kRunOut, {true, true}, kRoadWidth, "road", &cap);
+    line.erase(std::remove_if(line.begin(), line.end(), [&](const LinePoint& w) { return w.d > endD + 25; }),
+               line.end());
     const Vec w = add(pos, fwd(heading), 1);
     objects->list.push_back(obj::thing(objects->name("Wall"), {w.x, w.y + 2, w.z}, {0, heading, 0},
                                        json::array({obj::collider("box", {kRoadWidth + 1, 4, 2}),
                                                     obj::renderable("box", {kRoadWidth + 1, 4, 2}, {0.85, 0.2, 0.2},
                                                                     "concrete")})));
 }
+
+namespace {
+
+// The shortest turn-straight-turn path from (p, heading h) to (q, H) in
+// plan: first turn (degrees, positive right), straight length, second turn.
+bool dubins(Vec p, double h, Vec q, double H, double R, double out[3]) {
+    const double pi = std::numbers::pi;
+    const double th0 = rad(90 - h), th1 = rad(90 - H);
+    auto centre = [&](double x, double y, double th, bool left) {
+        return left ? std::pair{x - R * std::sin(th), y + R * std::cos(th)}
+                    : std::pair{x + R * std::sin(th), y - R * std::cos(th)};
+    };
+    auto ccw = [&](double a, double b) {
+        double t = std::fmod(b - a, 2 * pi);
+        if (t < 0) t += 2 * pi;
+        return t > 2 * pi - 1e-9 ? 0.0 : t;
+    };
+    bool found = false;
+    double best = 0;
+    for (const auto& [first, second] : {std::pair{'L', 'L'}, {'R', 'R'}, {'L', 'R'}, {'R', 'L'}}) {
+        const auto c0 = centre(p.x, p.z, th0, first == 'L');
+        const auto c1 = centre(q.x, q.z, th1, second == 'L');
+        const double dx = c1.first - c0.first, dy = c1.second - c0.second;
+        const double D = std::hypot(dx, dy), psi = std::atan2(dy, dx);
+        double L, ths;
+        if (first == second) {
+            L = D, ths = psi;
+        } else {
+            if (D < 2 * R) continue;
+            L = std::sqrt(D * D - 4 * R * R);
+            ths = first == 'L' ? psi + std::atan2(2 * R, L) : psi - std::atan2(2 * R, L);
+        }
+        const double t1 = first == 'L' ? ccw(th0, ths) : ccw(ths, th0);
+        const double t2 = second == 'L' ? ccw(ths, th1) : ccw(th1, ths);
+        const double total = R * (t1 + t2) + L;
+        if (!found || total < best) {
+            found = true, best = total;
+            out[0] = first == 'L' ? -deg(t1) : deg(t1);
+            out[1] = L;
+            out[2] = second == 'L' ? -deg(t2) : deg(t2);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+void Kit::finishAt(Vec endPoint, double yaw, double radius) {
+    const double H = yaw - 90.0;
+    const Vec goal = add(endPoint, fwd(H), -kApproach);
+    double path[3];
+    if (!dubins(pos, heading, goal, H, radius, path)) throw KitError("no path onto the end pose");
+    const double a1 = path[0], len = path[1], a2 = path[2];
+    double rise = goal.y - pos.y;
+    const double need = 6.0 * std::abs(rise);
+    double curveRise[2] = {0, 0};
+    if (len < need) {
+        // What the straight cannot carry goes onto the turns, gently.
+        const double rest = need > 0 ? rise * (1 - len / need) : 0.0;
+        const double arcs[2] = {rad(std::abs(a1)) * radius, rad(std::abs(a2)) * radius};
+        if ((arcs[0] + arcs[1]) * 0.1 < std::abs(rest))
+            throw KitError(fmt("the end pose is %.0f m away in height: no room for the slope (%.0f m of straight)",
+                               std::abs(rise), len));
+        curveRise[0] = rest * arcs[0] / (arcs[0] + arcs[1]);
+        curveRise[1] = rest * arcs[1] / (arcs[0] + arcs[1]);
+        rise -= rest;
+    }
+    const std::array<bool, 2> railed{true, true};
+    if (std::abs(a1) > 0.05) curve(radius, a1, 4, curveRise[0], railed);
+    if (len > 0.05) {
+        if (std::abs(rise) > 0.01) slope(len, rise, railed);
+        else straight(len);
+    }
+    if (std::abs(a2) > 0.05) curve(radius, a2, 4, curveRise[1], railed);
+    pos = {pos.x, goal.y, pos.z};
+    if (!chords.empty()) chords.back().b = pos;
+    straight(kApproach);
+    if (geo::dist(pos, endPoint) > 1e-3 || std::abs(wrap(heading - H)) > 1e-3)
+        throw KitError(fmt("the road ends %.1f m from the end pose", geo::dist(pos, endPoint)));
+    finishHere();
+}
+
+void Kit::split(int side, double offset, double length, const std::function<void()>& layJump) {
+    const Vec forkPos = pos;
+    const double forkHeading = heading, forkD = dist;
+    layJump();
+    // Level road to the join.
+    const Vec ahead = local(forkPos, forkHeading, pos);
+    if (std::abs(ahead.x) > 1e-3) throw KitError("the jump branch must run straight");
+    if (ahead.z > length - 10)
+        throw KitError(fmt("the jump branch is %.0f m long, longer than the split", ahead.z));
+    straight(length - ahead.z);
+    const double joinD = dist;
+    const double rise = pos.y - forkPos.y;
+    // The detour: an S out, a straight, an S back, with the height change on
+    // its straight. Its chords are road but not the racing line's.
+    const Vec keepPos = pos;
+    const double keepHeading = heading, keepGrade = grade, keepD = dist;
+    const bool keepDown = downforce;
+    pos = forkPos, heading = forkHeading, grade = 0.0;
+    constexpr double beta = 30.0;
+    const double radius = offset / (2 * 2 * (1 - std::cos(rad(beta))));
+    const double sFwd = 2 * 2 * radius * std::sin(rad(beta));
+    const double middle = length - 2 * sFwd;
+    if (middle < 30) throw KitError(fmt("%.0f m is too short for a detour of %.0f m", length, offset));
+    const size_t first = chords.size();
+    const std::array<bool, 2> inner = side > 0 ? std::array{false, true} : std::array{true, false};
+    for (double a : {beta, -beta}) curve(radius, side * a, 0, 0, inner);
+    if (std::abs(rise) > 0.01) slope(middle, rise, {true, true});
+    else straight(middle);
+    for (double a : {-beta, beta}) curve(radius, side * a, 0, 0, inner);
+    for (size_t i = first; i < chords.size(); ++i) {
+        chords[i].kind = "detour";
+        chords[i].d0 = chords[i].d1 = kOffRoad;
+    }
+    // The detour's line and distance do not count: the racing line took the jump.
+    line.erase(std::remove_if(line.begin(), line.end(), [&](const LinePoint& w) { return w.seg >= int(first); }),
+               line.end());
+    pos = keepPos, heading = keepHeading, grade = keepGrade, dist = keepD, downforce = keepDown;
+    // Inner rails of the trunk are open where the branches fork and join.
+    for (size_t i = 0; i < first; ++i) {
+        Chord& s = chords[i];
+        if (s.kind != "detour" &&
+            ((forkD - 1 <= s.d0 && s.d0 < forkD + sFwd) || (joinD - sFwd < s.d1 && s.d1 <= joinD + 1)))
+            s.rails[side < 0 ? 0 : 1] = false;
+    }
+    splitSpan = {forkD, joinD};
+}
+
+void Kit::chevrons(double dFoot) {
+    constexpr int kCount = 3;
+    constexpr double kSpacing = 9.0;
+    for (int k = 0; k < kCount; ++k) {
+        const double d = dFoot - 6.0 - k * kSpacing;
+        if (d < 1 || !chordAt(d)) break;
+        auto [p, h] = at(d);
+        for (int side : {-1, 1}) {
+            const Vec q = add(p, right(h), side * 1.6);
+            objects->list.push_back(obj::thing(objects->name("Chevron"), {q.x, q.y + 0.03, q.z}, {0, h - side * 35, 0},
+                                               json::array({obj::renderable("box", {0.7, 0.02, 4.2}, theme.kicker)})));
+            spots.push_back({"Chevron", {q.x, q.y + 0.03, q.z}, piece});
+        }
+    }
+}
+
+void Kit::landingLamps(double d, double width) {
+    auto [p, h] = at(d);
+    for (int side : {-1, 1}) {
+        const Vec q = add(p, right(h), side * (width / 2 + kRailWidth + 0.6));
+        objects->list.push_back(obj::thing(objects->name("LandingLamp"), {q.x, q.y + 2.0, q.z}, {0, h, 0},
+                                           json::array({obj::renderable("box", {0.5, 4.0, 0.5}, theme.kicker, "lamp")})));
+        spots.push_back({"LandingLamp", {q.x, q.y + 2.0, q.z}, piece});
+    }
+}
+
+namespace {
+
+// Stretches (d0, d1) of straight railed road up to the finish that lie
+// farther than kEmptyReach from every set piece.
+std::vector<std::pair<double, double>> emptyStretches(const Kit& kit) {
+    const double end = kit.finished ? kit.endD : kit.dist;
+    std::vector<std::pair<double, double>> spans, out;
+    for (const SetPiece& sp : kit.setPieces) spans.push_back({sp.d0 - kEmptyReach, sp.d1 + kEmptyReach});
+    std::sort(spans.begin(), spans.end());
+    for (const Chord& s : kit.chords) {
+        if ((s.kind != "road" && s.kind != "slope") || s.d0 >= end || !s.rails[0] || !s.rails[1]) continue;
+        double at = s.d0;
+        const double b = std::min(s.d1, end);
+        for (const auto& [x, y] : spans) {
+            if (!(y > at && x < b)) continue;
+            if (x > at) out.push_back({at, x});
+            at = std::max(at, y);
+        }
+        if (at < b) out.push_back({at, b});
+    }
+    // Chords of one straight follow each other: join them.
+    std::vector<std::pair<double, double>> joined;
+    for (const auto& [a, b] : out) {
+        if (!joined.empty() && std::abs(joined.back().second - a) < 1e-6)
+            joined.back().second = b;
+        else
+            joined.push_back({a, b});
+    }
+    return joined;
+}
+
+}  // namespace
+
+void landmarks(Kit& kit) {
+    const Theme& th = kit.theme;
+    int k = 0;
+    for (const auto& [a, b] : emptyStretches(kit)) {
+        int n = int(std::floor((b - a) / kLandmarkSpacing));
+        if (n == 0 && b - a > kLandmarkReach) n = 1;
+        for (int i = 0; i < n; ++i) {
+            const double d = a + (b - a) * (i + 0.5) / n;
+            const Chord* seg = kit.chordAt(d);
+            if (!seg) continue;
+            auto [p, h] = kit.at(d);
+            const double half = seg->width / 2 + kRailWidth + 0.8;
+            json kids = json::array();
+            std::string name;
+            if (k % 2 == 0) {
+                for (int side : {-1, 1})
+                    kids.push_back({{"name", side < 0 ? "PostL" : "PostR"}, {"position", {side * half, 4, 0}},
+                                    {"components", json::array({obj::renderable("box", {0.8, 8, 0.8},
+                                                                                          th.pillar, "metal")})}});
+                kids.push_back({{"name", "Banner"}, {"position", {0, 7.4, 0}},
+                                {"components", json::array({obj::renderable(
+                                                   "box", {2 * half + 0.8, 1.4, 0.3}, th.accent, "lamp")})}});
+                name = "Gantry";
+            } else {
+                for (int j = 0; j < 2; ++j)
+                    kids.push_back({{"name", "Pylon" + std::to_string(j)},
+                                    {"position", {(j == 0 ? -1 : 1) * (half + 1.5), 6, 0}},
+                                    {"components", json::array({obj::renderable("box", {0.6, 12, 0.6},
+                                                                                          th.kicker, "lamp")})}});
+                name = "Pylons";
+            }
+            kit.objects->list.push_back(
+                obj::thing(kit.objects->name(name), p, {0, h, 0}, json::array(), kids));
+            kit.spots.push_back({"Landmark", p, seg->piece, d});
+            ++k;
+        }
+    }
+}
+
 
 std::string emitScene(Kit& kit) {
     SceneObjects& names = *kit.objects;
@@ -472,6 +741,22 @@ std::string emitScene(Kit& kit) {
             const Vec up = rotate(e, {0, 1, 0}), rt = rotate(e, {1, 0, 0});
             const Vec c = add(add(point(s, 0.5), up, kRailHeight / 2), rt, side * (s.width / 2 + kRailWidth / 2));
             out.push_back(obj::thing(names.name("Rail"), c, e,
+                                     json::array({obj::collider("box", {kRailWidth, kRailHeight, len}),
+                                                  obj::renderable("box", {kRailWidth, kRailHeight, len}, kit.theme.rail,
+                                                                  "rail")})));
+        }
+    }
+    for (const Chord& s : kit.chords) {
+        if (s.kind != "funnel") continue;
+        // Rails angled in from the landing's width to the road's.
+        const double h = heading(s);
+        for (int side : {-1, 1}) {
+            const Vec q0 = add(s.a, right(h), side * (s.width / 2 + kRailWidth / 2));
+            const Vec q1 = add(s.b, right(h), side * (s.narrowTo / 2 + kRailWidth / 2));
+            const double len = dist(q0, q1) + 0.4;
+            const double yaw = deg(std::atan2(q1.x - q0.x, q1.z - q0.z));
+            const Vec c = add(add(q0, {q1.x - q0.x, q1.y - q0.y, q1.z - q0.z}, 0.5), {0, 1, 0}, kRailHeight / 2);
+            out.push_back(obj::thing(names.name("Rail"), c, {0, yaw, 0},
                                      json::array({obj::collider("box", {kRailWidth, kRailHeight, len}),
                                                   obj::renderable("box", {kRailWidth, kRailHeight, len}, kit.theme.rail,
                                                                   "rail")})));

@@ -28,6 +28,13 @@ std::string fmt(const char* f, double a, double b = 0, double c = 0, double d = 
 
 }  // namespace
 
+double takeOffTolerance(int number) { return number <= 4 ? 8.0 : number <= 9 ? 6.0 : 4.0; }
+
+double landingWidth(double reach, double tolerance) {
+    const double half = reach * std::sin(rad(tolerance)) + kCarHalfWidth + kLandingMargin;
+    return std::max(kRoadWidth, std::round((2 * half + 0.25) * 10) / 10);
+}
+
 double runUpSpeed(double dist) {
     for (size_t i = 0; i + 1 < kRunUp.size(); ++i)
         if (dist <= kRunUp[i + 1][0])
@@ -71,12 +78,19 @@ void Kit::straight(double len, std::array<bool, 2> rails, double width, const st
     chord(b, heading, grade, width, 0.0, rails, kind, true, cap);
 }
 
-void Kit::curve(double radius, double angle, double bank, double rise, std::array<bool, 2> rails, const double* cap) {
+void Kit::curve(double radius, double angle, double bank, double rise, std::array<bool, 2> rails, const double* cap,
+                double bankStep) {
     if (radius < 20) throw KitError(fmt("curve radius %g is below 20 m", radius));
     if (std::abs(grade) > 1e-6) throw KitError("a curve must start level");
     if (std::abs(angle) < 1e-9) throw KitError("a curve must turn");
     const double arc = rad(std::abs(angle)) * radius;
-    const int n = std::max(2, int(std::ceil(std::max(std::abs(angle) / 22.5, arc / 45.0))));
+    int n = std::max(2, int(std::ceil(std::max(std::abs(angle) / 22.5, arc / 45.0))));
+    // The bank reaches its full angle over `edge` chords at each end.
+    double edge = std::max(1.0, n * 0.3);
+    if (bankStep > 0) {
+        edge = std::max(1.0, std::abs(bank) / bankStep);
+        n = std::max(n, int(std::ceil(2 * edge)) + 1);
+    }
     const int side = angle > 0 ? 1 : -1;
     const Vec centre = add(pos, right(heading), side * radius);
     const double h0 = heading, y0 = pos.y;
@@ -88,7 +102,6 @@ void Kit::curve(double radius, double angle, double bank, double rise, std::arra
         const double h = h0 + dth * (i + 1);
         Vec p = add(centre, right(h), -side * radius);
         p.y = y0 + rise * (i + 1) / n;
-        const double edge = std::max(1.0, n * 0.3);
         const double b = bank * std::min({1.0, (i + 0.5) / edge, (n - i - 0.5) / edge});
         chord(p, h, 0.0, kRoadWidth, -side * b, rails, "curve", true, &c).ext = ext;
     }
@@ -122,7 +135,7 @@ void Kit::kicker(double len, double angle) {
     }
 }
 
-void Kit::easeDown(double angle, double len) {
+void Kit::easeDown(double angle, double len, double width) {
     constexpr int n = 4;
     for (int i = 0; i < n; ++i) {
         const double p = -angle * (1 - double(i + 1) / n);
@@ -130,9 +143,14 @@ void Kit::easeDown(double angle, double len) {
         const double step = len / n;
         const Vec d = fwd(heading);
         const Vec b{pos.x + d.x * step, pos.y + step * std::tan(rad(mid)), pos.z + d.z * step};
-        chord(b, heading, p, kRoadWidth, 0.0, {true, true}, "landing");
+        chord(b, heading, p, width, 0.0, {true, true}, "landing");
     }
     grade = 0.0;
+}
+
+void Kit::funnel(double width) {
+    if (width <= kRoadWidth + 1e-6) return;
+    chord(add(pos, fwd(heading), kFunnel), heading, 0.0, width, 0.0, {true, true}, "funnel").narrowTo = kRoadWidth;
 }
 
 const Chord* Kit::chordAt(double d) const {
@@ -195,6 +213,36 @@ double Kit::descent(double speed, double pitchDeg, bool heavy, double t) const {
         tt += 0.002;
     }
     return std::max(3.0, std::min(12.0, 0.6 * deg(std::atan2(-vy, vx))));
+}
+
+double Kit::landingTolerance(double lo, double hi, double pitchDeg, bool heavy,
+                             const std::function<bool(double, double&)>& surface, double span, double landLength,
+                             double width) const {
+    double samples[5];
+    for (int k = 0; k < 5; ++k) samples[k] = lo + (hi - lo) * k / 4;
+    auto lands = [&](double theta) {
+        const double c = std::cos(rad(theta)), sn = std::sin(rad(theta));
+        for (double v : samples) {
+            const Flight f = flight(v, pitchDeg, heavy, [&](double s, double& y) { return surface(s * c, y); });
+            if (!f.landed) return false;
+            const double along = f.s * c, side = f.s * sn;
+            if (along < span + kCarHalfLength || along > span + landLength - kCarHalfLength) return false;
+            if (side + kCarHalfWidth > width / 2) return false;
+        }
+        return true;
+    };
+    // A guess from the straight flights (the landing falls away, so a
+    // crooked one comes down a little sooner), then the exact flights from
+    // there down in steps of 0.1 degrees.
+    double guess = 30.0;
+    for (double v : samples) {
+        const Flight f = flight(v, pitchDeg, heavy, surface);
+        if (!f.landed) return 0.0;
+        guess = std::min(guess, deg(std::asin(std::clamp((width / 2 - kCarHalfWidth) / f.s, 0.0, 1.0))));
+    }
+    double theta = std::floor(guess * 10 + 1) / 10;
+    while (theta > 0 && !lands(theta)) theta = std::round((theta - 0.1) * 10) / 10;
+    return std::max(0.0, theta);
 }
 
 }  // namespace trackkit

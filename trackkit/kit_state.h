@@ -77,6 +77,7 @@ struct Kit {
     double endHeading = 0;
     double estimate = 0;
     std::vector<Finding> findings;
+    std::pair<double, double> splitSpan{0, 0};  // road distance of a fork and its join
 
     void find(int pieceIndex, std::string text) { findings.push_back({pieceIndex, std::move(text)}); }
 
@@ -85,18 +86,24 @@ struct Kit {
                  const std::string& kind, bool line = true, const double* cap = nullptr);
     void straight(double length, std::array<bool, 2> rails = {true, true}, double width = kRoadWidth,
                   const std::string& kind = "road", const double* cap = nullptr);
+    // `bankStep`: at most this many degrees of bank between one chord and
+    // the next (a wall's steep bank eased in; 0: the levels' curves).
     void curve(double radius, double angle, double bank, double rise, std::array<bool, 2> rails,
-               const double* cap = nullptr);
+               const double* cap = nullptr, double bankStep = 0);
     void slope(double length, double rise, std::array<bool, 2> rails);
     void kicker(double length, double angle);
-    void easeDown(double angle, double length);
+    void easeDown(double angle, double length, double width = kRoadWidth);
+    // A level straight from a landing `width` wide back to the road's width.
+    void funnel(double width);
     // Road centre position and heading at road distance d.
     std::pair<Vec, double> at(double d) const;
     const Chord* chordAt(double d) const;
 
     // The pieces.
     void jump(double kickLength, double kickAngle, double span, double drop, double lo, double hi, double aim,
-              double air, bool stunt, bool nitro, bool heavy, const std::string& label);
+              double air, bool stunt, bool nitro, bool heavy, double brake, const std::string& label);
+    // Red and white bars across the last `length` metres before a kicker's foot.
+    void brakeZone(double dFoot, double length);
     void table(double kickLength, double kickAngle, double top, double lo, double hi, double aim, double air,
                bool stunt, const std::string& label);
     void bridge(double length, double width, double speed, const std::string& label);
@@ -106,6 +113,17 @@ struct Kit {
     void nitroRun(double length, double speed);
     void resetPoint(double d);
     void finishHere();
+    // The end of a level: a turn, a straight that carries the height change,
+    // a turn and a level approach onto the end pose.
+    void finishAt(Vec endPoint, double yaw, double radius);
+    // A fork: `layJump` lays the straight branch's jump, level road runs on
+    // to the join `length` metres on, and a detour swings `offset` metres to
+    // one side (-1 left, 1 right) and back; the racing line takes the jump.
+    void split(int side, double offset, double length, const std::function<void()>& layJump);
+    // What the driver sees of a set piece: arrows on the road before a
+    // kicker, lit posts where a landing starts.
+    void chevrons(double dFoot);
+    void landingLamps(double d, double width);
 
     // What acts on the car.
     void zone(const std::string& tag, const double* d = nullptr, double height = 8.0);
@@ -125,6 +143,13 @@ struct Kit {
     // relative to the lip at horizontal distance s.
     Flight flight(double speed, double pitchDeg, bool heavy, const std::function<bool(double, double&)>& surface) const;
     double descent(double speed, double pitchDeg, bool heavy, double t) const;
+    // The largest take-off angle off the road's heading (degrees, steps of
+    // 0.1) at which every speed of [lo, hi] comes down on the landing: past
+    // `span` and the car's half length, before `landLength` ends, inside
+    // `width`.
+    double landingTolerance(double lo, double hi, double pitchDeg, bool heavy,
+                            const std::function<bool(double, double&)>& surface, double span, double landLength,
+                            double width) const;
 };
 
 // Planning figures of car 0 and the racing line (as the level tool plans).
@@ -135,12 +160,27 @@ constexpr double kPickupBoost = 12.0 * 3.6;  // km/h a nitro pickup adds
 constexpr double kBraking = 5.0;           // m/s^2 the racing line plans with
 constexpr double kLateral = 6.0;           // m/s^2 of cornering it plans with
 constexpr double kLineSpacing = 25.0;
+constexpr double kApproach = 40.0;  // a level's flat straight into its end point
+constexpr double kOffRoad = -1e9;   // the road distance of a detour's chords: off the racing line
 constexpr double kRunOut = 80.0;
 constexpr double kCarHeight = 0.75;
 constexpr double kCarHalfLength = 2.3;
 constexpr double kRoadThickness = 1.0;
 constexpr double kRailWidth = 0.5;
 constexpr double kRailHeight = 1.0;
+constexpr double kCarHalfWidth = 1.0;
+constexpr double kLandingMargin = 0.5;  // metres of landing beyond the widest touchdown
+constexpr double kFunnel = 30.0;        // metres over which a wide landing narrows to the road
+constexpr double kBrakeZoneMin = 20.0;  // the shortest braking zone before a kicker
+constexpr double kBrakeBarSpacing = 10.0;
+constexpr double kStuntEndHeight = 40.0;  // a stunt zone's end catches a car flying this high over it
+constexpr double kEmptyReach = 60.0;    // road before and after a set piece that belongs to it
+constexpr double kLandmarkSpacing = 90.0;
+constexpr double kLandmarkReach = 45.0; // road either side of a landmark that it furnishes
+
+// The landing width that catches a car flying `reach` metres at `tolerance`
+// degrees off the road's heading, never below the road's.
+double landingWidth(double reach, double tolerance);
 
 double runUpSpeed(double dist);
 double runUpDistance(double speed);
@@ -150,6 +190,10 @@ void speedProfile(Kit& kit);
 void checkEdges(Kit& kit);
 void checkResets(Kit& kit);
 void checkCrossings(Kit& kit);
+void checkLandings(Kit& kit);
+// Something to see along straight railed road far from every set piece:
+// by turns a gantry over the road and a pair of lit pylons.
+void landmarks(Kit& kit);
 // The scene objects of the laid-out track.
 std::string emitScene(Kit& kit);
 

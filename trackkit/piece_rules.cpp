@@ -32,6 +32,16 @@ ParamRule points(std::vector<double> def) {
             "where the hazards stand: metres along the piece and metres to the right"};
 }
 
+ParamRule inner(const char* name, const char* type, const char* about) {
+    ParamRule p{name, K::Piece, {}, 0, 0, false, about};
+    p.pieceType = type;
+    return p;
+}
+ParamRule brake() {
+    return num("brake", 0, 0, 600, "metres of braking bars before it, 0 for none (else at least 20)");
+}
+ParamRule text(const char* name, const char* about) { return {name, K::Text, {}, 0, 0, true, about}; }
+
 std::vector<PieceRule> makeRules() {
     return {
         {"straight", "a straight road", false, {num("length", 60, 5, 1000, "metres"), rails()}},
@@ -50,11 +60,11 @@ std::vector<PieceRule> makeRules() {
           optNum("aim", 20, 200, "the speed the landing is shaped for, km/h"),
           num("air", 0, 0, 5, "seconds in the air wanted at the aim"), flag("stunt", false, "slow motion over it"),
           flag("nitro", false, "a nitro pickup before it"), flag("heavy", false, "extra gravity over the gap"),
-          num("brake", 0, 0, 600, "metres of braking zone before the kicker"), label()}},
+          brake(), label()}},
         {"step_down", "a drop from one level to a lower one", true,
          {num("drop", 5, 1, 20, "metres"), pair("speed", 40, 140, 20, 200, "take-off speeds, km/h"),
           optNum("aim", 20, 200, "km/h"), num("air", 0, 0, 5, "seconds"), flag("stunt", false, "slow motion"),
-          num("brake", 0, 0, 600, "metres of braking zone before the edge"), label()}},
+          brake(), label()}},
         {"table", "a kicker onto a raised top and a slope down: rolled over slowly, flown fast", true,
          {num("kick_length", 24, 8, 50, "metres"), num("kick_angle", 12, 4, 25, "degrees"),
           num("top", 26, 5, 80, "metres of flat top"), pair("speed", 60, 130, 20, 200, "take-off speeds, km/h"),
@@ -79,6 +89,12 @@ std::vector<PieceRule> makeRules() {
         {"nitro_run", "a straight on which the car holds its own nitro", false,
          {num("length", 300, 100, 1000, "metres"), num("speed", 185, 100, 195, "km/h")}},
         {"reset", "a reset point: a failed run continues from here", false, {}},
+        {"split", "the road forks: a straight branch over a jump, a detour to one side, joined again", true,
+         {text("side", "left or right: where the detour swings out"),
+          num("offset", 32, 10, 80, "metres the detour swings out"),
+          num("length", 330, 100, 800, "metres from the fork to the join"),
+          inner("jump", "jump", "the jump on the straight branch")},
+         true},
         {"finish", "the finish: the run ends here, a run-out and a wall beyond it", false, {}},
     };
 }
@@ -135,6 +151,7 @@ Piece defaultPiece(const std::string& type) {
                 for (size_t i = 0; i + 1 < ps.value.size(); i += 2) v.points.push_back({ps.value[i], ps.value[i + 1]});
                 break;
             case K::Text: break;
+            case K::Piece: v.piece.push_back(defaultPiece(ps.pieceType)); break;
         }
         p.args.emplace_back(ps.name, std::move(v));
     }
@@ -143,7 +160,7 @@ Piece defaultPiece(const std::string& type) {
 
 std::string checkValue(const ParamRule& p, const ArgValue& v) {
     static const char* kWords[] = {"a number", "true or false", "a text", "two numbers", "two flags",
-                                   "a list of [along, right] points"};
+                                   "a list of [along, right] points", "a piece"};
     if (v.kind != p.kind) return p.name + ": expected " + kWords[int(p.kind)];
     auto inRange = [&](double x) { return std::isfinite(x) && x >= p.lo && x <= p.hi; };
     auto range = [&] {
@@ -169,6 +186,17 @@ std::string checkValue(const ParamRule& p, const ArgValue& v) {
             for (unsigned char c : v.text)
                 if (c < 0x20) return p.name + ": a control character";
             break;
+        case K::Piece: {
+            const PieceRule* rule = pieceRule(p.pieceType);
+            if (!rule || v.piece.size() != 1 || v.piece[0].type != p.pieceType)
+                return p.name + ": expected a " + p.pieceType;
+            for (const auto& [name, value] : v.piece[0].args) {
+                const ParamRule* q = rule->param(name);
+                if (!q) return p.name + "." + name + ": not a parameter of " + p.pieceType;
+                if (std::string e = checkValue(*q, value); !e.empty()) return p.name + "." + e;
+            }
+            break;
+        }
         case K::Flag:
         case K::Flags: break;
     }

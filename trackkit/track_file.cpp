@@ -30,10 +30,12 @@ int nesting(std::string_view text) {
 
 bool number(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
 
-std::string readValue(const json& v, ArgValue::Kind kind, ArgValue& out) {
+std::string readPieceArgs(const json& pj, const PieceRule& rule, Piece& p);
+
+std::string readValue(const json& v, const ParamRule& rule, ArgValue& out) {
     using K = ArgValue::Kind;
-    out.kind = kind;
-    switch (kind) {
+    out.kind = rule.kind;
+    switch (rule.kind) {
         case K::Number:
             if (!number(v)) return "expected a number";
             out.number = v.get<double>();
@@ -63,8 +65,29 @@ std::string readValue(const json& v, ArgValue::Kind kind, ArgValue& out) {
                 out.points.push_back({p[0].get<double>(), p[1].get<double>()});
             }
             return {};
+        case K::Piece: {
+            const PieceRule* inner = pieceRule(rule.pieceType);
+            if (!v.is_object() || !inner) return "expected the parameters of a " + rule.pieceType;
+            Piece p;
+            p.type = rule.pieceType;
+            if (std::string e = readPieceArgs(v, *inner, p); !e.empty()) return e;
+            out.piece = {std::move(p)};
+            return {};
+        }
     }
     return "unknown kind";
+}
+
+std::string readPieceArgs(const json& pj, const PieceRule& rule, Piece& p) {
+    for (const auto& [key, value] : pj.items()) {
+        if (key == "type") continue;
+        const ParamRule* ps = rule.param(key);
+        if (!ps) return key + ": not a parameter";
+        ArgValue v;
+        if (std::string e = readValue(value, *ps, v); !e.empty()) return key + ": " + e;
+        p.args.emplace_back(key, std::move(v));
+    }
+    return {};
 }
 
 json writeValue(const ArgValue& v) {
@@ -79,6 +102,12 @@ json writeValue(const ArgValue& v) {
             json a = json::array();
             for (const auto& p : v.points) a.push_back(json::array({p[0], p[1]}));
             return a;
+        }
+        case K::Piece: {
+            json o = json::object();
+            if (!v.piece.empty())
+                for (const auto& [k, x] : v.piece[0].args) o[k] = writeValue(x);
+            return o;
         }
     }
     return nullptr;
@@ -188,15 +217,7 @@ std::string readTrack(std::string_view text, TrackFile& out, bool levelFile) {
             }
             return where + ": unknown piece type \"" + p.type + "\"";
         }
-        for (const auto& [key, value] : pj.items()) {
-            if (key == "type") continue;
-            const ParamRule* ps = rule->param(key);
-            if (!ps) return where + " (" + p.type + "): " + key + ": not a parameter";
-            ArgValue v;
-            if (std::string e = readValue(value, ps->kind, v); !e.empty())
-                return where + " (" + p.type + "): " + key + ": " + e;
-            p.args.emplace_back(key, std::move(v));
-        }
+        if (std::string e = readPieceArgs(pj, *rule, p); !e.empty()) return where + " (" + p.type + "): " + e;
         t.pieces.push_back(std::move(p));
     }
     if (auto pr = doc.find("proof"); pr != doc.end() && !levelFile) {

@@ -26,9 +26,11 @@ struct Vec {
     double x = 0, y = 0, z = 0;
 };
 
+struct Piece;
+
 // One value of a piece's parameter, as written in a track file.
 struct ArgValue {
-    enum class Kind { Number, Flag, Text, Pair, Flags, Points };
+    enum class Kind { Number, Flag, Text, Pair, Flags, Points, Piece };
     Kind kind = Kind::Number;
     double number = 0;
     bool flag = false;
@@ -36,6 +38,7 @@ struct ArgValue {
     std::array<double, 2> pair{};
     std::array<bool, 2> flags{};
     std::vector<std::array<double, 2>> points;
+    std::vector<Piece> piece;  // a piece inside a piece (a fork's jump): one, of the parameter's type
 };
 
 struct Piece {
@@ -68,10 +71,12 @@ struct ParamRule {
     std::string name;
     ArgValue::Kind kind;
     std::vector<double> value;  // default: the number, the pair, flags 0/1, or the points flattened
+                                // (a piece inside: that type's defaults)
     double lo = 0, hi = 0;      // every number of the value lies in [lo, hi]; a pair's second
                                 // number is not below its first
     bool optional = false;      // no default: the piece works it out (a jump's aim, a cap)
     std::string about;
+    std::string pieceType;      // a piece inside: its type
 };
 
 struct PieceRule {
@@ -79,6 +84,7 @@ struct PieceRule {
     std::string about;
     bool setPiece = false;  // a jump or hazard that wants a reset point before it
     std::vector<ParamRule> params;
+    bool levelOnly = false; // laid by the kit but not offered in the editor's palette
     const ParamRule* param(const std::string& name) const;
 };
 
@@ -106,8 +112,9 @@ struct Chord {
     Vec a, b;
     double width = kRoadWidth, bank = 0;
     std::array<bool, 2> rails{true, true};
-    std::string kind;  // road, curve, slope, kicker, landing, air, table, bridge
+    std::string kind;  // road, curve, slope, kicker, landing, funnel, air, table, bridge
     double ext = 0;    // drawn this much longer at each end, so a curve's boxes overlap
+    double narrowTo = 0;  // a funnel: the width its rails close in to at its end
     bool kerb = false; // drawn in the kicker's colour (kickers and the first stretch of a landing)
     int piece = 0;
     double d0 = 0, d1 = 0;
@@ -117,12 +124,16 @@ struct JumpFigures {
     std::string label;
     int piece = 0;
     double lo = 0, hi = 0, aim = 0, air = 0, range = 0, peak = 0, loLand = 0, hiLand = 0, span = 0;
+    double width = 0;      // the landing's width
+    double tolerance = 0;  // degrees off the road's heading a take-off may be and still land on it
 };
 
 struct ObjectSpot {
-    std::string kind;  // FailZone, Nitro, ResetPoint, StuntStart, Spikes, Slider, Hammer
+    std::string kind;  // FailZone, Nitro, ResetPoint, StuntStart, spikes, sliders, hammers, Chevron,
+                       // LandingLamp, Landmark
     Vec at;
     int piece = 0;
+    double d = 0;      // road distance (landmarks)
 };
 
 // The airborne gravity the jumps are planned with: g, the seconds in the air
@@ -149,12 +160,26 @@ struct Layout {
     bool ok() const { return findings.empty(); }
 };
 
+// Degrees off the road's heading a take-off on level `number` may be and
+// still come down on the landing: most forgiving early. The landings are
+// laid wide enough for it.
+double takeOffTolerance(int number);
+
 struct LayoutOptions {
     Airborne air;
+    // What the landings forgive (a player's track: as the first levels).
+    double takeOffTolerance = 8.0;
     std::string root = "PlayerTrack";
     // The fail zones' references into the driving scene (field, path).
     std::vector<std::pair<std::string, std::string>> failRefs;
     bool emit = true;  // write sceneJson
+    // A level: the road ends on this end pose (where the game puts the
+    // level's end point; yaw: its road arrives along its -x), solved as a
+    // turn, a straight and a turn, in place of a finish piece.
+    bool solveEnd = false;
+    Vec end;
+    double endYaw = 0;
+    double endRadius = 80;
     std::vector<int> highlight;  // pieces whose road is drawn in the warning colour
 };
 

@@ -21,7 +21,8 @@ constexpr double kLowest = -200.0;  // the driving scene's boundary lies below t
 
 // Road a reset point may sit on: full width, railed, gentle.
 bool plain(const Chord& s) {
-    return (s.kind == "road" || s.kind == "slope" || s.kind == "curve") && std::abs(pitch(s)) < 10 &&
+    return (s.kind == "road" || s.kind == "slope" || s.kind == "curve" || s.kind == "funnel") &&
+           std::abs(pitch(s)) < 10 &&
            std::abs(s.bank) < 4.5 && s.width >= kRoadWidth && s.rails[0] && s.rails[1] && length(s) > 6;
 }
 
@@ -69,8 +70,10 @@ void layPiece(Kit& kit, const Piece& piece, const PieceRule& rule) {
     if (t == "straight") {
         kit.straight(a.num("length"), a.rails());
     } else if (t == "curve" || t == "wall") {
+        // A wall's steep bank comes in a few degrees a chord, so its seams
+        // are no step for a wheel.
         kit.curve(a.num("radius"), a.num("angle"), a.num("bank"), t == "curve" ? a.num("rise") : 0.0,
-                  t == "curve" ? a.rails() : std::array<bool, 2>{true, true});
+                  t == "curve" ? a.rails() : std::array<bool, 2>{true, true}, nullptr, t == "wall" ? 4.0 : 0.0);
     } else if (t == "slope") {
         kit.slope(a.num("length"), a.num("rise"), a.rails());
     } else if (t == "jump" || t == "step_down" || t == "table") {
@@ -81,9 +84,10 @@ void layPiece(Kit& kit, const Piece& piece, const PieceRule& rule) {
                       a.flag("stunt"), a.label());
         else if (t == "jump")
             kit.jump(a.num("kick_length"), a.num("kick_angle"), a.num("span"), a.num("drop"), lo, hi, aim,
-                     a.num("air"), a.flag("stunt"), a.flag("nitro"), a.flag("heavy"), a.label());
+                     a.num("air"), a.flag("stunt"), a.flag("nitro"), a.flag("heavy"), a.num("brake"), a.label());
         else
-            kit.jump(0, 0, 0, a.num("drop"), lo, hi, aim, a.num("air"), a.flag("stunt"), false, false, a.label());
+            kit.jump(0, 0, 0, a.num("drop"), lo, hi, aim, a.num("air"), a.flag("stunt"), false, false, a.num("brake"),
+                     a.label());
     } else if (t == "bridge") {
         kit.bridge(a.num("length"), a.num("width"), a.num("speed"), a.label());
     } else if (t == "spikes" || t == "sliders" || t == "hammers") {
@@ -104,9 +108,13 @@ void layPiece(Kit& kit, const Piece& piece, const PieceRule& rule) {
         kit.resetPoint(d);
     } else if (t == "finish") {
         kit.finishHere();
-        kit.line.erase(std::remove_if(kit.line.begin(), kit.line.end(),
-                                      [&](const LinePoint& w) { return w.d > kit.endD + 25; }),
-                       kit.line.end());
+    } else if (t == "split") {
+        const ArgValue* side = a.get("side");
+        if (side && side->text != "left" && side->text != "right") throw KitError("side: left or right");
+        const ArgValue* jump = a.get("jump");
+        const Piece inner = jump && !jump->piece.empty() ? jump->piece[0] : defaultPiece("jump");
+        kit.split(side && side->text == "left" ? -1 : 1, a.num("offset"), a.num("length"),
+                  [&] { layPiece(kit, inner, *pieceRule("jump")); });
     }
 }
 
@@ -129,6 +137,11 @@ Layout layOut(const Track& track, const LayoutOptions& options) {
             kit.find(int(k), "nothing may follow the finish");
             break;
         }
+        if (rule->levelOnly && !options.solveEnd) {
+            // A fork's open inner edges need the fail ground only a level has.
+            kit.find(int(k), p.type + ": laid only in the levels");
+            break;
+        }
         std::string bad;
         for (const auto& [name, value] : p.args) {
             const ParamRule* ps = rule->param(name);
@@ -143,6 +156,15 @@ Layout layOut(const Track& track, const LayoutOptions& options) {
             layPiece(kit, p, *rule);
         } catch (const KitError& e) {
             kit.find(int(k), p.type + ": " + e.what());
+            stopped = true;
+        }
+    }
+    if (options.solveEnd && !stopped && !kit.finished) {
+        kit.piece = int(track.pieces.size());
+        try {
+            kit.finishAt(options.end, options.endYaw, options.endRadius);
+        } catch (const KitError& e) {
+            kit.find(-1, std::string("the end: ") + e.what());
             stopped = true;
         }
     }
@@ -177,6 +199,8 @@ Layout layOut(const Track& track, const LayoutOptions& options) {
     checkEdges(kit);
     checkResets(kit);
     checkCrossings(kit);
+    checkLandings(kit);
+    landmarks(kit);
 
     Layout out;
     out.findings = std::move(kit.findings);

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "autopilot/autopilot.h"
+#include "autopilot/components.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
 #include "engine/preference_store.h"
@@ -44,9 +45,11 @@ struct TrackGame {
     TrackGame() : h(options(dir.path.string())), recorder(h.engine(), watch, dir.path.string()) {
         h.engine().setSessionTap(&recorder);
         h.load("GUI");
-        driver = std::make_unique<rw::Driver>(
-            h.engine(), 1.0 / 60.0,
-            playertracks::trackDriverCommands(std::make_shared<playertracks::TrackSession>(dir.path.string(), &recorder)));
+        rw::DriverCommands commands = autopilotDriverCommands();
+        for (rw::DriverCommand& c :
+             playertracks::trackDriverCommands(std::make_shared<playertracks::TrackSession>(dir.path.string(), &recorder)))
+            commands.push_back(std::move(c));
+        driver = std::make_unique<rw::Driver>(h.engine(), 1.0 / 60.0, std::move(commands));
     }
     ~TrackGame() {
         driver.reset();
@@ -91,7 +94,7 @@ const char* kEveryPiece[] = {
     "reset",
     "slope length=200 rise=15",
     "step_down drop=5 speed=40,140",
-    "straight length=60",
+    "straight length=45",
     "reset",
     "sliders length=120",
     "hammers length=120",
@@ -198,13 +201,17 @@ TEST(PlayerTracks, TheKitsChecksRefuseABrokenTrackOnItsPiece) {
         // The road runs into itself.
         {{"straight length=60", "curve radius=40 angle=180", "curve radius=40 angle=180", "straight length=60", "finish"},
          2, "runs into itself"},
-        // A reset point on a kicker's slope.
-        {{"straight length=100", "jump", "reset", "finish"}, 2, "plain road"},
+        // A reset point on a bridge's open edges.
+        {{"straight length=100", "bridge", "reset", "finish"}, 2, "plain road"},
+        // A fork needs a level's fail ground beside its open inner edges.
+        {{"straight length=100", "split side=left", "straight length=60", "finish"}, 1, "only in the levels"},
         // No finish; nothing after it.
         {{"straight length=100"}, -1, "no finish"},
         {{"straight length=100", "finish", "straight length=50"}, 2, "follow the finish"},
         // The first stretch is where the start's reset point goes.
         {{"curve radius=20 angle=90 bank=20", "straight length=100", "finish"}, 0, "plain road"},
+        // A braking zone too short to brake in: 20 m is the least.
+        {{"straight length=200", "jump speed=80,130 brake=19.5", "straight length=60", "finish"}, 1, "braking zone"},
         // Too deep: the boundary is below.
         {{"straight length=60", "slope length=1000 rise=-150", "slope length=1000 rise=-60", "finish"}, 2, "below -200"},
     };
@@ -299,8 +306,18 @@ TEST(PlayerTracks, ADamagedOrDoctoredFileIsRefusedBeforeItIsListed) {
     };
     std::string big = good;
     big.insert(big.size() - 2, trackkit::kMaxTrackBytes - good.size(), ' ');
+    // The proof's replay, and doctored copies of it that still read as replays.
+    const std::string replay = slurp(g.dir.path / "tracks" / "good.rwreplay");
+    replays::Replay run;
+    ASSERT_EQ(replays::decode(replay, run), "");
+    auto doctored = [&](const std::function<void(replays::Replay&)>& change) {
+        replays::Replay r = run;
+        change(r);
+        return replays::encode(r);
+    };
     struct Case {
         std::string name, text, says;  // says "" = accepted
+        std::string replay = "";       // beside it: "" the proof's replay, "-" none
     };
     const std::vector<Case> cases = {
         {"atsize", big, ""},
@@ -318,13 +335,25 @@ TEST(PlayerTracks, ADamagedOrDoctoredFileIsRefusedBeforeItIsListed) {
         {"otherpieces", with([](json& d) { d["pieces"][0]["length"] = 125; }), "other pieces"},
         // The proof's figures do not come out when it is driven again.
         {"figures", with([](json& d) { d["proof"]["time"] = d["proof"]["time"].get<double>() - 5; }), "does not hold"},
+        // The proof's replay: missing, damaged, of another track, or one
+        // whose inputs were changed, so that played back it leaves the run.
+        {"noreplay", good, "its replay cannot be read", "-"},
+        {"cutreplay", good, "its replay is damaged", replay.substr(0, replay.size() - 10)},
+        {"otherreplay", good, "another track",
+         doctored([](replays::Replay& r) { r.track.replace(r.track.find("120"), 3, "125"); })},
+        {"steered", good, "parted from the recorded run", doctored([](replays::Replay& r) {
+             for (replays::InputSample& in : r.inputs) in.steer = -in.steer;
+         })},
     };
     // A game whose autopilot takes every drive (--autopilot) drives the proof the same.
     g.h.engine().setSwitch(Autopilot::kEngageAtStart, true);
     const json alone = g.ok("track list");
     g.h.engine().setSwitch(Autopilot::kEngageAtStart, false);
     ASSERT_EQ(alone["tracks"].size(), 1u) << alone.dump();
-    for (const Case& c : cases) spit(g.dir.path / "tracks" / (c.name + ".json"), c.text);
+    for (const Case& c : cases) {
+        spit(g.dir.path / "tracks" / (c.name + ".json"), c.text);
+        if (c.replay != "-") spit(g.dir.path / "tracks" / (c.name + ".rwreplay"), c.replay.empty() ? replay : c.replay);
+    }
     json list = g.ok("track list");
     auto refusal = [&](const std::string& name) -> std::string {
         for (const json& r : list["refused"])
@@ -348,6 +377,49 @@ TEST(PlayerTracks, ADamagedOrDoctoredFileIsRefusedBeforeItIsListed) {
         json load = g.cmd("track load " + c.name);
         EXPECT_FALSE(load["ok"].get<bool>());
         EXPECT_NE(load["error"].get<std::string>().find(c.says), std::string::npos) << load.dump();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A proven track driven as a player drives it, from the start of its
+// mission: full throttle and no steering beats the proof's run (its ghost)
+// and becomes the track's best; the keyboard-player bot finishes it too.
+TEST(PlayerTracks, AProvenTrackDrivenByAPlayerBeatsItsProofsGhost) {
+    TrackGame g;
+    g.ok("track new flat");
+    for (const char* p : {"straight length=120", "jump speed=80,160", "straight length=60", "reset",
+                          "straight length=60", "bridge length=80 width=8 speed=150", "straight length=60",
+                          "spikes length=60 at=30:-4.5 width=4", "reset", "slope length=150 rise=12",
+                          "step_down drop=5 speed=40,160", "straight length=40", "reset", "boost length=80",
+                          "nitro_run length=150", "straight length=60", "finish"})
+        g.ok(std::string("track add ") + p);
+    EXPECT_FALSE(g.cmd("track drive 0")["ok"].get<bool>());  // not proven and saved yet
+    const double proof = g.ok("track prove 0")["time"].get<double>();
+    g.ok("track save");
+    const fs::path best = g.dir.path / "tracks" / "flat-best.rwreplay";
+    for (const char* hands : {"drive 1 0 0", "keyboard on 3"}) {
+        SCOPED_TRACE(hands);
+        g.ok("track drive 0");
+        ASSERT_NE(g.h.path("/PlayerTrack"), nullptr);
+        EXPECT_NE(g.recorder.ghost(), nullptr);
+        g.ok(hands);
+        json run;
+        for (int s = 0; s < 90 && !(run = g.ok("run"))["finished"].get<bool>(); ++s) g.ok("advance 1");
+        EXPECT_TRUE(run["finished"].get<bool>()) << run.dump();
+        EXPECT_EQ(run["fails"].get<int>(), 0) << run.dump();
+        EXPECT_EQ(run["resets"].get<int>(), 0) << run.dump();
+        g.ok("advance 1");
+        replays::Replay r;
+        ASSERT_EQ(replays::readReplay(best.string(), r), "");
+        if (std::string(hands) == "drive 1 0 0") {
+            // Faster than the proof: the new best, and a replay of the track.
+            EXPECT_LT(run["time"].get<double>(), proof - 1);
+            EXPECT_NEAR(r.runSeconds, run["time"].get<double>(), 1e-3);
+            EXPECT_FALSE(r.track.empty());
+        }
     }
 }
 

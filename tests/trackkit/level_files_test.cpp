@@ -1,8 +1,7 @@
 // The game's track kit and the level tool lay out the same road: every
-// level file, laid out by the kit here, gives the very road boxes, pits and
-// nitro pickups the tool wrote into the driving scene (up to the level's
-// end, which the tool solves onto the layout table's end pose, and a fork,
-// which only the tool lays out).
+// level file, laid out by the kit here onto the level's end pose, gives the
+// very road boxes, pits, nitro pickups, arrows, landing lamps and landmarks
+// the tool wrote into the driving scene.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <regex>
 #include <sstream>
 
+#include "gameplay/level_layout.h"
 #include "progress/progress_keys.h"
 #include "trackkit/kit_geometry.h"
 #include "trackkit/track_file.h"
@@ -49,13 +49,30 @@ std::vector<const json*> children(const json& root, const std::string& pattern) 
 
 trackkit::Vec vec(const json& a) { return {a[0].get<double>(), a[1].get<double>(), a[2].get<double>()}; }
 
+// Level 0 ends on the marker the scene places.
+const json& endMarker() {
+    for (const json& o : scene()["objects"])
+        if (o["name"] == "Endposes")
+            for (const json& c : o["children"])
+                if (c["name"] == "EndPose0") return c;
+    static const json none = {{"position", {0, 0, 0}}, {"euler", {0, 0, 0}}};
+    return none;
+}
+
+// A level's landmarks: its pylons and its gantries that carry a banner (a
+// hammer's gantry carries a beam).
+std::vector<const json*> landmarksOf(const json& root) {
+    std::vector<const json*> out;
+    for (const json* c : children(root, "(Pylons|Gantry)[0-9]+"))
+        for (const json& k : (*c).value("children", json::array()))
+            if (k["name"] == "Banner" || k["name"] == "Pylon0") out.push_back(c);
+    return out;
+}
+
 // Angles compared as the same turn.
 double angleGap(double a, double b) { return std::abs(trackkit::geo::wrap(a - b)); }
 
 TEST(TrackKitLevels, LaysOutTheSameRoadAsTheLevelTool) {
-    // Known: the level tool's wider landings, their funnels and the landmarks
-    // on empty road are not in this kit yet, so the two no longer agree.
-    GTEST_SKIP() << "the level tool's landing widths and landmarks are not ported yet";
     constexpr double kTol = 0.03;  // the tool writes two decimals
     for (int n = 0; n < progress::kLevelCount; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
@@ -63,21 +80,30 @@ TEST(TrackKitLevels, LaysOutTheSameRoadAsTheLevelTool) {
         std::snprintf(file, sizeof file, "/levels/level_%02d.json", n);
         trackkit::TrackFile tf;
         ASSERT_EQ(trackkit::readTrack(readText(std::string(RW_ASSETS_DIR) + file), tf, true), "");
-        // Up to the first piece only the tool lays out.
-        auto& pieces = tf.track.pieces;
-        for (size_t k = 0; k < pieces.size(); ++k)
-            if (!trackkit::pieceRule(pieces[k].type)) {
-                pieces.resize(k);
-                break;
-            }
-        ASSERT_GE(pieces.size(), 5u);
+        const auto& pieces = tf.track.pieces;
+        for (const trackkit::Piece& p : pieces) ASSERT_NE(trackkit::pieceRule(p.type), nullptr) << p.type;
         trackkit::LayoutOptions opt;
         opt.emit = false;
+        opt.takeOffTolerance = trackkit::takeOffTolerance(n);
+        opt.solveEnd = true;
+        if (const auto end = gameplay::levelEnd(n)) {
+            opt.end = {end->position.x, end->position.y, end->position.z};
+            opt.endYaw = end->yaw;
+        } else {
+            opt.end = vec(endMarker()["position"]);
+            opt.endYaw = endMarker()["euler"][1].get<double>();
+        }
         const trackkit::Layout lay = trackkit::layOut(tf.track, opt);
-        // Every piece is laid (a level's reset points and ground are the
-        // tool's to place, so the track-wide findings do not count here).
-        ASSERT_FALSE(lay.chords.empty());
-        EXPECT_EQ(lay.chords.back().piece, int(pieces.size()) - 1);
+        // Every piece is laid and the road reaches the end pose (a level's
+        // reset points and ground are the tool's to place and the deepest
+        // levels lower the scene's boundary, so those findings do not count).
+        for (const trackkit::Finding& f : lay.findings)
+            EXPECT_TRUE(f.text.find("reset point") != std::string::npos ||
+                        f.text.find("open edge") != std::string::npos || f.text.find("below -200 m") != std::string::npos)
+                << f.piece << ": " << f.text;
+        ASSERT_TRUE(lay.finished);
+        EXPECT_NEAR(lay.finish.x, opt.end.x, 1e-3);
+        EXPECT_NEAR(lay.finish.z, opt.end.z, 1e-3);
 
         const json* root = levelRoot(n);
         ASSERT_NE(root, nullptr);
@@ -102,9 +128,13 @@ TEST(TrackKitLevels, LaysOutTheSameRoadAsTheLevelTool) {
             EXPECT_NEAR(o["components"][0]["size"][2].get<double>(), len, kTol) << o["name"];
             EXPECT_NEAR(o["components"][0]["size"][0].get<double>(), c.width, kTol) << o["name"];
         }
-        // Pits under the gaps and bridges, and the nitro pickups, in order.
-        for (const char* kind : {"FailZone", "Nitro"}) {
-            const auto placed = children(*root, std::string(kind) + "[0-9]+");
+        EXPECT_EQ(k, roads.size());
+        // Pits under the gaps and bridges, the nitro pickups, the arrows
+        // before the kickers, the lamps beside the landings, the landmarks
+        // along empty road and the bars of the braking zones, in order.
+        for (const char* kind : {"FailZone", "Nitro", "Chevron", "LandingLamp", "Landmark", "BrakeBar"}) {
+            const auto placed = std::string(kind) == "Landmark" ? landmarksOf(*root)
+                                                                 : children(*root, std::string(kind) + "[0-9]+");
             size_t j = 0;
             for (const trackkit::ObjectSpot& s : lay.spots) {
                 if (s.kind != kind) continue;
@@ -115,8 +145,11 @@ TEST(TrackKitLevels, LaysOutTheSameRoadAsTheLevelTool) {
                 EXPECT_NEAR(p.y, want.y, kTol) << kind << j;
                 EXPECT_NEAR(p.z, want.z, kTol) << kind << j;
             }
+            EXPECT_EQ(j, placed.size()) << kind;
         }
         EXPECT_GT(k, 5u);
+        // Every jump forgives a take-off as crooked as the level asks.
+        for (const trackkit::JumpFigures& j : lay.jumps) EXPECT_GE(j.tolerance, opt.takeOffTolerance) << j.label;
     }
 }
 
