@@ -99,7 +99,7 @@ Texel texel(int id, float u, float v, uint32_t x, uint32_t y) {
         float patches = fbm(u, v, 4, 4, 11);
         float stone = grain > 0.985f ? 0.35f : 0.0f;
         float g = clamp01(0.55f + (patches - 0.5f) * 0.35f + (grain - 0.5f) * 0.25f + stone);
-        return hued(g, u, v, 12, {0.96f, 0.98f, 1.06f}, {1.06f, 1.0f, 0.93f});
+        return hued(g, u, v, 12, {0.92f, 0.97f, 1.1f}, {1.1f, 1.0f, 0.88f});
     }
     case 2: {  // kerb: four stripes per tile, tinted and white in turn
         bool white = int(std::floor(v * 4)) % 2 == 1;
@@ -153,7 +153,7 @@ Texel texel(int id, float u, float v, uint32_t x, uint32_t y) {
         bool joint = std::fmod(u * 2, 1.0f) < 0.015f || std::fmod(v * 2, 1.0f) < 0.015f;
         float g = clamp01(0.62f + (n - 0.5f) * 0.25f + (grain - 0.5f) * 0.1f - (joint ? 0.25f : 0));
         // Weathering: warm stains and cool damp patches at a larger scale.
-        return hued(g, u, v, 72, {1.07f, 1.01f, 0.9f}, {0.93f, 0.99f, 1.06f}, 2);
+        return hued(g, u, v, 72, {1.1f, 1.01f, 0.86f}, {0.9f, 0.99f, 1.1f}, 2);
     }
     case 10: {  // metal: tread plate diamonds
         float du = std::fmod(u * 8 + (int(v * 8) % 2) * 0.5f, 1.0f) - 0.5f, dv = std::fmod(v * 8, 1.0f) - 0.5f;

@@ -929,7 +929,11 @@ void SceneRenderer::Impl::sortVisible(const FrameView& f, std::vector<const Draw
     // drawn costs little, one shaded twice costs all over again; a change of
     // material costs next to nothing. Items far larger than their distance
     // (the ground) go last, as their centre says little about what they cover.
-    auto key = [](const DrawItem* d) { return d->radius > d->depth ? 1e9f + d->radius : d->depth; };
+    // A merged patch of still pieces goes by its near edge, as the camera often stands inside one.
+    auto key = [](const DrawItem* d) {
+        if (!d->owner && d->mesh->cpu.verts.empty()) return std::max(0.0f, d->depth - d->radius * 0.5f);
+        return d->radius > d->depth ? 1e9f + d->radius : d->depth;
+    };
     std::sort(opaque.begin(), opaque.end(), [&](const DrawItem* a, const DrawItem* b) { return key(a) < key(b); });
     std::sort(blended.begin(), blended.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });
 }

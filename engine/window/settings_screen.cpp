@@ -93,11 +93,11 @@ SettingsScreen::Changes SettingsScreen::draw(Engine& engine, float width, float 
     drawControls(s.controls);
     ImGui::EndChild();
 
-    if (ImGui::Button(translate("Close").c_str(), ImVec2(ImGui::GetContentRegionAvail().x * 0.25f, 0))) keepOpen = false;
+    if (ImGui::Button(translate("Close").c_str(), ImVec2(ImGui::GetContentRegionAvail().x * 0.25f, 0)))
+        keepOpen = false;
     ImGui::SameLine();
-    ImGui::TextUnformatted(fill(translate("Saved to {}"), {config.path().empty() ? translate("(nowhere: no settings file)")
-                                                                              : config.path()})
-                               .c_str());
+    const std::string where = config.path().empty() ? translate("(nowhere: no settings file)") : config.path();
+    ImGui::TextUnformatted(fill(translate("Saved to {}"), {where}).c_str());
     ImGui::End();
     if (!keepOpen) close(engine);
     return changes;

@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -83,6 +89,34 @@ TEST(Languages, TheSystemsLanguageIsTheDefaultAndOneWithoutTextsShowsEnglish) {
     EXPECT_TRUE(has(out, "{\"ok\":true,\"text\":\"Spielen\"}")) << out;
     EXPECT_TRUE(has(out, "\"ok\":false,\"error\":\"language takes auto or a language's code")) << out;
     EXPECT_TRUE(has(out, "\"language\":\"de\",\"setting\":\"auto\"")) << out;
+}
+
+// The window opens in each language (its font holds their letters) and
+// draws its first frames; the log says which language it shows.
+TEST(Languages, TheWindowOpensInEachLanguageShipped) {
+#ifndef RW_GAME_HAS_WINDOW
+    GTEST_SKIP() << "this build has no window";
+#endif
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xvfb-run";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("rw_languages_" + std::to_string(::getpid()));
+    for (const char* language : {"fr", "de"}) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const std::string shot = (dir / "shot.png").string(), log = (dir / "log").string();
+        std::string cmd = "RW_FRAME_DT=0.05 RW_SCREENSHOT='" + shot +
+                          "' RW_SCREENSHOT_FRAME=8 xvfb-run -a -s '-screen 0 640x360x24' '" + std::string(RW_BINARY) +
+                          "' --windowed --resolution 640x360 --language " + language + " --data-dir '" +
+                          (dir / "data").string() + "' --config '" + (dir / "settings.conf").string() +
+                          "' --log-file '" + log + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << language;
+        EXPECT_TRUE(fs::exists(shot)) << language;
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_TRUE(has(text.str(), std::string("Language: ") + language)) << language << ": " << text.str();
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
