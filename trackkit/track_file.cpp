@@ -6,6 +6,13 @@
 
 namespace trackkit {
 
+ArgValue::ArgValue() = default;
+ArgValue::ArgValue(const ArgValue&) = default;
+ArgValue::ArgValue(ArgValue&&) noexcept = default;
+ArgValue& ArgValue::operator=(const ArgValue&) = default;
+ArgValue& ArgValue::operator=(ArgValue&&) noexcept = default;
+ArgValue::~ArgValue() = default;
+
 using nlohmann::json;
 
 namespace {

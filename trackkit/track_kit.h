@@ -39,6 +39,15 @@ struct ArgValue {
     std::array<bool, 2> flags{};
     std::vector<std::array<double, 2>> points;
     std::vector<Piece> piece;  // a piece inside a piece (a fork's jump): one, of the parameter's type
+
+    // Defined where Piece is complete (track_file.cpp): a value holds pieces
+    // and a piece holds values, so neither may be built inline here.
+    ArgValue();
+    ArgValue(const ArgValue&);
+    ArgValue(ArgValue&&) noexcept;
+    ArgValue& operator=(const ArgValue&);
+    ArgValue& operator=(ArgValue&&) noexcept;
+    ~ArgValue();
 };
 
 struct Piece {
