@@ -14,7 +14,7 @@
 #include "engine/scene_loader.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
-#include "engine/widgets/button.h"
+#include "gameplay/mission_start.h"
 #include "progress/progress_keys.h"
 #include "replays/replay_file.h"
 #include "replays/run_player.h"
@@ -28,15 +28,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr uint64_t kProofSeed = 1;
-
-std::string tap(rw::Engine& engine, const char* path) {
-    rw::SceneObject* o = engine.scene().findPath(path);
-    rw::Button* b = o ? o->component<rw::Button>() : nullptr;
-    if (!b || !o->activeInHierarchy() || !b->interactable || !b->press())
-        return std::string("the button ") + path + " cannot be pressed";
-    engine.runFrame(kFrame);
-    return {};
-}
 
 // The stored keys a drive changes (coins from the finish, the level
 // number, the car), put back when it is over.
@@ -161,10 +152,7 @@ std::string openTrackView(rw::Engine& engine, const trackkit::Track& track, int 
     return openLayout(engine, track, car, lay, recorder);
 }
 
-std::string startMission(rw::Engine& engine) {
-    if (std::string e = tap(engine, "/Canvas/CarSelectionPanel/SelectButton"); !e.empty()) return e;
-    return tap(engine, "/Canvas/MissionDialog/StartButton");
-}
+std::string startMission(rw::Engine& engine) { return gameplay::startMission(engine); }
 
 std::string proveTrack(rw::Engine& engine, const trackkit::Track& track, int car, RunFigures& out,
                        replays::RunRecorder* recorder, std::string* replay, double maxSeconds) {

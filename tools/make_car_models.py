@@ -20,6 +20,7 @@ cross(b - a, c - a) points out of the part, as the renderer culls.
 
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "assets", "meshes")
@@ -333,10 +334,8 @@ def mesh_name(model, part):
 
 
 def main():
-    import importlib.util
-    spec = importlib.util.spec_from_file_location("scene", os.path.join(HERE, "make_gameplay_scene.py"))
-    scene = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(scene)
+    sys.path.insert(0, HERE)
+    import make_gameplay_scene as scene
     os.makedirs(OUT, exist_ok=True)
     for (model, style), car in zip(MODELS, scene.CARS):
         body, radius = car[2], car[4]

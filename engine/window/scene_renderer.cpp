@@ -105,7 +105,7 @@ RenderBudget budgetFor(RenderQuality q) {
 
 // Uniform locations of the surface program.
 struct SurfaceUniforms {
-    GLint viewProj, model, normal, shadow, texScale, texOffset, tex, shadowMap, color, tintGain, alpha, lit, spec,
+    GLint viewProj, model, normal, shadow, texScale, texOffset, tex, shadowMap, color, tintGain, alpha, lit, specular,
         emissive, softEdge, camPos, toSun, sunColor, zenith, horizon, ground, fogAmbient;
 };
 
@@ -269,7 +269,7 @@ struct SceneRenderer::Impl {
               u(surface, "uShadow"),     u(surface, "uTexScale"),   u(surface, "uTexOffset"),
               u(surface, "uTex"),        u(surface, "uShadowMap"),  u(surface, "uColor"),
               u(surface, "uTintGain"),   u(surface, "uAlpha"),      u(surface, "uLit"),
-              u(surface, "uSpec"),       u(surface, "uEmissive"),   u(surface, "uSoftEdge"),
+              u(surface, "uSpecular"),       u(surface, "uEmissive"),   u(surface, "uSoftEdge"),
               u(surface, "uCamPos"),
               u(surface, "uToSun"),      u(surface, "uSunColor"),   u(surface, "uZenith"),
               u(surface, "uHorizon"),    u(surface, "uGround"),     u(surface, "uFogAmbient")};
@@ -684,7 +684,7 @@ struct SceneRenderer::Impl {
             const MaterialLook& look = looks[size_t(d.material)];
             glBindTexture(GL_TEXTURE_2D, textures[size_t(d.material)]);
             gl.Uniform1f(su.tintGain, tintGains[size_t(d.material)]);
-            gl.Uniform2f(su.spec, look.specular, look.shininess);
+            gl.Uniform2f(su.specular, look.specular, look.shininess);
             gl.Uniform1f(su.emissive, look.emissive);
         }
         if (d.layer != boundLayer) {

@@ -69,7 +69,7 @@ uniform vec3 uColor;
 uniform float uTintGain;
 uniform float uAlpha;
 uniform float uLit;
-uniform vec2 uSpec;          // strength, shininess
+uniform vec2 uSpecular;          // strength, shininess
 uniform float uEmissive;
 uniform float uSoftEdge;     // 1: fade out towards the edges (a contact shadow)
 uniform vec3 uCamPos;
@@ -113,13 +113,13 @@ void main() {
         float shade = ndl > 0.0 ? sunShadow(ndl) : 0.0;
         color = albedo * (ambient + uSunColor * ndl * shade * 0.85);
         // A highlight only on what shines (the same for every pixel of a draw).
-        if (uSpec.x > 0.0) {
+        if (uSpecular.x > 0.0) {
             vec3 v = normalize(uCamPos - vWorld);
             vec3 h = normalize(v + uToSun);
-            float spec = pow(max(dot(n, h), 0.0), uSpec.y) * uSpec.x * shade;
-            color += uSunColor * spec;
+            float highlight = pow(max(dot(n, h), 0.0), uSpecular.y) * uSpecular.x * shade;
+            color += uSunColor * highlight;
             // Glass shows the sky it reflects.
-            alpha = mix(alpha, 1.0, spec);
+            alpha = mix(alpha, 1.0, highlight);
         }
     }
     color = mix(color, albedo * 1.2, uEmissive);
