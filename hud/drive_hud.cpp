@@ -10,7 +10,9 @@
 #include "engine/physics/vehicle_controller.h"
 #include "engine/scene_object.h"
 #include "engine/widgets/text.h"
+#include "engine/translations.h"
 #include "progress/coins.h"
+#include "progress/game_mode.h"
 
 void DriveHud::declare(rw::ClassBuilder<DriveHud>& c) {
     c.field("Panel", &DriveHud::hudPanel)
@@ -19,7 +21,16 @@ void DriveHud::declare(rw::ClassBuilder<DriveHud>& c) {
         .field("NitroOn", &DriveHud::nitroLamp)
         .field("Air", &DriveHud::airLabel)
         .field("SlowMotion", &DriveHud::slowMotionBanner)
-        .field("Cash", &DriveHud::balanceLabel);
+        .field("Cash", &DriveHud::balanceLabel)
+        .field("Mode", &DriveHud::modeLabel);
+}
+
+void DriveHud::beforeFirstFrame() { mode_ = int32_t(progress::gameMode(engine().prefs())); }
+
+std::string DriveHud::modeText(int32_t mode, double target) {
+    if (progress::GameMode(mode) != progress::GameMode::TimeTrial) return "";
+    if (!std::isfinite(target) || target < 0) return rw::marked("No best time yet");
+    return rw::fill(rw::marked("Target {}"), {runTimeText(target)});
 }
 
 std::string DriveHud::speedText(float kmh) {
@@ -58,7 +69,12 @@ void DriveHud::frameStep() {
     rw::VehicleController* car = run ? run->car() : nullptr;
     if (!going) return;
     if (rw::Text* t = speedLabel.get()) t->text = speedText(car ? car->speed() : 0);
-    if (rw::Text* t = timeLabel.get()) t->text = runTimeText(run->time());
+    const bool freeDrive = progress::GameMode(mode_) == progress::GameMode::FreeDrive;
+    if (rw::Text* t = timeLabel.get()) t->text = freeDrive ? rw::marked("Free drive") : runTimeText(run->time());
+    if (rw::Text* t = modeLabel.get()) {
+        t->text = modeText(mode_, run->target());
+        if (rw::SceneObject* box = t->object().parent()) box->setActive(!t->text.empty());
+    }
     rw::setActive(nitroLamp, car && car->nitro);
     const float scale = e.clock().timeScale();
     rw::setActive(slowMotionBanner, scale > 0.01f && scale < 0.99f);  // a pause (near 0) is not slow motion
