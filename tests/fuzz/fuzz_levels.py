@@ -98,7 +98,7 @@ def lay_out(number, desc):
     """None when the kit accepts or refuses the level cleanly, else the
     finding's traceback."""
     count, _ = game_facts.game_counts()
-    poses = track_kit.end_poses()
+    poses = game_facts.end_poses()
     end, yaw = (scene.LEVEL0_END, scene.LEVEL0_YAW) if number == 0 else poses[number][:2]
     signal.signal(signal.SIGALRM, _alarm)
     signal.alarm(RUN_SECONDS)
