@@ -17,7 +17,8 @@ inline constexpr std::string_view kPublisherAccount = "publisherAccount";
 inline constexpr std::string_view kPrivacyPolicyUrl = "privacyPolicyUrl";
 inline constexpr std::string_view kAdNetworkCKey = "adNetworkCSdkKey";
 // The web page that stands for the app store on a desktop ("market://"
-// links open it, followed by the link's rest).
+// links open it, followed by the link's rest); without it the program
+// takes the build's (CMake's RW_STORE_WEB_PAGE).
 inline constexpr std::string_view kStoreWebPage = "storeWebPage";
 
 // The text stored under `key` in the engine's assets directory's
