@@ -211,10 +211,7 @@ int driveHeadless(rw::Engine& engine, const AppOptions& opts, replays::RunRecord
 int playGame(const AppOptions& opts, rw::ClassRegistry& classes, replays::TrackedRunWatch& watch) {
     rw::Engine engine(opts.engine, classes);
     showLanguage(engine, opts);
-    // The store's web page is the build's (RW_STORE_WEB_PAGE, a distributor's
-    // setting) unless the assets' settings name another.
-    std::string store = settings::read(engine, settings::kStoreWebPage);
-    engine.platform().setStoreWebPage(store.empty() ? RW_STORE_WEB_PAGE : store);
+    engine.platform().setStoreWebPage(settings::read(engine, settings::kStoreWebPage));
     replays::RunRecorder recorder(engine, watch,
                                   opts.engine.inMemoryStore ? std::string() : rw::defaultDataDir(opts.engine.dataDir));
     engine.setSessionTap(&recorder);

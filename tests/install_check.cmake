@@ -2,14 +2,14 @@
 # headless from a folder outside the source and build trees, with the
 # source tree's assets out of reach of its answer: it must use its own.
 # The addresses a distributor sets (CMake's RW_HOMEPAGE, RW_MAINTAINER,
-# RW_STORE_WEB_PAGE, RW_SCREENSHOTS_URL) must reach the installed files and
+# RW_STORE_WEB_PAGE, RW_PRIVACY_POLICY_URL, RW_SCREENSHOTS_URL) must reach the installed files and
 # the program, and be written nowhere else in the tree's packaging.
 #   cmake -DBUILD=<build dir> -DSRC=<source dir> -DAPP_ID=<desktop id> -DHOMEPAGE=... -DMAINTAINER=...
-#         -DSTORE=... -DSCREENSHOTS=... -P install_check.cmake
+#         -DSTORE=... -DPRIVACY=... -DSCREENSHOTS=... -P install_check.cmake
 foreach(f packaging/copyright packaging/changelog packaging/${APP_ID}.metainfo.xml packaging/${APP_ID}.desktop
           packaging/rampwright.6 assets/settings.json)
   file(READ "${SRC}/${f}" text)
-  foreach(value "${HOMEPAGE}" "${MAINTAINER}" "${STORE}" "${SCREENSHOTS}")
+  foreach(value "${HOMEPAGE}" "${MAINTAINER}" "${STORE}" "${PRIVACY}" "${SCREENSHOTS}")
     string(FIND "${text}" "${value}" at)
     if(NOT at EQUAL -1)
       message(FATAL_ERROR "${f} writes out \"${value}\": take it from the build's setting (docs/packaging.md)")
@@ -54,7 +54,7 @@ if(at EQUAL -1)
 endif()
 
 file(MAKE_DIRECTORY "${prefix}/run")
-file(WRITE "${prefix}/run/commands" "scene\nstep 5\nengine\nlanguage fr\ntranslate Play\nlog\npress /Canvas/MainPanel/RateButton\nlog\nquit\n")
+file(WRITE "${prefix}/run/commands" "scene\nstep 5\nengine\nlanguage fr\ntranslate Play\nlog\npress /Canvas/MainPanel/RateButton\npress /Canvas/MainPanel/PrivacyButton\nlog\nquit\n")
 execute_process(COMMAND "${prefix}/bin/rampwright" --headless --data-dir "${prefix}/run/data" --script "${prefix}/run/commands"
                 WORKING_DIRECTORY "${prefix}/run" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(REMOVE_RECURSE "${prefix}")
@@ -75,5 +75,9 @@ endif()
 string(FIND "${out}" "Would open URL ${STORE}details?id=${APP_ID}" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the installed game's store link did not open ${STORE}:\n${out}")
+endif()
+string(FIND "${out}" "Would open URL ${PRIVACY}\"" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the installed game's privacy button did not open ${PRIVACY}:\n${out}")
 endif()
 message(STATUS "installed game ran from ${prefix}")
