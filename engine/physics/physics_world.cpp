@@ -281,13 +281,16 @@ bool PhysicsWorld::raycast(Vec3 from, Vec3 direction, float maxDistance, RayHit*
         hit->point = rv(a.lerp(b, r.fraction));
         hit->normal = rv(r.normal.normalized());
         hit->distance = r.fraction * maxDistance;
-        int slot = m.colliderFor(r.object, r.child);
-        hit->collider = slot >= 0 ? m.colliders[size_t(slot)].comp : nullptr;
-        hit->object = hit->collider ? &hit->collider->object() : nullptr;
-        if (!hit->object && r.object->getUserIndex3() == kTagBody)
-            hit->object = &m.bodies[size_t(r.object->getUserIndex())].comp->object();
+        m.describeHit(r.object, r.child, *hit);
     }
     return true;
+}
+
+void PhysicsWorld::Impl::describeHit(const btCollisionObject* o, int child, RayHit& hit) const {
+    int slot = colliderFor(o, child);
+    hit.collider = slot >= 0 ? colliders[size_t(slot)].comp : nullptr;
+    hit.object = hit.collider ? &hit.collider->object() : nullptr;
+    if (!hit.object && o->getUserIndex3() == kTagBody) hit.object = &bodies[size_t(o->getUserIndex())].comp->object();
 }
 
 void PhysicsWorld::bodyActivated(RigidBody& rb) {
