@@ -10,6 +10,7 @@
 //      moved level pieces) are taken over: bodies' by comparing their
 //      transforms' versions, static pieces' from the scene's list of
 //      watched transforms written, so an unmoved track costs nothing;
+//      static chunks that a body may now reach are built;
 //   2. added forces are applied, the wheels' inputs handed over, and the
 //      simulation advances by the step;
 //   3. bodies write their poses back to their objects, wheels their ground
@@ -78,6 +79,15 @@ public:
     // compounds of static pieces (those of one chunk and material).
     size_t worldObjectCount() const;
     size_t overlapCount() const;  // trigger overlaps of the last step
+
+    // A chunk of static pieces is built when something may reach it: a
+    // body within some tens of metres (more when fast), a ray crossing its
+    // bounds. Until then only its bounds and its first piece are in the
+    // simulation, so a long track loads in the time of a short one. The
+    // result is the same either way.
+    size_t pendingChunkCount() const;  // chunks not built yet
+    // Builds every chunk now, and each one made later at once.
+    void buildAllStatic();
 
     // The active car: the first running vehicle controller in order of
     // creation (scene order within one scene file), or nullptr. Kept as a
