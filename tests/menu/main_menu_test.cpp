@@ -365,7 +365,9 @@ TEST(StoreLinksFromData, MissingSettingsFileLeavesTheMenuWorking) {
     g.start();
     g.press("/Canvas/MainPanel/PrivacyButton");
     g.press("/Canvas/MainPanel/RateButton");
-    EXPECT_EQ(g.engine().platform().openedUrls(), (std::vector<std::string>{"market://details?id="}));
+    // The privacy address is then the build's.
+    EXPECT_EQ(g.engine().platform().openedUrls(),
+              (std::vector<std::string>{settings::buildValue(settings::kPrivacyPolicyUrl), "market://details?id="}));
     EXPECT_TRUE(g.unlocked(0));
 }
 
