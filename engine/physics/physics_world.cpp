@@ -34,7 +34,8 @@ namespace rw {
 using namespace phys;
 
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
-    world.setGravity(btVector3(0, kGravity, 0));
+    // No gravity until the game gives its own (setGravity).
+    world.setGravity(btVector3(0, 0, 0));
     // Static pieces keep their bounds until we move them (and then say
     // so); only moving bodies need new bounds every step.
     world.setForceUpdateAllAabbs(false);
@@ -235,7 +236,9 @@ void PhysicsWorld::Impl::readBack() {
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vec3 PhysicsWorld::gravity() const { return {0, kGravity, 0}; }
+Vec3 PhysicsWorld::gravity() const { return rv(impl_->world.getGravity()); }
+// Bullet hands the new gravity to every body that has world gravity.
+void PhysicsWorld::setGravity(Vec3 g) { impl_->world.setGravity(bt(g)); }
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 size_t PhysicsWorld::overlapCount() const { return impl_->pairs.size(); }
 
@@ -296,13 +299,16 @@ bool PhysicsWorld::raycast(Vec3 from, Vec3 direction, float maxDistance, RayHit*
         hit->point = rv(a.lerp(b, r.fraction));
         hit->normal = rv(r.normal.normalized());
         hit->distance = r.fraction * maxDistance;
-        int slot = m.colliderFor(r.object, r.child);
-        hit->collider = slot >= 0 ? m.colliders[size_t(slot)].comp : nullptr;
-        hit->object = hit->collider ? &hit->collider->object() : nullptr;
-        if (!hit->object && r.object->getUserIndex3() == kTagBody)
-            hit->object = &m.bodies[size_t(r.object->getUserIndex())].comp->object();
+        m.describeHit(r.object, r.child, *hit);
     }
     return true;
+}
+
+void PhysicsWorld::Impl::describeHit(const btCollisionObject* o, int child, RayHit& hit) const {
+    int slot = colliderFor(o, child);
+    hit.collider = slot >= 0 ? colliders[size_t(slot)].comp : nullptr;
+    hit.object = hit.collider ? &hit.collider->object() : nullptr;
+    if (!hit.object && o->getUserIndex3() == kTagBody) hit.object = &bodies[size_t(o->getUserIndex())].comp->object();
 }
 
 void PhysicsWorld::bodyActivated(RigidBody& rb) {

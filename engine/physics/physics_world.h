@@ -62,9 +62,18 @@ public:
     // Advances the world by one fixed step and delivers trigger events.
     void step(float dt);
 
+    // The acceleration of every body that has gravity (RigidBody::useGravity);
+    // none until set. The game sets its own as an engine starts.
     Vec3 gravity() const;
+    void setGravity(Vec3 g);
     // The first solid (non-trigger) collider along the ray, if any.
     bool raycast(Vec3 from, Vec3 direction, float maxDistance, RayHit* hit = nullptr);
+    // Whether a solid collider (not `ignore`'s) meets the segment a0..b0 as
+    // it moves to a1..b1: the surface between the two taken as the
+    // triangles (a0, b0, b1) and (a0, b1, a1). The hit is the one nearest
+    // a1: `point` the swept surface's point nearest the collider's centre,
+    // `distance` from a1 to it; no normal.
+    bool sweepSegment(Vec3 a0, Vec3 b0, Vec3 a1, Vec3 b1, const RigidBody* ignore = nullptr, RayHit* hit = nullptr);
 
     uint64_t stepCount() const;
     size_t bodyCount() const;

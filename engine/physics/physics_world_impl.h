@@ -4,6 +4,7 @@
 //   body_builder.cpp    colliders, bodies and vehicles built from components
 //   collider_shape.cpp  the colliders' shapes
 //   ray_cast.cpp        exact rays against boxes and hulls, wheel rays
+//   segment_sweep.cpp   a segment swept through the world
 //   trigger_events.cpp  trigger overlaps and their enter/leave events
 // This is where Bullet meets our types, so only engine/physics/*.cpp may
 // include it; public headers never do.
@@ -36,8 +37,6 @@ struct MeshData;
 struct TriggerContact;
 
 namespace phys {
-
-constexpr float kGravity = -9.81f;
 
 inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -342,6 +341,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         }
         return -1;
     }
+
+    // A hit's collider and object, from the Bullet object and compound child
+    // a ray or sweep met.
+    void describeHit(const btCollisionObject* o, int child, RayHit& hit) const;
 
     // ---- building from components (body_builder.cpp) ------------------------
 
