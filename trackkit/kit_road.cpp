@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/translations.h"
 #include "trackkit/kit_geometry.h"
 #include "trackkit/kit_state.h"
 
 namespace trackkit {
 
 using namespace geo;
+using rw::marked;
 
 namespace {
 
@@ -19,12 +21,6 @@ namespace {
 constexpr std::array<std::array<double, 2>, 10> kRunUp = {{{0, 0}, {4, 25}, {14, 48}, {30, 69}, {52, 88},
                                                            {79, 105}, {110, 120}, {146, 134}, {185, 146},
                                                            {227, 158}}};
-
-std::string fmt(const char* f, double a, double b = 0, double c = 0, double d = 0) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, f, a, b, c, d);
-    return buf;
-}
 
 }  // namespace
 
@@ -80,9 +76,9 @@ void Kit::straight(double len, std::array<bool, 2> rails, double width, const st
 
 void Kit::curve(double radius, double angle, double bank, double rise, std::array<bool, 2> rails, const double* cap,
                 double bankStep) {
-    if (radius < 20) throw KitError(fmt("curve radius %g is below 20 m", radius));
-    if (std::abs(grade) > 1e-6) throw KitError("a curve must start level");
-    if (std::abs(angle) < 1e-9) throw KitError("a curve must turn");
+    if (radius < 20) throw KitError(marked("curve radius {} is below 20 m"), {figure("%g", radius)});
+    if (std::abs(grade) > 1e-6) throw KitError(marked("a curve must start level"));
+    if (std::abs(angle) < 1e-9) throw KitError(marked("a curve must turn"));
     const double arc = rad(std::abs(angle)) * radius;
     int n = std::max(2, int(std::ceil(std::max(std::abs(angle) / 22.5, arc / 45.0))));
     // The bank reaches its full angle over `edge` chords at each end.
@@ -109,9 +105,9 @@ void Kit::curve(double radius, double angle, double bank, double rise, std::arra
 }
 
 void Kit::slope(double len, double rise, std::array<bool, 2> rails) {
-    if (std::abs(grade) > 1e-6) throw KitError("a slope must start level");
+    if (std::abs(grade) > 1e-6) throw KitError(marked("a slope must start level"));
     if (std::abs(rise) * 1.5 / len > 0.25)
-        throw KitError(fmt("slope of %g m over %g m is steeper than 25 %%", rise, len));
+        throw KitError(marked("slope of {} m over {} m is steeper than 25 %"), {figure("%g", rise), figure("%g", len)});
     const int n = std::max(3, int(std::ceil(len / 75.0)));
     const double y0 = pos.y;
     const Vec start = pos;
@@ -161,7 +157,7 @@ const Chord* Kit::chordAt(double d) const {
 
 std::pair<Vec, double> Kit::at(double d) const {
     const Chord* s = chordAt(d);
-    if (!s) throw KitError(fmt("no road at distance %.0f", d));
+    if (!s) throw KitError(marked("no road at distance {}"), {figure("%.0f", d)});
     const double u = (d - s->d0) / std::max(1e-9, s->d1 - s->d0);
     return {point(*s, u), geo::heading(*s)};
 }
