@@ -249,6 +249,13 @@ size_t PhysicsWorld::worldObjectCount() const {
     return size_t(impl_->world.getNumCollisionObjects());
 }
 
+void PhysicsWorld::buildAllStatic() {
+    impl_->sync();
+    impl_->openEveryBatch();
+}
+
+size_t PhysicsWorld::pendingChunkCount() const { return impl_->pendingBatches.size(); }
+
 size_t PhysicsWorld::colliderCount() const {
     size_t n = 0;
     for (auto& c : impl_->colliders) n += c.live;
@@ -260,6 +267,7 @@ void PhysicsWorld::step(float dt) {
     ++m.steps;
     m.sync();
     m.takeOverPoses();
+    m.openBatchesNearBodies();
     m.applyInputs(dt);
     m.world.stepSimulation(dt, 0, dt);
     if (m.optimizeIn > 0 && --m.optimizeIn == 0) m.broadphase.optimize();
@@ -275,19 +283,29 @@ bool PhysicsWorld::raycast(Vec3 from, Vec3 direction, float maxDistance, RayHit*
     if (d.length() < 0.5f) return false;
     m.sync();
     btVector3 a = bt(from), b = bt(from + d * maxDistance);
+    m.catchUpBounds();
+    if (!m.pendingBatches.empty()) {
+        btVector3 lo = a, hi = a;
+        lo.setMin(b);
+        hi.setMax(b);
+        m.openBatchesIn(lo, hi);
+    }
     RayResult r = castSolidRay(m.world, a, b, nullptr);
     if (!r.object) return false;
     if (hit) {
         hit->point = rv(a.lerp(b, r.fraction));
         hit->normal = rv(r.normal.normalized());
         hit->distance = r.fraction * maxDistance;
-        int slot = m.colliderFor(r.object, r.child);
-        hit->collider = slot >= 0 ? m.colliders[size_t(slot)].comp : nullptr;
-        hit->object = hit->collider ? &hit->collider->object() : nullptr;
-        if (!hit->object && r.object->getUserIndex3() == kTagBody)
-            hit->object = &m.bodies[size_t(r.object->getUserIndex())].comp->object();
+        m.describeHit(r.object, r.child, *hit);
     }
     return true;
+}
+
+void PhysicsWorld::Impl::describeHit(const btCollisionObject* o, int child, RayHit& hit) const {
+    int slot = colliderFor(o, child);
+    hit.collider = slot >= 0 ? colliders[size_t(slot)].comp : nullptr;
+    hit.object = hit.collider ? &hit.collider->object() : nullptr;
+    if (!hit.object && o->getUserIndex3() == kTagBody) hit.object = &bodies[size_t(o->getUserIndex())].comp->object();
 }
 
 void PhysicsWorld::bodyActivated(RigidBody& rb) {
