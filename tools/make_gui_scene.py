@@ -13,11 +13,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, focus_first, image, opens_settings, rect, shortcut, text  # noqa: E402
-from track_kit import game_counts  # noqa: E402
+from game_facts import game_counts  # noqa: E402
 
 GOOD = [0.2, 0.7, 0.3]
 PAGE_NAMES = ["LevelPanal", "LevelPanel2", "levelPanel3"]
-# The level count is the game's (progress/progress_keys.h); the levels are
+# The level count is the game's (assets/game_facts.json); the levels are
 # shared out over the three pages, each laying out as many as it holds.
 LEVELS = game_counts()[0]
 PER_PAGE = -(-LEVELS // len(PAGE_NAMES))

@@ -405,7 +405,7 @@ void PhysicsWorld::Impl::rebuildBody(int slot) {
         body.setCcdSweptSphereRadius(0.15f * ext);
     }
     world.addRigidBody(&body, kGroupBody, kMaskBody);
-    body.setGravity(rb.useGravity ? btVector3(0, kGravity, 0) : btVector3(0, 0, 0));
+    body.setGravity(rb.useGravity ? world.getGravity() : btVector3(0, 0, 0));
     b.inWorld = true;
     b.kinematic = kinematic;
     b.lastGood = frame;

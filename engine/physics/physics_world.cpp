@@ -34,7 +34,8 @@ namespace rw {
 using namespace phys;
 
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
-    world.setGravity(btVector3(0, kGravity, 0));
+    // No gravity until the game gives its own (setGravity).
+    world.setGravity(btVector3(0, 0, 0));
     // Static pieces keep their bounds until we move them (and then say
     // so); only moving bodies need new bounds every step.
     world.setForceUpdateAllAabbs(false);
@@ -235,7 +236,9 @@ void PhysicsWorld::Impl::readBack() {
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vec3 PhysicsWorld::gravity() const { return {0, kGravity, 0}; }
+Vec3 PhysicsWorld::gravity() const { return rv(impl_->world.getGravity()); }
+// Bullet hands the new gravity to every body that has world gravity.
+void PhysicsWorld::setGravity(Vec3 g) { impl_->world.setGravity(bt(g)); }
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 size_t PhysicsWorld::overlapCount() const { return impl_->pairs.size(); }
 

@@ -62,7 +62,10 @@ public:
     // Advances the world by one fixed step and delivers trigger events.
     void step(float dt);
 
+    // The acceleration of every body that has gravity (RigidBody::useGravity);
+    // none until set. The game sets its own as an engine starts.
     Vec3 gravity() const;
+    void setGravity(Vec3 g);
     // The first solid (non-trigger) collider along the ray, if any.
     bool raycast(Vec3 from, Vec3 direction, float maxDistance, RayHit* hit = nullptr);
     // Whether a solid collider (not `ignore`'s) meets the segment a0..b0 as

@@ -38,8 +38,6 @@ struct TriggerContact;
 
 namespace phys {
 
-constexpr float kGravity = -9.81f;
-
 inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Vec3 rv(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
