@@ -186,7 +186,7 @@ Kit::Flight Kit::flight(double speed, double pitchDeg, bool heavy,
     double vy = v * std::sin(rad(pitchDeg));
     double s = 0, y = 0, t = 0, peak = 0;
     while (s < 400) {
-        const double a = options.air.g * (heavy && t > options.air.longAir ? options.air.factor : 1.0);
+        const double a = options.air.fall(t, heavy);
         vy -= a * dt;
         y += vy * dt;
         s += vx * dt;
@@ -205,7 +205,7 @@ double Kit::descent(double speed, double pitchDeg, bool heavy, double t) const {
     double vy = v * std::sin(rad(pitchDeg));
     double tt = 0;
     while (tt < t) {
-        const double a = options.air.g * (heavy && tt > options.air.longAir ? options.air.factor : 1.0);
+        const double a = options.air.fall(tt, heavy);
         vy -= a * 0.002;
         tt += 0.002;
     }

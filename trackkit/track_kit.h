@@ -170,6 +170,9 @@ struct ObjectSpot {
 // before the car's handling adds its extra gravity, and the total factor.
 struct Airborne {
     double g = facts::kGravity, longAir = facts::kLongAirSeconds, factor = 1 + facts::kExtraGravity;
+    // The fall's acceleration `seconds` into a flight, with the handling
+    // on (`heavy`) or off.
+    double fall(double seconds, bool heavy) const { return g * (heavy && seconds > longAir ? factor : 1.0); }
 };
 
 struct Layout {
