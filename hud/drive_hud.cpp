@@ -33,14 +33,17 @@ std::string DriveHud::modeText(int32_t mode, double target) {
     return rw::fill(rw::marked("Target {}"), {runTimeText(target)});
 }
 
-std::string DriveHud::speedText(float kmh) {
-    if (!std::isfinite(kmh)) kmh = 0;
-    return std::to_string(long(std::lround(std::fabs(kmh))));
+long DriveHud::wholeKmh(float kmh) { return std::isfinite(kmh) ? long(std::lround(std::fabs(kmh))) : 0; }
+
+long DriveHud::tenths(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    return long(std::floor(seconds * 10 + 1e-6));
 }
 
+std::string DriveHud::speedText(float kmh) { return std::to_string(wholeKmh(kmh)); }
+
 std::string DriveHud::runTimeText(double seconds) {
-    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
-    long tenths = long(std::floor(seconds * 10 + 1e-6));
+    const long tenths = DriveHud::tenths(seconds);
     // "M:SS.T", written out by hand: it changes every frame of a run.
     char out[32];
     char* end = std::to_chars(out, out + 24, tenths / 600).ptr;
@@ -59,21 +62,40 @@ std::string DriveHud::airText(float seconds) {
     return out;
 }
 
+// A label is written when what it shows changes, or when something else
+// wrote it since: its figure is read every frame, its text made rarely.
+template <class Make>
+void DriveHud::show(rw::Text* label, Shown& shown, long value, Make make) {
+    if (!label) return;
+    if (value == shown.value && label->text == shown.text) return;
+    shown.value = value;
+    shown.text = make();
+    label->text = shown.text;
+}
+
 void DriveHud::frameStep() {
     rw::Engine& e = engine();
-    if (rw::Text* t = balanceLabel.get()) t->text = " " + std::to_string(progress::balance(e.prefs()));
+    const long coins = progress::balance(e.prefs());
+    show(balanceLabel.get(), balanceShown_, coins, [&] { return " " + std::to_string(coins); });
 
     RunTracker* run = RunTracker::current(e);
     bool going = run && run->started() && !run->finished() && !run->failing();
     rw::setActive(hudPanel, going);
     rw::VehicleController* car = run ? run->car() : nullptr;
     if (!going) return;
-    if (rw::Text* t = speedLabel.get()) t->text = speedText(car ? car->speed() : 0);
-    const bool freeDrive = progress::GameMode(mode_) == progress::GameMode::FreeDrive;
-    if (rw::Text* t = timeLabel.get()) t->text = freeDrive ? rw::marked("Free drive") : runTimeText(run->time());
+    const float kmh = car ? car->speed() : 0;
+    show(speedLabel.get(), speedShown_, wholeKmh(kmh), [&] { return speedText(kmh); });
+    if (progress::GameMode(mode_) == progress::GameMode::FreeDrive) {
+        show(timeLabel.get(), timeShown_, -1, [] { return std::string(rw::marked("Free drive")); });
+    } else {
+        const double time = run->time();
+        show(timeLabel.get(), timeShown_, tenths(time), [&] { return runTimeText(time); });
+    }
     if (rw::Text* t = modeLabel.get()) {
-        t->text = modeText(mode_, run->target());
-        if (rw::SceneObject* box = t->object().parent()) box->setActive(!t->text.empty());
+        const double target = run->target();
+        show(t, modeShown_, target >= 0 ? tenths(target) : -1, [&] { return modeText(mode_, target); });
+        if (rw::SceneObject* box = t->object().parent(); box && box->activeSelf() == t->text.empty())
+            box->setActive(!t->text.empty());
     }
     rw::setActive(nitroLamp, car && car->nitro);
     const float scale = e.clock().timeScale();

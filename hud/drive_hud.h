@@ -10,6 +10,7 @@
 // the run's time, and in a free drive "Free drive" where the time would be.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/class_info.h"
@@ -50,6 +51,17 @@ protected:
 
 private:
     int32_t mode_ = 0;  // the game mode, read when the scene starts
+    // What a label was last given: the figure and the text made of it.
+    struct Shown {
+        long value = std::numeric_limits<long>::min();
+        std::string text;
+    };
+    template <class Make>
+    static void show(rw::Text* label, Shown& shown, long value, Make make);
+    static long wholeKmh(float kmh);
+    static long tenths(double seconds);  // of the run's clock, as shown
+
+    Shown balanceShown_, speedShown_, timeShown_, modeShown_;
     size_t jumpsSeen_ = 0;
     double popupUntil_ = -1;
 };
