@@ -218,4 +218,9 @@ struct LayoutOptions {
 
 Layout layOut(const Track& track, const LayoutOptions& options);
 
+// A long track of ordinary pieces (straights, reset points, jumps, slopes,
+// U-turns) of about `km` kilometres, up to the kit's most pieces (some
+// 50 km), for measuring how a track's length weighs on loading and driving.
+Track stressTrack(double km);
+
 }  // namespace trackkit
