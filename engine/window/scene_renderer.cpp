@@ -8,10 +8,14 @@
 //   3. the view: opaque items inside the camera's volume, by material;
 //      then the sky where nothing was drawn; then blended items (glass, the
 //      beam, contact shadows) far to near, then the particles;
-//   4. the view is drawn at the quality's fraction of the window's size
-//      (engine/render/render_budget.h) and scaled up into the window's
-//      framebuffer, or drawn multisampled at full size and resolved; the UI
-//      follows at full size.
+//   4. the view is drawn into a texture at the quality's fraction of the
+//      window's size (engine/render/render_budget.h) and copied, scaled up,
+//      into the window's framebuffer, or drawn multisampled at full size
+//      and resolved; the UI follows at full size.
+// The window has no depth buffer and the copy is one window-aligned
+// textured rectangle from a BGRA texture: a software rasteriser (Mesa's)
+// copies that on its 8-bit "linear" path for about half of what its
+// general pixel pipeline costs (engine/window/window_session.cpp).
 // Meshes are wound clockwise seen from outside (engine/render/render_mesh.h),
 // so back faces are culled with front faces clockwise.
 
@@ -21,11 +25,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/mesh_asset.h"
 #include "engine/render/material_library.h"
 #include "engine/render/particle_look.h"
@@ -34,6 +40,7 @@
 #include "engine/render/sky_look.h"
 #include "engine/render/static_batches.h"
 #include "engine/render/view_volume.h"
+#include "engine/safe_file.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/vehicle_look.h"
@@ -136,7 +143,7 @@ struct SceneRenderer::Impl {
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     int msW = 0, msH = 0, msSamples = 0;
     GLuint aaFbo = 0, aaColor = 0, aaDepth = 0, scaleProg = 0;
-    GLint scaleScene = -1, scaleOutInvSize = -1;
+    GLint scaleScene = -1;
     int aaW = 0, aaH = 0;
     RenderQuality quality = RenderQuality::High;
     std::optional<RenderQuality> qualityOverride;
@@ -155,6 +162,9 @@ struct SceneRenderer::Impl {
     } landing;
     std::string assetsDir;
     AssetCache* assetCache = nullptr;  // the engine's, set with assetsDir
+    // The game's effects (assets/particles.json), read when assetsDir is set.
+    ParticleLooks particleLooks;
+    std::string looksDir;
 
     ~Impl() {
         if (!gl.DeleteBuffers) return;
@@ -188,14 +198,15 @@ struct SceneRenderer::Impl {
         aaW = aaH = 0;
     }
 
-    // The frame drawn into a texture for the FXAA pass; false when it
-    // cannot be had (then the frame goes straight to the window).
+    // The view drawn into a texture, to be copied into the window; false
+    // when it cannot be had. Its texels are BGRA (an unsized format with
+    // BGRA data picks it), which the software rasteriser's fast copy needs.
     bool ensurePostTarget(int w, int h) {
         if (aaFbo && aaW == w && aaH == h) return true;
         freePostTarget();
         glGenTextures(1, &aaColor);
         glBindTexture(GL_TEXTURE_2D, aaColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -287,7 +298,6 @@ struct SceneRenderer::Impl {
         skySunCloudsTime = u(skyProg, "uSunCloudsTime");
         skyGrid = u(skyProg, "uGrid");
         scaleScene = u(scaleProg, "uScene");
-        scaleOutInvSize = u(scaleProg, "uOutInvSize");
         partViewProj = u(particleProg, "uViewProj");
         partCamPos = u(particleProg, "uCamPos");
         partHorizon = u(particleProg, "uHorizon");
@@ -474,8 +484,9 @@ struct SceneRenderer::Impl {
 
     void addParticles(const ParticleEffect& fx, const SceneObject& o, Vec3 camPos, double time,
                       const VehicleLook* car) {
+        const ParticleLook* look = particleLooks.find(fx.kind);
+        if (!look) return;
         ParticleSource src;
-        src.kind = fx.kind;
         const Transform& t = o.transform();
         src.pos = t.position();
         src.color = fx.color;
@@ -488,11 +499,9 @@ struct SceneRenderer::Impl {
             src.pos = ct.position() + ct.rotation() * car->exhaustOffset();
             src.back = -ct.forward();
             src.side = ct.right();
-            // A flame only while the nitro burns: at idle it read as orange specks behind the car.
-            if (!car->nitroBurning()) return;
-            src.strength = 1.0f;
+            if (look->whileBoosting && !car->nitroBurning()) return;
         }
-        emitParticles(src, time, budgetFor(quality).particleDensity, particles);
+        emitParticles(*look, src, time, budgetFor(quality).particleDensity, particles);
     }
 
     void collect(SceneObject& o, double time, const VehicleLook* car, Vec3 camPos) {
@@ -559,10 +568,12 @@ struct SceneRenderer::Impl {
         for (SceneObject* child : o.children()) collect(*child, time, car, camPos);
     }
 
-    // Tyre smoke while the driven car's wheels slide (handbrake, hard
-    // braking), and a cloud of dust where it lands after a jump.
+    // The looks' effects at the driven car's wheels while they slide
+    // (handbrake, hard braking), and where it lands after a jump.
     void addCarEffects(const VehicleLook& car, double time) {
         const float density = budgetFor(quality).particleDensity;
+        const ParticleLook* slide = particleLooks.find(particleLooks.slidingWheels);
+        const ParticleLook* land = particleLooks.find(particleLooks.landing);
         const float kmh = std::fabs(car.speedKmh());
         bool anyGrounded = false;
         for (int index = 1; index <= VehicleLook::kWheels; ++index) {
@@ -570,12 +581,11 @@ struct SceneRenderer::Impl {
             if (!w || !w->wheelRunning() || !w->onGround()) continue;
             anyGrounded = true;
             bool sliding = (car.handbrakeHeld() && kmh > 15 && !w->frontWheel()) || (car.brakeAmount() > 0.5f && kmh > 30);
-            if (!sliding) continue;
+            if (!sliding || !slide) continue;
             ParticleSource src;
-            src.kind = "smoke";
             src.pos = w->groundPoint();
             src.seed = uint32_t(index) * 977u;
-            emitParticles(src, time, density * 0.5f, particles);
+            emitParticles(*slide, src, time, density * 0.5f, particles);
         }
         if (landing.car != car.carObject().ref()) landing = {car.carObject().ref(), -1, -1e9, {}};
         if (!anyGrounded) {
@@ -588,14 +598,14 @@ struct SceneRenderer::Impl {
             landing.airborneSince = -1;
         }
         const double since = time - landing.at;
-        if (since >= 0 && since < 1.2) {
+        const double lasts = particleLooks.landingSeconds;
+        if (land && since >= 0 && since < lasts) {
             size_t first = particles.size();
             ParticleSource src;
-            src.kind = "dust";
             src.pos = landing.where;
             src.seed = 4242;
-            emitParticles(src, since, density, particles);
-            for (size_t i = first; i < particles.size(); ++i) particles[i].a *= float(1 - since / 1.2);
+            emitParticles(*land, src, since, density, particles);
+            for (size_t i = first; i < particles.size(); ++i) particles[i].a *= float(1 - since / lasts);
         }
     }
 
@@ -766,6 +776,7 @@ struct SceneRenderer::Impl {
         PixelSize size;
     };
     void drawFrame(Engine& engine, int width, int height);
+    void readLooks(Engine& engine);
     FrameView gather(Engine& engine, const CameraView& cam, int width, int height);
     void drawShadowMap(const FrameView& f);
     Target beginView(const FrameView& f);
@@ -801,10 +812,20 @@ SceneRenderer::Stats SceneRenderer::lastStats() const { return impl_->stats; }
 
 void SceneRenderer::draw(Engine& engine, int width, int height) { impl_->drawFrame(engine, width, height); }
 
+void SceneRenderer::Impl::readLooks(Engine& engine) {
+    looksDir = assetsDir;
+    particleLooks = {};
+    const std::string path = (std::filesystem::path(assetsDir) / "particles.json").string();
+    FileRead f = readFileLimited(path, kMaxLooksFileBytes);
+    std::string err = f.ok() ? readParticleLooks(f.bytes, particleLooks) : f.error;
+    if (!err.empty()) engine.log().write("Particle effects not read, none drawn: " + (f.ok() ? path + ": " : "") + err);
+}
+
 void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
     quality = qualityOverride.value_or(engine.config().settings().quality);
     assetsDir = engine.options().assetsDir;
     assetCache = &engine.assets();
+    if (looksDir != assetsDir) readLooks(engine);
     stats = {};
     CameraView* cam = engine.mainCamera();
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -898,10 +919,9 @@ SceneRenderer::Impl::Target SceneRenderer::Impl::beginView(const FrameView& f) {
     if (ensureMultisample(f.width, f.height, f.budget.samples)) {
         t.kind = Target::Multisampled;
         t.size = {f.width, f.height};
-    } else if ((t.size.w < f.width || t.size.h < f.height) && ensurePostTarget(t.size.w, t.size.h)) {
-        t.kind = Target::Scaled;
+    } else if (ensurePostTarget(t.size.w, t.size.h)) {
+        t.kind = Target::Scaled;  // at full size too: the window has no depth buffer
     } else {
-        freePostTarget();
         t.size = {f.width, f.height};
     }
     gl.BindFramebuffer(GL_FRAMEBUFFER, t.kind == Target::Multisampled ? msFbo : (t.kind == Target::Scaled ? aaFbo : 0));
@@ -1023,13 +1043,12 @@ void SceneRenderer::Impl::finishView(const FrameView& f, const Target& t) {
         glDisable(GL_CULL_FACE);
         gl.UseProgram(scaleProg);
         gl.Uniform1i(scaleScene, 0);
-        gl.Uniform2f(scaleOutInvSize, 1.0f / float(f.width), 1.0f / float(f.height));
         gl.ActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, aaColor);
         gl.BindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
         ++stats.drawCalls;
-        ++stats.triangles;
+        stats.triangles += 2;
     }
     gl.BindVertexArray(0);
     gl.UseProgram(0);
