@@ -411,7 +411,8 @@ def canvas():
         button("ReplayButton", 0.375, 0.72, 0.25, 0.16, "OnCompleteRestart", "Replay"),
         button("HomeButton", 0.65, 0.72, 0.25, 0.16, "OnHome", "Home", color=MUTED),
     ])
-    fail = ui("FailPanel", 0.25, 0.2, 0.5, 0.6, [image("dialog", PANEL)], active=False, children=[
+    # On the right: the left half of the screen shows the wrecked car.
+    fail = ui("FailPanel", 0.52, 0.2, 0.44, 0.6, [image("dialog", PANEL)], active=False, children=[
         ui("Title", 0.1, 0.05, 0.8, 0.15, [text("Level failed", 40, BAD)]),
         # Continue from the last reset point passed, or 100 coins without one.
         button("VideoButton", 0.2, 0.4, 0.6, 0.16, "Showvideo_U", "Continue (video)", color=ACCENT,
@@ -441,7 +442,7 @@ def canvas():
         complete,
         fail,
         # Above the fail panel, clear of its buttons.
-        ui("FailText", 0.3, 0.085, 0.4, 0.1, [text("Crashed!", 48, BAD)], active=False),
+        ui("FailText", 0.52, 0.085, 0.44, 0.1, [text("Crashed!", 48, BAD)], active=False),
         hud(),
         # The rescue's offer to a stuck or upturned car.
         ui("RescueOffer", 0.28, 0.3, 0.44, 0.08, [image("dialog", PANEL, 0.85)], active=False, children=[
@@ -603,7 +604,9 @@ def scene(laid_out):
          "components": [{"class": "CameraView", "main": True, "fov": 60},
                         {"class": "ChaseCamera", "distance": 9, "height": 3.5},
                         # Switched on for the stunt view only.
-                        {"class": "FollowCamera", "enabled": False}]},
+                        {"class": "FollowCamera", "enabled": False},
+                        # While the fail panel is up: the wrecked car, left of the panel.
+                        {"class": "WreckView", "FailPanel": "/Canvas/FailPanel"}]},
         {"name": "Garage", "children": sparks},
         {"name": "StartPad", "position": [0, -ROAD_THICKNESS / 2, 0],
          "components": [collider("box", (30, ROAD_THICKNESS, 30)), renderable("box", (30, ROAD_THICKNESS, 30), PAD)]},

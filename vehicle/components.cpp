@@ -14,6 +14,7 @@
 #include "vehicle/stunt_car_controller.h"
 #include "vehicle/stunt_viewpoints.h"
 #include "vehicle/twister.h"
+#include "vehicle/wreck_view.h"
 
 void registerVehicleComponents(rw::ClassRegistry& classes) {
     classes.add<StuntCarController>();
@@ -29,4 +30,5 @@ void registerVehicleComponents(rw::ClassRegistry& classes) {
     classes.add<Twister>();
     classes.add<Beam>();
     classes.add<StuntViewpoints>();
+    classes.add<WreckView>();
 }
