@@ -192,11 +192,36 @@ def run_up_distance(speed):
 
 # ---- scene object pieces --------------------------------------------------------------
 
-def renderable(shape, size, color, material=None):
+def renderable(shape, size, color, material=None, mesh=None):
     r = {"class": "Renderable", "shape": shape, "size": r3(size), "color": [round(c, 2) for c in color]}
     if material:
         r["material"] = material
+    if mesh:
+        r["mesh"] = mesh
     return r
+
+
+def joined(a, b):
+    """Whether drawn piece b carries on where drawn piece a ends."""
+    return a is not None and b is not None and a.kind != "air" and b.kind != "air" and math.dist(a.b, b.a) < 1e-3
+
+
+JOIN_OVERLAP = 0.03  # metres a joined piece is drawn longer at each end than it is solid
+
+
+def piece_look(s, before, after):
+    """The road piece's box as drawn. Positions and angles are written
+    rounded, so two pieces that meet may leave a hairline between their
+    surfaces: a joined piece is drawn a little longer than its collider, so
+    the surfaces overlap, and a joined end's face stops short of the top
+    (tools/make_piece_meshes.py), so it never shows through the next piece's
+    surface along the joint as a row of dark dots."""
+    start, end = joined(before, s), joined(s, after)
+    if not start and not end:
+        return renderable("box", (s.width, ROAD_THICKNESS, s.length() + 2 * s.ext), s.color, s.material)
+    size = (s.width, ROAD_THICKNESS, s.length() + 2 * s.ext + 2 * JOIN_OVERLAP)
+    name = "piece_joined_both" if start and end else ("piece_joined_start" if start else "piece_joined_end")
+    return renderable("mesh", size, s.color, s.material, name)
 
 
 def collider(shape, size, trigger=False, center=None):
@@ -1266,16 +1291,30 @@ class Ground:
 
     def emit(self, lv):
         # One object per tile: the ground it draws, its solid floor and the
-        # fail volume on top of it.
+        # fail volume on top of it. It draws its top, and an edge on each
+        # side where the ground beside is lower (down to it) or missing (the
+        # floor's thickness); between tiles of one height nothing, so no
+        # edge's face meets the next tile's surface along the seam.
         size = (self.CELL, 4, self.CELL)
+        colour, material = lv.theme["ground_color"], lv.theme["ground"]
         for key in sorted(self.cells):
             y = self.cells[key]
             floor = ((key[0] + 0.5) * self.CELL, y - 0.5, (key[1] + 0.5) * self.CELL)
+            edges = []
+            for (dx, dz), yaw in (((1, 0), 90), ((0, -1), 180), ((-1, 0), 270), ((0, 1), 0)):
+                beside = self.cells.get((key[0] + dx, key[1] + dz))
+                if beside is not None and beside >= y - 1e-6:
+                    continue
+                # Down past the lower tile's surface (positions are written rounded).
+                drop = 1.0 if beside is None else y - beside + 0.02
+                edges.append({"name": "Edge%d" % yaw, "position": r3((0, 0.5 - drop / 2, 0)), "euler": [0, yaw, 0],
+                              "components": [renderable("mesh", (self.CELL, drop, self.CELL), colour, material,
+                                                        "ground_side")]})
             lv.objects.append(thing(lv.name("Ground"), floor, (0, 0, 0), [
                 collider("box", (size[0], 1, size[2])),
                 collider("box", size, trigger=True, center=(0, 2.5, 0)),
                 dict(lv.fail_refs, **{"class": "FailZone"}),
-                renderable("box", (size[0], 1, size[2]), lv.theme["ground_color"], lv.theme["ground"])]))
+                renderable("mesh", (size[0], 1, size[2]), colour, material, "ground_top")], edges))
             lv.fail_boxes.append(((floor[0], y + 2, floor[2]), size, 0))
 
 
@@ -1433,7 +1472,7 @@ def rail_runs(segments, side):
 
 def emit(lv, racing_line=True):
     out = []
-    for s in lv.segments:
+    for k, s in enumerate(lv.segments):
         if s.kind == "air":
             continue
         e = s.euler()
@@ -1441,9 +1480,10 @@ def emit(lv, racing_line=True):
         up = rotate(e, (0, 1, 0))
         mid = s.point(0.5)
         kind = {"kicker": "Kicker", "landing": "Landing", "bridge": "Bridge"}.get(s.kind, "Road")
+        before = lv.segments[k - 1] if k > 0 else None
+        after = lv.segments[k + 1] if k + 1 < len(lv.segments) else None
         out.append(thing(lv.name(kind), add(mid, up, -ROAD_THICKNESS / 2), e,
-                         [collider("box", (s.width, ROAD_THICKNESS, L)),
-                          renderable("box", (s.width, ROAD_THICKNESS, L), s.color, s.material)]))
+                         [collider("box", (s.width, ROAD_THICKNESS, L)), piece_look(s, before, after)]))
     for side in (-1, 1):
         for run in rail_runs(lv.segments, side):
             s = Segment(run[0].a, run[-1].b, run[0].width, run[0].bank, (True, True), None, None, "rail",
