@@ -12,6 +12,7 @@
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "gameplay/play_game.h"
+#include "progress/game_facts.h"
 
 
 namespace {
@@ -159,7 +160,7 @@ float Autopilot::bendLimit(const RacingLine& line, size_t i, float grip) {
     const bool right = rw::cross(a, b).y > 0;
     const float s = std::clamp(bankAt(line, i) * (right ? -1.0f : 1.0f), -0.7f, 0.7f);
     const float tanBank = s / std::sqrt(1 - s * s);
-    const float g = 9.81f, mu = kSideGrip * grip / g;
+    const float g = float(facts::kGravity), mu = kSideGrip * grip / g;
     const float den = 1 - mu * tanBank;
     if (den < 0.1f) return std::numeric_limits<float>::infinity();
     return std::sqrt(std::max(0.0f, radius * g * (mu + tanBank) / den)) * kKmh;

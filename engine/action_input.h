@@ -25,6 +25,18 @@ public:
     // A key or button bound to the action went down since the last frame.
     bool pressed(std::string_view action) const;
 
+    // One action's state this frame.
+    struct State {
+        std::string action;
+        bool held = false;
+        float axis = 0;
+        bool pressed = false;
+        bool operator==(const State&) const = default;
+    };
+    // Every action a device has set, in the order first set: what a
+    // recording of a run keeps.
+    const std::vector<State>& states() const { return states_; }
+
     // The device side: this frame's state of one action, a press of one.
     void setState(std::string_view action, bool held, float axis);
     void press(std::string_view action);
@@ -34,12 +46,6 @@ public:
     void release();
 
 private:
-    struct State {
-        std::string action;
-        bool held = false;
-        float axis = 0;
-        bool pressed = false;
-    };
     const State* find(std::string_view action) const;
     State& at(std::string_view action);
 

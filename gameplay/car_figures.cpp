@@ -8,10 +8,11 @@
 #include "engine/physics/vehicle_controller.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene_object.h"
+#include "progress/game_facts.h"
 
 namespace {
 
-constexpr float kGravity = 9.81f;
+constexpr float kGravity = float(facts::kGravity);
 constexpr float kKmh = 3.6f;
 
 // The vehicle controller's gearbox with the throttle held: a gear per equal

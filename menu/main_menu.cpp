@@ -68,17 +68,9 @@ rw::Routine MainMenu::loadSelectedLevel() {
 // ---- main panel and quit dialog ---------------------------------------------
 
 void MainMenu::openLevels() { flow::raise(engine(), flow::Point::MenuPlay); }
-void MainMenu::showMissions() {
-    flow::raise(engine(), flow::Point::MenuMissions);
-    if (!missionsPanel.get()) return;
-    rw::setActive(mainPanel, false);
-    rw::setActive(missionsPanel, true);
-}
-
-void MainMenu::closeMissions() {
-    rw::setActive(missionsPanel, false);
-    rw::setActive(mainPanel, true);
-}
+// Missions and Game mode open panels bound in the authored scene (each
+// button's PanelSwitch, after this placement): the code switches nothing.
+void MainMenu::showMissions() { flow::raise(engine(), flow::Point::MenuMissions); }
 void MainMenu::showGameModes() { flow::raise(engine(), flow::Point::MenuGameMode); }
 
 void MainMenu::showPlayerModes() {
@@ -161,7 +153,6 @@ void MainMenu::levelPage3Back() {
 void MainMenu::declare(rw::ClassBuilder<MainMenu>& c) {
     c.field("MainPanel", &MainMenu::mainPanel)
         .field("LevelPanal", &MainMenu::levelPanel1)
-        .field("MissionsPanel", &MainMenu::missionsPanel)
         .field("LevelPanel2", &MainMenu::levelPanel2)
         .field("levelPanel3", &MainMenu::levelPanel3)
         .field("levels", &MainMenu::levels)
@@ -182,7 +173,6 @@ void MainMenu::declare(rw::ClassBuilder<MainMenu>& c) {
     c.op("OnPlay", &MainMenu::openLevels)
         .op("miSSionS", &MainMenu::showMissions)
         .op("GameModeS", &MainMenu::showGameModes)
-        .op("closeMissions", &MainMenu::closeMissions)
         .op("PlayerModeS", &MainMenu::showPlayerModes)
         .op("OnQuit", &MainMenu::askQuit)
         .op("OnQuitYes", &MainMenu::quitYes)

@@ -21,7 +21,6 @@ class MainMenu : public rw::Component {
 public:
     rw::ObjectRef mainPanel;
     rw::ObjectRef levelPanel1;
-    rw::ObjectRef missionsPanel;  // each level's goal and best time, over the main panel
     rw::ObjectRef levelPanel2;
     rw::ObjectRef levelPanel3;
     rw::ObjectRef levels;
@@ -43,7 +42,6 @@ public:
     void openLevels();
     void showMissions();
     void showGameModes();
-    void closeMissions();
     void showPlayerModes();
     void askQuit();
     void quitYes();

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "progress/game_facts.h"
+
 namespace rw {
 class PreferenceStore;
 }
@@ -18,8 +20,10 @@ inline constexpr std::string_view kLevelNumber = "level_number";   // level to l
 inline constexpr std::string_view kMNum = "MNum";                  // car model driven, 0..9
 inline constexpr std::string_view kEnableDelayForbuttonsOnDialogs = "EnableDelayForbuttonsOnDialogs";
 
-inline constexpr int kLevelCount = 15;  // levels 0..14
-inline constexpr int kCarCount = 10;    // car models 0..9
+// The level and car counts are data (assets/game_facts.json, and one car
+// model per car of assets/cars.json), written into game_facts.h by the build.
+inline constexpr int kLevelCount = facts::kLevelCount;
+inline constexpr int kCarCount = facts::kCarCount;
 // The level number stored while a player's track is driven: no level is laid out.
 inline constexpr int kPlayerTrackLevel = -1;
 

@@ -27,6 +27,8 @@ constexpr uint64_t kMaxBody = Replay::kMaxFileBytes;
 // widest): ordered objects insert in linear time, so this also bounds the
 // parse.
 constexpr size_t kMaxMembers = Replay::kMaxPrefs;
+// "RWREPLAY <format> <crc32> <length>" with room to spare.
+constexpr size_t kMaxHeaderBytes = 80;
 
 uint32_t crcOf(std::string_view s) {
     uLong c = crc32(0L, Z_NULL, 0);
@@ -100,6 +102,11 @@ const Json& array(const Json& j, const char* key) {
 
 }  // namespace
 
+int Replay::inputIndex(std::string_view name) const {
+    auto it = std::find(inputNames.begin(), inputNames.end(), name);
+    return it == inputNames.end() ? -1 : int(it - inputNames.begin());
+}
+
 double Replay::frameSeconds(uint64_t f) const {
     if (frameTimes.empty()) return 1.0 / 60.0;
     // The last change at or before `f` (they are in frame order).
@@ -134,11 +141,22 @@ std::string encode(const Replay& r) {
     Json presses = Json::array();
     for (const Press& p : r.presses) presses.push_back({p.frame, p.path});
     j["presses"] = presses;
-    // [point, throttle, steer, brake, nitro, handbrake]
+    // [point, a value per input name]
+    j["inputNames"] = r.inputNames;
     Json inputs = Json::array();
-    for (const InputSample& s : r.inputs)
-        inputs.push_back({s.point, s.throttle, s.steer, s.brake, int(s.nitro), int(s.handbrake)});
+    for (const InputSample& s : r.inputs) {
+        if (s.values.size() != r.inputNames.size())
+            throw std::runtime_error("an input has " + std::to_string(s.values.size()) + " values for " +
+                                     std::to_string(r.inputNames.size()) + " names");
+        Json e = Json::array({s.point});
+        for (float v : s.values) e.push_back(v);
+        inputs.push_back(std::move(e));
+    }
     j["inputs"] = inputs;
+    // [frame, action, held, axis, pressed]
+    Json actions = Json::array();
+    for (const ActionChange& a : r.actions) actions.push_back({a.frame, a.action, int(a.held), a.axis, int(a.pressed)});
+    j["actions"] = actions;
     j["runStartFrame"] = r.runStartFrame;
     Json poses = Json::array();
     for (const Pose& p : r.poses) poses.push_back({p.x, p.y, p.z, p.qx, p.qy, p.qz, p.qw});
@@ -161,10 +179,13 @@ std::string encode(const Replay& r) {
     return out + body;
 }
 
-std::string decode(std::string_view bytes, Replay& out, bool* otherGame) {
-    if (otherGame) *otherGame = false;
+namespace {
+
+// The header line: "" and the body when it is of this format and matches
+// its body, else why not.
+std::string readHeader(std::string_view bytes, std::string_view& body, bool* otherGame) {
     size_t eol = bytes.find('\n');
-    if (eol == std::string_view::npos || eol > 80) return "not a replay (no header line)";
+    if (eol == std::string_view::npos || eol > kMaxHeaderBytes) return "not a replay (no header line)";
     std::istringstream head{std::string(bytes.substr(0, eol))};
     std::string magic;
     long long format = -1;
@@ -177,16 +198,154 @@ std::string decode(std::string_view bytes, Replay& out, bool* otherGame) {
         return "written in replay format " + std::to_string(format) + ", this game reads format " +
                std::to_string(Replay::kFormat);
     }
-    std::string_view body = bytes.substr(eol + 1);
+    body = bytes.substr(eol + 1);
     if (length > kMaxBody || body.size() != length)
         return "damaged: " + std::to_string(body.size()) + " bytes of run data where the header says " +
                std::to_string(length);
     if (crcOf(body) != crc) return "damaged: its check sum does not match its contents";
+    return {};
+}
+
+// A name of an input or an action: not empty, within kMaxNameBytes.
+std::string asName(const Json& v, const char* what) {
+    std::string n = asString(v, what);
+    if (n.empty() || n.size() > Replay::kMaxNameBytes) wrong(what);
+    return n;
+}
+
+// What the game was when the scene came to life.
+void readStart(const Json& j, Replay& r) {
+    r.seed = asU64(field(j, "seed"), "\"seed\"");
+    r.level = asI32(field(j, "level"), "\"level\"");
+    r.car = asI32(field(j, "car"), "\"car\"");
+    r.scene = asString(field(j, "scene"), "\"scene\"");
+    const std::string platform = asString(field(j, "platform"), "\"platform\"");
+    if (platform != "android" && platform != "desktop") throw std::runtime_error("an unknown platform");
+    r.android = platform == "android";
+    r.online = asBool(field(j, "online"), "\"online\"");
+    const Json& c = array(j, "clock");
+    if (c.size() != 6) throw std::runtime_error("\"clock\" is not what it should be");
+    r.clock.time = asDouble(c[0], "the clock");
+    r.clock.realTime = asDouble(c[1], "the clock");
+    r.clock.physicsAccum = asDouble(c[2], "the clock");
+    r.clock.frames = asU64(c[3], "the clock");
+    r.clock.timeScale = asFloat(c[4], "the clock");
+    r.clock.targetFrameRate = asI32(c[5], "the clock");
+    // Values a run can start from; anything else would stall the frame.
+    if (!(r.clock.time >= 0 && r.clock.realTime >= 0 && r.clock.physicsAccum >= 0 && r.clock.physicsAccum < 1 &&
+          r.clock.timeScale >= 0 && r.clock.timeScale <= 100))
+        throw std::runtime_error("its clock is out of range");
+    const Json& rnd = list(field(j, "random"), 4, "\"random\"");
+    for (size_t i = 0; i < 4; ++i) r.random[i] = asU64(rnd[i], "\"random\"");
+    auto pit = j.find("prefs");
+    if (pit == j.end() || !pit->is_object()) throw std::runtime_error("no \"prefs\"");
+    if (pit->size() > Replay::kMaxPrefs) throw std::runtime_error("it stores more values than the game has");
+    for (auto& [k, v] : pit->items()) r.prefs.emplace_back(k, asI32(v, "a stored value"));
+    r.volume = asFloat(field(j, "volume"), "\"volume\"");
+    r.sky = asString(field(j, "sky"), "\"sky\"");
+    if (auto t = j.find("track"); t != j.end()) {
+        r.track = asString(*t, "\"track\"");
+        if (r.track.empty() || r.track.size() > Replay::kMaxTrackText)
+            throw std::runtime_error("its track is empty or larger than a track file may be");
+    }
+}
+
+// The frames and their real seconds, within the longest run a player drives.
+void readFrames(const Json& j, Replay& r) {
+    r.frames = asU64(field(j, "frames"), "\"frames\"");
+    if (r.frames > Replay::kMaxFrames) throw std::runtime_error("it claims more frames than any run has");
+    for (const Json& t : array(j, "frameTimes")) {
+        const Json& e = list(t, 2, "a frame time");
+        FrameTime ft{asU64(e[0], "a frame time"), asDouble(e[1], "a frame time")};
+        if (!(ft.seconds > 0 && ft.seconds <= 1)) throw std::runtime_error("a frame time is out of range");
+        if (!r.frameTimes.empty() && ft.frame <= r.frameTimes.back().frame)
+            throw std::runtime_error("its frame times are out of order");
+        r.frameTimes.push_back(ft);
+    }
+    // What replaying it would cost: its frames' real seconds at the
+    // clock's speed.
+    double seconds = 0;
+    for (size_t i = 0; i < r.frameTimes.size() && r.frameTimes[i].frame < r.frames; ++i) {
+        const uint64_t from = i == 0 ? 0 : r.frameTimes[i].frame;
+        const uint64_t to = i + 1 < r.frameTimes.size() ? std::min(r.frameTimes[i + 1].frame, r.frames) : r.frames;
+        seconds += double(to - from) * r.frameTimes[i].seconds;
+    }
+    if (r.frameTimes.empty()) seconds = double(r.frames) / 60.0;
+    if (seconds * std::max(1.0, double(r.clock.timeScale)) > Replay::kMaxGameSeconds)
+        throw std::runtime_error("it claims a longer run than any player drives");
+}
+
+// The player's taps, the car's input by name and the game's actions by name.
+void readInputs(const Json& j, Replay& r) {
+    const Json& presses = array(j, "presses");
+    const Json& names = array(j, "inputNames");
+    const Json& inputs = array(j, "inputs");
+    const Json& actions = array(j, "actions");
+    if (presses.size() > Replay::kMaxPresses) throw std::runtime_error("it claims more taps than any run has");
+    if (names.size() > Replay::kMaxInputNames) throw std::runtime_error("it names more car inputs than a car has");
+    if (inputs.size() > Replay::kMaxInputs) throw std::runtime_error("it claims more input changes than any run has");
+    if (actions.size() > Replay::kMaxActionChanges)
+        throw std::runtime_error("it claims more changes of actions than any run has");
+    for (const Json& p : presses) r.presses.push_back({asU64(list(p, 2, "a tap")[0], "a tap"), asString(p[1], "a tap")});
+    for (const Json& n : names) {
+        r.inputNames.push_back(asName(n, "an input name"));
+        if (std::count(r.inputNames.begin(), r.inputNames.end(), r.inputNames.back()) > 1)
+            throw std::runtime_error("it names a car input twice");
+    }
+    for (const Json& s : inputs) {
+        const char* what = "an input";
+        list(s, 1 + r.inputNames.size(), what);
+        InputSample in{asU64(s[0], what), {}};
+        for (size_t i = 1; i < s.size(); ++i) in.values.push_back(asFloat(s[i], what));
+        r.inputs.push_back(std::move(in));
+    }
+    std::vector<std::string> seen;  // the actions named so far
+    for (const Json& a : actions) {
+        const char* what = "a change of an action";
+        list(a, 5, what);
+        ActionChange c{asU64(a[0], what), asName(a[1], what), asI32(a[2], what) != 0, asFloat(a[3], what),
+                       asI32(a[4], what) != 0};
+        if (!(c.axis >= 0 && c.axis <= 1)) wrong(what);
+        if (!r.actions.empty() && c.frame < r.actions.back().frame)
+            throw std::runtime_error("its changes of actions are out of order");
+        if (std::find(seen.begin(), seen.end(), c.action) == seen.end()) {
+            if (seen.size() == Replay::kMaxActions) throw std::runtime_error("it names more actions than the game has");
+            seen.push_back(c.action);
+        }
+        r.actions.push_back(std::move(c));
+    }
+}
+
+// The car's poses from the run's start, and the run's end.
+void readRunAndEnd(const Json& j, Replay& r) {
+    r.runStartFrame = asU64(field(j, "runStartFrame"), "\"runStartFrame\"");
+    for (const Json& p : array(j, "poses")) {
+        const char* what = "a pose";
+        list(p, 7, what);
+        r.poses.push_back({asFloat(p[0], what), asFloat(p[1], what), asFloat(p[2], what), asFloat(p[3], what),
+                           asFloat(p[4], what), asFloat(p[5], what), asFloat(p[6], what)});
+    }
+    r.finished = asBool(field(j, "finished"), "\"finished\"");
+    r.runSeconds = asDouble(field(j, "runSeconds"), "\"runSeconds\"");
+    auto rit = j.find("run");
+    if (rit == j.end() || !rit->is_object()) throw std::runtime_error("no \"run\" figures");
+    r.run = rit->dump();
+    if (auto dit = j.find("driven"); dit != j.end()) {
+        if (!dit->is_array() || dit->size() > Replay::kMaxDriven) wrong("\"driven\"");
+        for (const Json& d : *dit) r.driven.push_back(asString(d, "\"driven\""));
+    }
+}
+
+}  // namespace
+
+std::string decode(std::string_view bytes, Replay& out, bool* otherGame) {
+    if (otherGame) *otherGame = false;
+    std::string_view body;
+    if (std::string why = readHeader(bytes, body, otherGame); !why.empty()) return why;
     // Before parsing: the parser's result is destroyed and written out
     // again recursively, and a wide ordered object parses in square time.
     if (std::string why = rw::checkJsonShape(body, Replay::kMaxNesting, kMaxMembers); !why.empty())
         return "damaged: its run data is " + why;
-
     Json j = Json::parse(body, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return "damaged: the run data is not readable";
     try {
@@ -198,85 +357,10 @@ std::string decode(std::string_view bytes, Replay& out, bool* otherGame) {
             return "recorded by version " + r.version + " of the game; this is version " RW_VERSION
                    " and cannot replay it exactly";
         }
-        r.seed = asU64(field(j, "seed"), "\"seed\"");
-        r.level = asI32(field(j, "level"), "\"level\"");
-        r.car = asI32(field(j, "car"), "\"car\"");
-        r.scene = asString(field(j, "scene"), "\"scene\"");
-        const std::string platform = asString(field(j, "platform"), "\"platform\"");
-        if (platform != "android" && platform != "desktop") throw std::runtime_error("an unknown platform");
-        r.android = platform == "android";
-        r.online = asBool(field(j, "online"), "\"online\"");
-        const Json& c = array(j, "clock");
-        if (c.size() != 6) throw std::runtime_error("\"clock\" is not what it should be");
-        r.clock.time = asDouble(c[0], "the clock");
-        r.clock.realTime = asDouble(c[1], "the clock");
-        r.clock.physicsAccum = asDouble(c[2], "the clock");
-        r.clock.frames = asU64(c[3], "the clock");
-        r.clock.timeScale = asFloat(c[4], "the clock");
-        r.clock.targetFrameRate = asI32(c[5], "the clock");
-        // Values a run can start from; anything else would stall the frame.
-        if (!(r.clock.time >= 0 && r.clock.realTime >= 0 && r.clock.physicsAccum >= 0 &&
-              r.clock.physicsAccum < 1 && r.clock.timeScale >= 0 && r.clock.timeScale <= 100))
-            throw std::runtime_error("its clock is out of range");
-        const Json& rnd = list(field(j, "random"), 4, "\"random\"");
-        for (size_t i = 0; i < 4; ++i) r.random[i] = asU64(rnd[i], "\"random\"");
-        auto pit = j.find("prefs");
-        if (pit == j.end() || !pit->is_object()) throw std::runtime_error("no \"prefs\"");
-        if (pit->size() > Replay::kMaxPrefs) throw std::runtime_error("it stores more values than the game has");
-        for (auto& [k, v] : pit->items()) r.prefs.emplace_back(k, asI32(v, "a stored value"));
-        r.volume = asFloat(field(j, "volume"), "\"volume\"");
-        r.sky = asString(field(j, "sky"), "\"sky\"");
-        if (auto t = j.find("track"); t != j.end()) {
-            r.track = asString(*t, "\"track\"");
-            if (r.track.empty() || r.track.size() > Replay::kMaxTrackText)
-                throw std::runtime_error("its track is empty or larger than a track file may be");
-        }
-        r.frames = asU64(field(j, "frames"), "\"frames\"");
-        if (r.frames > Replay::kMaxFrames) throw std::runtime_error("it claims more frames than any run has");
-        for (const Json& t : array(j, "frameTimes")) {
-            const Json& e = list(t, 2, "a frame time");
-            FrameTime ft{asU64(e[0], "a frame time"), asDouble(e[1], "a frame time")};
-            if (!(ft.seconds > 0 && ft.seconds <= 1)) throw std::runtime_error("a frame time is out of range");
-            if (!r.frameTimes.empty() && ft.frame <= r.frameTimes.back().frame)
-                throw std::runtime_error("its frame times are out of order");
-            r.frameTimes.push_back(ft);
-        }
-        // What replaying it would cost: its frames' real seconds at the
-        // clock's speed.
-        double seconds = 0;
-        for (size_t i = 0; i < r.frameTimes.size() && r.frameTimes[i].frame < r.frames; ++i) {
-            const uint64_t from = i == 0 ? 0 : r.frameTimes[i].frame;
-            const uint64_t to = i + 1 < r.frameTimes.size() ? std::min(r.frameTimes[i + 1].frame, r.frames) : r.frames;
-            seconds += double(to - from) * r.frameTimes[i].seconds;
-        }
-        if (r.frameTimes.empty()) seconds = double(r.frames) / 60.0;
-        if (seconds * std::max(1.0, double(r.clock.timeScale)) > Replay::kMaxGameSeconds)
-            throw std::runtime_error("it claims a longer run than any player drives");
-        if (array(j, "presses").size() > Replay::kMaxPresses) throw std::runtime_error("it claims more taps than any run has");
-        if (array(j, "inputs").size() > Replay::kMaxInputs) throw std::runtime_error("it claims more input changes than any run has");
-        for (const Json& p : array(j, "presses")) r.presses.push_back({asU64(list(p, 2, "a tap")[0], "a tap"), asString(p[1], "a tap")});
-        for (const Json& s : array(j, "inputs")) {
-            const char* what = "an input";
-            list(s, 6, what);
-            r.inputs.push_back({asU64(s[0], what), asFloat(s[1], what), asFloat(s[2], what), asFloat(s[3], what),
-                                asI32(s[4], what) != 0, asI32(s[5], what) != 0});
-        }
-        r.runStartFrame = asU64(field(j, "runStartFrame"), "\"runStartFrame\"");
-        for (const Json& p : array(j, "poses")) {
-            const char* what = "a pose";
-            list(p, 7, what);
-            r.poses.push_back({asFloat(p[0], what), asFloat(p[1], what), asFloat(p[2], what), asFloat(p[3], what),
-                               asFloat(p[4], what), asFloat(p[5], what), asFloat(p[6], what)});
-        }
-        r.finished = asBool(field(j, "finished"), "\"finished\"");
-        r.runSeconds = asDouble(field(j, "runSeconds"), "\"runSeconds\"");
-        auto rit = j.find("run");
-        if (rit == j.end() || !rit->is_object()) throw std::runtime_error("no \"run\" figures");
-        r.run = rit->dump();
-        if (auto dit = j.find("driven"); dit != j.end()) {
-            if (!dit->is_array() || dit->size() > Replay::kMaxDriven) wrong("\"driven\"");
-            for (const Json& d : *dit) r.driven.push_back(asString(d, "\"driven\""));
-        }
+        readStart(j, r);
+        readFrames(j, r);
+        readInputs(j, r);
+        readRunAndEnd(j, r);
         out = std::move(r);
     } catch (const std::exception& e) {
         return std::string("damaged: ") + e.what();

@@ -1,8 +1,9 @@
 #pragma once
 // A recorded run: what the game was when the driving scene came to life
 // (seed, the generator's and the clock's state, the stored progress), and
-// what the player did from then until the run ended (the taps, and the
-// active car's input at each point where its controller takes it in),
+// what the player did from then until the run ended (the taps, the game's
+// actions as the player's devices held them, and the active car's input
+// at each point where its controller takes it in, both by name),
 // plus the car's pose along the run for the ghost and for checking a
 // replay, and the run's figures at its end.
 //
@@ -22,14 +23,22 @@
 
 namespace replays {
 
+// The active car's input at an input point, where it changed: one value
+// per name of Replay::inputNames, in that order (a button reads 0 or 1).
 struct InputSample {
     uint64_t point = 0;  // index of the input point, counted from the scene's start
-    float throttle = 0, steer = 0, brake = 0;
-    bool nitro = false, handbrake = false;
-    bool sameInput(const InputSample& o) const {
-        return throttle == o.throttle && steer == o.steer && brake == o.brake && nitro == o.nitro &&
-               handbrake == o.handbrake;
-    }
+    std::vector<float> values;
+    bool operator==(const InputSample&) const = default;
+};
+
+// An action of the game's, as the player's devices held it from `frame`
+// on, until its next change (a press counts in that frame only).
+struct ActionChange {
+    uint64_t frame = 0;  // counted from the scene's start
+    std::string action;  // the game's name for it ("nitro")
+    bool held = false;
+    float axis = 0;  // 0 .. 1
+    bool pressed = false;
 };
 
 struct Press {
@@ -50,7 +59,7 @@ struct Pose {
 };
 
 struct Replay {
-    static constexpr int kFormat = 1;
+    static constexpr int kFormat = 2;
     // The car's pose is kept every this many physics steps of the run.
     static constexpr int kPoseEvery = 5;
     // Longer than any run a player drives (three hours of frames); a file
@@ -63,6 +72,12 @@ struct Replay {
     static constexpr size_t kMaxPrefs = 256;
     static constexpr size_t kMaxPresses = 100'000;
     static constexpr size_t kMaxInputs = 4 * kMaxFrames;
+    static constexpr size_t kMaxActionChanges = 4 * kMaxFrames;
+    // More names of car inputs and of actions than the game has, and
+    // longer names than any of them.
+    static constexpr size_t kMaxInputNames = 16;
+    static constexpr size_t kMaxActions = 64;
+    static constexpr size_t kMaxNameBytes = 64;
     // The whole file, and how deep its run data may nest (the run's
     // figures are a flat object of lists).
     static constexpr size_t kMaxFileBytes = size_t(64) << 20;
@@ -88,7 +103,11 @@ struct Replay {
     uint64_t frames = 0;  // frames from the scene's start to the run's end
     std::vector<FrameTime> frameTimes;
     std::vector<Press> presses;
-    std::vector<InputSample> inputs;  // only where the input changed
+    // The names of the car's input values (engine/physics/vehicle_controller.h
+    // kInputNames when recorded), and the input where it changed.
+    std::vector<std::string> inputNames;
+    std::vector<InputSample> inputs;
+    std::vector<ActionChange> actions;  // in frame order
     // The first frame of the run (the mission start), and the car's pose
     // every kPoseEvery physics steps from then on.
     uint64_t runStartFrame = 0;
@@ -103,10 +122,14 @@ struct Replay {
 
     // Real seconds of frame `f`.
     double frameSeconds(uint64_t f) const;
+    // Where input `name` is in inputNames (and each sample's values); -1
+    // when the run has no such input.
+    int inputIndex(std::string_view name) const;
 };
 
 // Throws std::runtime_error when `r.run` is not a JSON object within the
-// nesting limit (a replay's own figures always are).
+// nesting limit, or an input sample has not one value per input name (a
+// replay's own always are).
 std::string encode(const Replay& r);
 // "" when `bytes` hold a replay of this game version, else why not.
 // `otherGame`, when given, is set when the bytes are a sound replay of

@@ -1,8 +1,10 @@
 #include "replays/run_player.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/action_input.h"
 #include "engine/engine.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/vehicle_controller.h"
@@ -26,6 +28,13 @@ std::string RunPlayer::trackName() const {
 }
 
 std::string RunPlayer::begin() {
+    inputSlots_.clear();
+    const auto& names = rw::VehicleController::kInputNames;
+    for (const std::string& n : replay_.inputNames) {
+        auto it = std::find(names.begin(), names.end(), n);
+        if (it == names.end()) return "the replay holds a car input \"" + n + "\" that this game's cars do not take";
+        inputSlots_.push_back(size_t(it - names.begin()));
+    }
     restoreStart(engine_, replay_);
     watch_.reset();
     std::string err = engine_.loadSceneNow(replay_.scene);
@@ -36,6 +45,7 @@ std::string RunPlayer::begin() {
 
 void RunPlayer::frameStarting(double) {
     if (done()) return;
+    playActions();
     while (nextPress_ < replay_.presses.size() && replay_.presses[nextPress_].frame <= frame_) {
         const Press& p = replay_.presses[nextPress_++];
         rw::SceneObject* o = engine_.scene().findPath(p.path);
@@ -48,6 +58,23 @@ void RunPlayer::frameStarting(double) {
     }
 }
 
+void RunPlayer::playActions() {
+    while (nextAction_ < replay_.actions.size() && replay_.actions[nextAction_].frame <= frame_) {
+        const ActionChange& c = replay_.actions[nextAction_++];
+        auto now = std::find_if(actionsNow_.begin(), actionsNow_.end(),
+                                [&](const ActionChange& a) { return a.action == c.action; });
+        if (now == actionsNow_.end()) actionsNow_.push_back(c);
+        else *now = c;
+    }
+    // The player's own keys and pads do not steer a replay.
+    rw::ActionInput& input = engine_.input();
+    input.release();
+    for (const ActionChange& a : actionsNow_) {
+        input.setState(a.action, a.held, a.axis);
+        if (a.pressed) input.press(a.action);
+    }
+}
+
 bool RunPlayer::buttonPressing(rw::Button&) { return ownPress_ || done(); }
 
 void RunPlayer::vehicleInput(rw::VehicleController& car, rw::InputPoint) {
@@ -56,11 +83,7 @@ void RunPlayer::vehicleInput(rw::VehicleController& car, rw::InputPoint) {
     while (nextInput_ < replay_.inputs.size() && replay_.inputs[nextInput_].point <= k) ++nextInput_;
     if (nextInput_ == 0) return;  // nothing recorded yet: the input as the game left it
     const InputSample& s = replay_.inputs[nextInput_ - 1];
-    car.throttle = s.throttle;
-    car.steer = s.steer;
-    car.brake = s.brake;
-    car.nitro = s.nitro;
-    car.handbrake = s.handbrake;
+    for (size_t i = 0; i < inputSlots_.size() && i < s.values.size(); ++i) car.setInputValue(inputSlots_[i], s.values[i]);
 }
 
 void RunPlayer::physicsStepped() {

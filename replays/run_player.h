@@ -1,17 +1,19 @@
 #pragma once
 // Plays a recorded run back: puts back the state its driving scene started
-// from, loads that scene, and then, frame by frame, makes the recorded taps
-// and hands the active car its recorded input at each input point, while
+// from, loads that scene, and then, frame by frame, makes the recorded taps,
+// holds the game's actions as the player's devices held them, and hands
+// the active car its recorded input at each input point, while
 // the game runs as it always does. The car's pose along the run is
 // compared with the recorded one, so a replay that does not reproduce its
 // run says where it parted.
 //
-// While it plays, the player's own taps are refused; once the recorded
+// While it plays, the player's own taps, keys and pads are refused; once the recorded
 // frames are over the game goes on by itself.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/session_tap.h"
 #include "replays/replay_file.h"
@@ -61,6 +63,9 @@ public:
     bool buttonPressing(rw::Button& button) override;
 
 private:
+    // Before a frame: the game's actions as the recording held them.
+    void playActions();
+
     rw::Engine& engine_;
     RunWatch& watch_;
     Replay replay_;
@@ -68,6 +73,9 @@ private:
     uint64_t point_ = 0;
     size_t nextInput_ = 0;
     size_t nextPress_ = 0;
+    size_t nextAction_ = 0;
+    std::vector<ActionChange> actionsNow_;  // each action's last change played
+    std::vector<size_t> inputSlots_;        // per input name: the car's input
     bool inRun_ = false;
     uint64_t runSteps_ = 0;
     bool ownPress_ = false;

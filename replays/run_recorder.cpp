@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/action_input.h"
 #include "engine/class_info.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -175,6 +176,8 @@ void RunRecorder::sceneStarting(const std::string& name) {
     // The track is for this drive only.
     if (take_.level == progress::kPlayerTrackLevel) take_.track = std::move(playerTrack_);
     playerTrack_.clear();
+    take_.inputNames.assign(rw::VehicleController::kInputNames.begin(), rw::VehicleController::kInputNames.end());
+    actionsNow_.clear();
     watch_.reset();
     taking_ = true;
     frame_ = 0;
@@ -187,6 +190,7 @@ void RunRecorder::frameStarting(double realDt) {
     if (!taking_) return;
     if (take_.frameTimes.empty() || take_.frameTimes.back().seconds != realDt)
         take_.frameTimes.push_back({frame_, realDt});
+    recordActions();
 }
 
 bool RunRecorder::buttonPressing(rw::Button& button) {
@@ -202,8 +206,20 @@ void RunRecorder::outsideChange(const std::string& what) {
 
 void RunRecorder::vehicleInput(rw::VehicleController& car, rw::InputPoint) {
     if (!taking_) return;
-    InputSample s{point_++, car.throttle, car.steer, car.brake, car.nitro, car.handbrake};
-    if (take_.inputs.empty() || !take_.inputs.back().sameInput(s)) take_.inputs.push_back(s);
+    const rw::VehicleController::InputValues v = car.inputValues();
+    InputSample s{point_++, std::vector<float>(v.begin(), v.end())};
+    if (take_.inputs.empty() || take_.inputs.back().values != s.values) take_.inputs.push_back(std::move(s));
+}
+
+void RunRecorder::recordActions() {
+    for (const rw::ActionInput::State& now : engine_.input().states()) {
+        auto was = std::find_if(actionsNow_.begin(), actionsNow_.end(),
+                                [&](const rw::ActionInput::State& s) { return s.action == now.action; });
+        if (was == actionsNow_.end()) was = actionsNow_.insert(actionsNow_.end(), rw::ActionInput::State{now.action});
+        if (*was == now) continue;
+        *was = now;
+        take_.actions.push_back({frame_, now.action, now.held, now.axis, now.pressed});
+    }
 }
 
 void RunRecorder::physicsStepped() {

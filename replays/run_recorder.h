@@ -18,7 +18,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "engine/action_input.h"
 #include "engine/session_tap.h"
 #include "replays/replay_file.h"
 
@@ -72,6 +74,8 @@ public:
     void outsideChange(const std::string& what) override;
 
 private:
+    // The actions whose state changed since the last frame.
+    void recordActions();
     void runStarted();
     void runEnded();
     void keepBest(const Replay& run);
@@ -93,6 +97,7 @@ private:
     uint64_t point_ = 0;      // input points since the scene's start
     uint64_t runSteps_ = 0;   // physics steps since the mission started
     bool inFrame_ = false;
+    std::vector<rw::ActionInput::State> actionsNow_;  // as last recorded
     std::optional<Replay> lastRun_;
     bool lastWasBest_ = false;
     int runsEnded_ = 0;

@@ -31,9 +31,20 @@ std::string fromText(std::string_view text, std::string_view key) {
     return it->get<std::string>();
 }
 
+std::string buildValue(std::string_view key) {
+    if (key == kStoreWebPage) return RW_STORE_WEB_PAGE;
+    if (key == kPrivacyPolicyUrl) return RW_PRIVACY_POLICY_URL;
+    return {};
+}
+
 std::string read(const rw::Engine& engine, std::string_view key) {
     auto file = std::filesystem::path(engine.options().assetsDir) / "settings.json";
-    return readFile(file.string(), key);
+    rw::FileRead f = rw::readFileLimited(file.string(), kMaxFileBytes);
+    if (f.ok() && rw::checkJsonShape(f.bytes, kMaxNesting, kMaxMembers).empty()) {
+        nlohmann::json doc = nlohmann::json::parse(f.bytes, nullptr, false);
+        if (doc.is_object() && doc.contains(std::string(key))) return fromText(f.bytes, key);
+    }
+    return buildValue(key);
 }
 
 }  // namespace settings

@@ -1,7 +1,21 @@
 # Installs the build into a temporary prefix, then runs the installed game
 # headless from a folder outside the source and build trees, with the
 # source tree's assets out of reach of its answer: it must use its own.
-#   cmake -DBUILD=<build dir> -DAPP_ID=<desktop id> -P install_check.cmake
+# The addresses a distributor sets (CMake's RW_HOMEPAGE, RW_MAINTAINER,
+# RW_STORE_WEB_PAGE, RW_PRIVACY_POLICY_URL, RW_SCREENSHOTS_URL) must reach the installed files and
+# the program, and be written nowhere else in the tree's packaging.
+#   cmake -DBUILD=<build dir> -DSRC=<source dir> -DAPP_ID=<desktop id> -DHOMEPAGE=... -DMAINTAINER=...
+#         -DSTORE=... -DPRIVACY=... -DSCREENSHOTS=... -P install_check.cmake
+foreach(f packaging/copyright packaging/changelog packaging/${APP_ID}.metainfo.xml packaging/${APP_ID}.desktop
+          packaging/rampwright.6 assets/settings.json)
+  file(READ "${SRC}/${f}" text)
+  foreach(value "${HOMEPAGE}" "${MAINTAINER}" "${STORE}" "${PRIVACY}" "${SCREENSHOTS}")
+    string(FIND "${text}" "${value}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "${f} writes out \"${value}\": take it from the build's setting (docs/packaging.md)")
+    endif()
+  endforeach()
+endforeach()
 string(RANDOM LENGTH 8 tag)
 set(prefix "/tmp/rampwright-install-${tag}")
 file(REMOVE_RECURSE "${prefix}")
@@ -26,8 +40,21 @@ if(NOT entry MATCHES "\nName\\[fr\\]=" OR NOT entry MATCHES "\nComment\\[de\\]="
   message(FATAL_ERROR "the installed desktop entry is not translated:\n${entry}")
 endif()
 
+file(READ "${prefix}/share/metainfo/${APP_ID}.metainfo.xml" meta)
+file(READ "${prefix}/share/doc/rampwright/copyright" copyright)
+foreach(want "<url type=\"homepage\">${HOMEPAGE}</url>" "${SCREENSHOTS}menu.png")
+  string(FIND "${meta}" "${want}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the installed metainfo lacks ${want}:\n${meta}")
+  endif()
+endforeach()
+string(FIND "${copyright}" "Upstream-Contact: ${MAINTAINER}\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the installed copyright does not name ${MAINTAINER}:\n${copyright}")
+endif()
+
 file(MAKE_DIRECTORY "${prefix}/run")
-file(WRITE "${prefix}/run/commands" "scene\nstep 5\nengine\nlanguage fr\ntranslate Play\nquit\n")
+file(WRITE "${prefix}/run/commands" "scene\nstep 5\nengine\nlanguage fr\ntranslate Play\nlog\npress /Canvas/MainPanel/RateButton\npress /Canvas/MainPanel/PrivacyButton\nlog\nquit\n")
 execute_process(COMMAND "${prefix}/bin/rampwright" --headless --data-dir "${prefix}/run/data" --script "${prefix}/run/commands"
                 WORKING_DIRECTORY "${prefix}/run" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(REMOVE_RECURSE "${prefix}")
@@ -43,5 +70,14 @@ endif()
 # Its own texts: the installed ones beside it, not the build tree's.
 if(NOT out MATCHES "\"text\":\"Jouer\"")
   message(FATAL_ERROR "the installed game did not find its installed translations:\n${out}")
+endif()
+# The menu's store link opens the build's store page.
+string(FIND "${out}" "Would open URL ${STORE}details?id=${APP_ID}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the installed game's store link did not open ${STORE}:\n${out}")
+endif()
+string(FIND "${out}" "Would open URL ${PRIVACY}\"" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the installed game's privacy button did not open ${PRIVACY}:\n${out}")
 endif()
 message(STATUS "installed game ran from ${prefix}")

@@ -10,6 +10,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools"))
+import game_facts  # noqa: E402
 import track_kit  # noqa: E402
 import make_gameplay_scene  # noqa: E402
 
@@ -145,7 +146,7 @@ class Refusals(unittest.TestCase):
     def test_the_ballistics_use_the_games_airborne_gravity(self):
         # With the airborne handling on, a long flight falls at three times
         # gravity after 0.3 s: it lands sooner than one with it off.
-        g, long_air, factor = track_kit.airborne_gravity()
+        g, long_air, factor = game_facts.airborne_gravity()
         self.assertEqual((g, long_air, factor), (9.81, 0.3, 3.0))
         level = track_kit.Level(0, GOOD, track_kit.DEFAULT_THEME)
         flat = (lambda s: 0.0)

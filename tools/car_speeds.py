@@ -6,8 +6,9 @@ jump against the speed each car reaches there at full throttle.
 import math
 
 import car_table
+import game_facts
 
-G = 9.81
+G = game_facts.gravity()
 KMH = 3.6
 
 

@@ -73,8 +73,8 @@ def check(table, count):
 def load(count=None, path=PATH):
     """The checked entries of the table, by model number."""
     if count is None:
-        import track_kit
-        count = track_kit.game_counts()[1]
+        import game_facts
+        count = game_facts.game_counts()[1]
     try:
         with open(path) as f:
             table = json.load(f)

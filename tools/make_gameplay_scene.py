@@ -23,6 +23,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, focus_first, image, opens_settings, rect, shortcut, text  # noqa: E402
 import car_table  # noqa: E402
+import game_facts  # noqa: E402
 import make_car_models  # noqa: E402
 import track_kit  # noqa: E402
 
@@ -157,10 +158,8 @@ def load_level(n):
 def levels():
     """Every level laid out, in order; refuses a set that does not match the
     game's level count or layout table."""
-    count, _ = track_kit.game_counts()
-    poses = track_kit.end_poses()
-    if len(poses) != count - 1:
-        raise track_kit.LevelError("the layout table has %d end poses for %d levels" % (len(poses), count))
+    count, _ = game_facts.game_counts()
+    poses = game_facts.end_poses()
     found = sorted(f for f in os.listdir(LEVELS_DIR) if f.startswith("level_") and f.endswith(".json"))
     if found != ["level_%02d.json" % n for n in range(count)]:
         raise track_kit.LevelError("assets/levels holds %s, not level_00..level_%02d" % (found, count - 1))
@@ -197,7 +196,7 @@ CARS = [
 def downforce_for(mass):
     """HandleTyre's down force adds |forward speed| x downforce x step newtons;
     this makes it about the car's weight at top speed (160 km/h)."""
-    top_speed, step, g = 160 / 3.6, 0.02, 9.81
+    top_speed, step, g = 160 / 3.6, 0.02, game_facts.gravity()
     return round(mass * g / (top_speed * step), -2)
 
 
@@ -536,7 +535,7 @@ def endpoint():
 
 
 def scene(laid_out):
-    count, cars = track_kit.game_counts()
+    count, cars = game_facts.game_counts()
     if len(CARS) != cars:
         raise track_kit.LevelError("%d car models for %d cars" % (len(CARS), cars))
     handling = car_table.load(cars)

@@ -13,11 +13,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, focus_first, image, opens_settings, rect, shortcut, text  # noqa: E402
-from track_kit import game_counts  # noqa: E402
+from game_facts import game_counts  # noqa: E402
 
 GOOD = [0.2, 0.7, 0.3]
 PAGE_NAMES = ["LevelPanal", "LevelPanel2", "levelPanel3"]
-# The level count is the game's (progress/progress_keys.h); the levels are
+# The level count is the game's (assets/game_facts.json); the levels are
 # shared out over the three pages, each laying out as many as it holds.
 LEVELS = game_counts()[0]
 PER_PAGE = -(-LEVELS // len(PAGE_NAMES))
@@ -46,6 +46,17 @@ def button(name, x, y, w, h, op, caption, arg=None, color=BUTTON, sprite="button
     return {"name": name,
             "components": [rect(x, y, w, h), image(sprite, color), b],
             "children": kids + (children or [])}
+
+
+def switches(button_obj, path, show=(), hide=()):
+    """After the button's own operations its tap hides `hide` and shows
+    `show` (object paths): the screen change is the scene's, not the code's.
+    `path` is the button's own object."""
+    button_obj["components"].append({"class": "PanelSwitch", "show": list(show), "hide": list(hide)})
+    for comp in button_obj["components"]:
+        if comp["class"] == "Button":
+            comp["onTap"].append({"target": path + ":PanelSwitch", "op": "Switch"})
+    return button_obj
 
 
 def level_button(i, slot):
@@ -96,6 +107,9 @@ def main_panel():
             kids.append(focus_first(button(name, 0.36, 0.25, 0.28, 0.13, op, caption, color=GOOD)))
         else:
             kids.append(button(name, 0.38, 0.29 + k * 0.115, 0.24, 0.095, op, caption))
+    # Missions opens its list after its ad placement; the menu's code
+    # switches nothing for it.
+    switches(kids[2], "/Canvas/MainPanel/MissionsButton", show=["/Canvas/MissionsPanel"], hide=["/Canvas/MainPanel"])
     for k, (name, op, caption) in enumerate(row):
         kids.append(button(name, 0.14 + k * 0.19, 0.8, 0.15, 0.09, op, caption, color=MUTED))
     shortcut(kids[-1], "back")  # Esc on the menu asks whether to quit
@@ -138,8 +152,15 @@ def missions_panel():
     return {"name": "MissionsPanel", "active": False,
             "components": [rect(0.1, 0.04, 0.8, 0.92), image("dialog", PANEL, 0.95)],
             "children": [{"name": "Title", "components": [rect(0.3, 0.01, 0.4, 0.1), text("Missions", 40, ACCENT)]}]
-            + rows + [focus_first(shortcut(button("BackButton", 0.4, 0.905, 0.2, 0.08, "closeMissions", "Back",
-                                                  color=MUTED), "back"))]}
+            + rows + [focus_first(shortcut(back_button("/Canvas/MissionsPanel", 0.4, 0.905, 0.2, 0.08), "back"))]}
+
+
+def back_button(panel, x, y, w, h):
+    """A panel's Back: hides the panel and shows the main panel again."""
+    b = {"name": "BackButton",
+         "components": [rect(x, y, w, h), image("button", MUTED), {"class": "Button", "onTap": []}],
+         "children": [label("Back")]}
+    return switches(b, panel + "/BackButton", show=["/Canvas/MainPanel"], hide=[panel])
 
 
 def quit_panel():
@@ -218,7 +239,6 @@ def scene():
     menu = {"class": "MainMenu",
             "MainPanel": "/Canvas/MainPanel",
             "LevelPanal": "/Canvas/LevelPanal",
-            "MissionsPanel": "/Canvas/MissionsPanel",
             "LevelPanel2": "/Canvas/LevelPanel2",
             "levelPanel3": "/Canvas/levelPanel3",
             "levels": "/Canvas/levels",

@@ -8,8 +8,9 @@ last piece is solved onto the level's end pose. `Level.finish()` runs the
 checks and refuses the level (LevelError) when
 
   * a jump cannot be cleared between its stated minimum and maximum take-off
-    speed (computed with the game's own airborne gravity, read from the
-    car's airborne handling and the physics world),
+    speed (computed with the game's own airborne gravity, the gravity
+    model of assets/game_facts.json that the car's airborne handling and
+    the physics world are built with),
   * a take-off up to take_off_tolerance(level) degrees off the road's
     heading, at a speed of the jump's window, does not come down on the
     landing (its width and length; landings are laid wide enough for it),
@@ -30,10 +31,10 @@ then x, then y; a positive x angle tips the nose down.
 import inspect
 import math
 import os
-import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_facts  # noqa: E402
 import level_look  # noqa: E402
 import stunt_views  # noqa: E402
 
@@ -76,55 +77,6 @@ RUN_UP = [(0, 0), (4, 25), (14, 48), (30, 69), (52, 88), (79, 105), (110, 120), 
 
 class LevelError(Exception):
     pass
-
-
-# ---- what the game itself says --------------------------------------------------
-
-def _source(path):
-    with open(os.path.join(ROOT, path)) as f:
-        return f.read()
-
-
-def _number(text, pattern, what):
-    m = re.search(pattern, text)
-    if not m:
-        raise LevelError("cannot read %s from the game's source" % what)
-    return float(m.group(1))
-
-
-def airborne_gravity():
-    """(g, seconds before the extra gravity, total factor after it), as the
-    car's airborne handling applies them: HandleTyre adds gravity x mass x k
-    once the car has been in the air for longer than kLongAir."""
-    tyre = _source("vehicle/tyre_handling.cpp")
-    world = _source("engine/physics/physics_world_impl.h")
-    g = -_number(world, r"kGravity\s*=\s*(-?[\d.]+)f?", "gravity")
-    long_air = _number(tyre, r"kLongAir\s*=\s*([\d.]+)f?", "the long-air time")
-    extra = _number(tyre, r"gravity\(\)\s*\*\s*rb->mass\(\)\s*\*\s*([\d.]+)", "the extra gravity")
-    return g, long_air, 1.0 + extra
-
-
-def game_counts():
-    """The level and car counts, written once in the progress keys."""
-    keys = _source("progress/progress_keys.h")
-    return (int(_number(keys, r"kLevelCount\s*=\s*(\d+)", "the level count")),
-            int(_number(keys, r"kCarCount\s*=\s*(\d+)", "the car count")))
-
-
-def end_poses():
-    """The layout table of levels 1..: {level: ((x, y, z), yaw, boundary or None)}."""
-    text = _source("gameplay/level_layout.cpp")
-    body = text[text.index("kEndPoses"):]
-    body = body[:body.index("}};")]
-    num = r"(-?[\d.]+)f?"
-    rows = re.findall(r"\{\{%s,\s*%s,\s*%s\},\s*%s,\s*(\{\}|rw::Vec3\{%s,\s*%s,\s*%s\})\}" %
-                      (num, num, num, num, num, num, num), body)
-    out = {}
-    for k, r in enumerate(rows):
-        pos = (float(r[0]), float(r[1]), float(r[2]))
-        boundary = (float(r[5]), float(r[6]), float(r[7])) if r[4] != "{}" else None
-        out[k + 1] = (pos, float(r[3]), boundary)
-    return out
 
 
 # ---- vectors ------------------------------------------------------------------------
@@ -281,7 +233,7 @@ class Level:
         self.number = number
         self.desc = desc
         self.theme = theme
-        self.g, self.long_air, self.air_factor = airborne_gravity()
+        self.g, self.long_air, self.air_factor = game_facts.airborne_gravity()
         self.pos = (0.0, 0.0, 0.0)
         self.heading = 90.0
         self.grade = 0.0
@@ -350,7 +302,7 @@ class Level:
         centre = add(self.pos, right(self.heading), side * radius)
         h0, y0 = self.heading, self.pos[1]
         # What the plan's car holds through the bend; another car scales it by its grip.
-        bend = math.sqrt(LATERAL * radius + 9.81 * radius * math.tan(math.radians(abs(bank))) * 0.8) * 3.6
+        bend = math.sqrt(LATERAL * radius + game_facts.gravity() * radius * math.tan(math.radians(abs(bank))) * 0.8) * 3.6
         dth = angle / n
         ext = (ROAD_WIDTH / 2 + RAIL_WIDTH) * math.tan(math.radians(abs(dth)) / 2) + 0.05
         for i in range(n):

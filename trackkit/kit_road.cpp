@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "progress/game_facts.h"
 #include "trackkit/kit_geometry.h"
 #include "trackkit/kit_state.h"
 
@@ -94,7 +95,7 @@ void Kit::curve(double radius, double angle, double bank, double rise, std::arra
     const int side = angle > 0 ? 1 : -1;
     const Vec centre = add(pos, right(heading), side * radius);
     const double h0 = heading, y0 = pos.y;
-    double c = std::sqrt(kLateral * radius + 9.81 * radius * std::tan(rad(std::abs(bank))) * 0.8) * 3.6;
+    double c = std::sqrt(kLateral * radius + facts::kGravity * radius * std::tan(rad(std::abs(bank))) * 0.8) * 3.6;
     if (cap) c = std::min(*cap, c);
     const double dth = angle / n;
     const double ext = (kRoadWidth / 2 + kRailWidth) * std::tan(rad(std::abs(dth)) / 2) + 0.05;

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "progress/game_facts.h"
+
 namespace trackkit {
 
 struct Vec {
@@ -148,7 +150,7 @@ struct ObjectSpot {
 // The airborne gravity the jumps are planned with: g, the seconds in the air
 // before the car's handling adds its extra gravity, and the total factor.
 struct Airborne {
-    double g = 9.81, longAir = 0.3, factor = 3.0;
+    double g = facts::kGravity, longAir = facts::kLongAirSeconds, factor = 1 + facts::kExtraGravity;
 };
 
 struct Layout {

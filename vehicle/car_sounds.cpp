@@ -28,6 +28,7 @@ constexpr float kWindTop = 0.42f;       // the wind's gain at full speed (with t
 constexpr float kRoadTop = 0.32f;       // the road's
 constexpr float kWhooshFrom = 50;       // km/h before roadside things whoosh by
 constexpr float kSideReach = 4;         // m to the side that counts as close
+constexpr int kSideLookFrames = 6;      // frames from one look to the sides to the next
 constexpr float kUpshiftDrop = 0.35f;   // revs just after an upshift
 constexpr float kWindSpeed = 160;       // km/h of full wind
 constexpr float kAirborneAfter = 0.15f; // seconds off the ground that count as a flight
@@ -371,18 +372,29 @@ void CarSounds::speedNoise(rw::VehicleController& car, bool airborne) {
              airborne || surface_ != Surface::Tarmac ? 0 : kRoadTop * std::pow(rush, 1.5f), 0.6f + 0.8f * rush);
 
     // Whoosh: something close at the roadside (a post, a wall's end, a
-    // parked thing) that was not there at the last look.
+    // parked thing) that was not there at the last look. Each look sweeps
+    // the sideways reach over the stretch driven since the last one, so a
+    // thin post passed between looks is met too.
+    sideSeconds_ += car.engine().clock().deltaTime();
     if (--sideIn_ > 0) return;
-    sideIn_ = 4;
+    sideIn_ = kSideLookFrames;
+    // Further than its speed explains: the car was put somewhere, not driven.
+    const float most = 2 * (body_ ? body_->velocity().length() : 0) * sideSeconds_ + 1;
+    sideSeconds_ = 0;
     for (int side = 0; side < 2; ++side) {
         const rw::Vec3 dir = turn_ * rw::Vec3::right() * (side ? 1.0f : -1.0f);
+        const rw::Vec3 from = at_ + dir * 1.2f + rw::Vec3{0, 0.3f, 0}, to = from + dir * kSideReach;
+        if (!sideLooked_ || (from - sideFrom_[side]).length() > most)
+            sideFrom_[side] = from, sideTo_[side] = to;
         rw::RayHit hit;
-        const bool near = car.engine().physics().raycast(at_ + dir * 1.2f + rw::Vec3{0, 0.3f, 0}, dir,
-                                                          kSideReach, &hit);
+        const bool near = car.engine().physics().sweepSegment(sideFrom_[side], sideTo_[side], from, to, body_, &hit);
         if (near && !sideWas_[side] && car.speed() > kWhooshFrom)
             m.play(clips_.passWhoosh,
                    {.gain = 0.25f + 0.45f * rw::clamp01((car.speed() - kWhooshFrom) / 100), .pitch = 0.8f + 0.4f * rush,
                     .position = hit.point});
         sideWas_[side] = near;
+        sideFrom_[side] = from;
+        sideTo_[side] = to;
     }
+    sideLooked_ = true;
 }

@@ -99,6 +99,9 @@ private:
     int surfaceIn_ = 0;      // frames to the next look under the car
     int sideIn_ = 0;         // frames to the next look to the sides
     bool sideWas_[2] = {};   // something close at that side at the last look
+    bool sideLooked_ = false;
+    float sideSeconds_ = 0;  // game time since the last look to the sides
+    rw::Vec3 sideFrom_[2]{}, sideTo_[2]{};  // the last look's reach at each side
     float airTime_ = 0;
     float fallSpeed_ = 0;  // the fastest downward speed of this flight
     bool nitroWas_ = false;

@@ -1,6 +1,12 @@
 #include "vehicle/components.h"
 
+#include <memory>
+
 #include "engine/class_info.h"
+#include "engine/engine.h"
+#include "engine/engine_service.h"
+#include "engine/physics/physics_world.h"
+#include "progress/game_facts.h"
 #include "vehicle/beam.h"
 #include "vehicle/boost_child_enabler.h"
 #include "vehicle/boost_pickup.h"
@@ -31,4 +37,10 @@ void registerVehicleComponents(rw::ClassRegistry& classes) {
     classes.add<Beam>();
     classes.add<StuntViewpoints>();
     classes.add<WreckView>();
+    // The world falls at the game's gravity (assets/game_facts.json), set
+    // as an engine starts, after the engine's own parts (the physics world).
+    classes.provide([](rw::Engine& e) -> std::unique_ptr<rw::EngineService> {
+        if (e.hasPhysics()) e.physics().setGravity({0, -float(facts::kGravity), 0});
+        return nullptr;
+    });
 }

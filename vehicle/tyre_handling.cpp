@@ -6,10 +6,14 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/scene_object.h"
+#include "progress/game_facts.h"
 #include "vehicle/stunt_car_controller.h"
 
 namespace {
-constexpr float kLongAir = 0.3f;      // seconds in the air before extra gravity
+// Seconds in the air before the extra gravity, and how many times gravity it
+// adds (assets/game_facts.json).
+constexpr float kLongAir = float(facts::kLongAirSeconds);
+constexpr float kExtraGravity = float(facts::kExtraGravity);
 constexpr float kGripScale = -140;
 }
 
@@ -48,7 +52,8 @@ void TyreHandling::physicsStep() {
     forwardVelocity = local.z;
     if (wheelsOnGround_ <= 0 && !(airSeconds_ < kLongAir)) {
         // Long in the air: fall at three times gravity. Exactly 0.3 s adds nothing.
-        if (airSeconds_ > kLongAir) rb->addForce(engine().physics().gravity() * rb->mass() * 2, rw::ForceMode::Force);
+        if (airSeconds_ > kLongAir)
+            rb->addForce(engine().physics().gravity() * rb->mass() * kExtraGravity, rw::ForceMode::Force);
         return;
     }
     const float dt = engine().clock().deltaTime();

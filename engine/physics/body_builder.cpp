@@ -123,23 +123,39 @@ void PhysicsWorld::Impl::placeStatic(ColliderRec& r, int slot) {
     auto it = batchAt.find(key);
     if (it == batchAt.end()) {
         StaticBatch b;
-        b.shape = std::make_unique<btCompoundShape>(true);
+        b.shape = std::make_unique<BatchShape>();
         b.object = std::make_unique<btCollisionObject>();
         b.object->setCollisionShape(b.shape.get());
         b.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         b.object->setActivationState(ISLAND_SLEEPING);
         b.object->setFriction(r.comp->friction);
         b.object->setRestitution(r.comp->bounciness);
+        b.open = buildAtOnce;
         tag(*b.object, kTagBatch, int(batches.size()), 1);
         batches.push_back(std::move(b));
         it = batchAt.emplace(key, int(batches.size() - 1)).first;
     }
     StaticBatch& b = batches[size_t(it->second)];
-    b.shape->addChildShape(t, r.shape.get());
+    r.frame = t;
     r.batch = it->second;
     r.batchChild = int(b.members.size());
     b.members.push_back(slot);
-    batchChanged(b);
+    if (b.open || b.members.size() == 1) {
+        // The first member goes in at once: the object enters the world
+        // with its bounds, in the order it would have anyway.
+        b.shape->addChildShape(t, r.shape.get());
+        batchChanged(b);
+        if (!b.open && b.members.size() == 1) {
+            pendingBatches.push_back(r.batch);
+            ++pendingVersion;
+        }
+        return;
+    }
+    btVector3 lo, hi;
+    r.shape->getAabb(t, lo, hi);
+    b.shape->cover(lo, hi);
+    if (!b.boundsChanged) boundsBehind.push_back(r.batch);
+    b.boundsChanged = true;
 }
 
 void PhysicsWorld::Impl::placeAlone(ColliderRec& r, int slot) {
@@ -159,6 +175,7 @@ void PhysicsWorld::Impl::placeAlone(ColliderRec& r, int slot) {
 }
 
 void PhysicsWorld::Impl::removeFromBatch(ColliderRec& r) {
+    if (!batches[size_t(r.batch)].open) openBatch(r.batch);
     StaticBatch& b = batches[size_t(r.batch)];
     const int i = r.batchChild;
     // Bullet moves the last child into the freed index; so do we.
@@ -172,6 +189,89 @@ void PhysicsWorld::Impl::removeFromBatch(ColliderRec& r) {
     }
     r.batch = r.batchChild = -1;
     batchChanged(b);
+}
+
+void PhysicsWorld::Impl::openBatch(int index) {
+    StaticBatch& b = batches[size_t(index)];
+    if (b.open) return;
+    b.open = true;
+    std::erase(pendingBatches, index);
+    for (size_t i = size_t(b.shape->getNumChildShapes()); i < b.members.size(); ++i) {
+        const ColliderRec& r = colliders[size_t(b.members[i])];
+        b.shape->addChildShape(r.frame, r.shape.get());
+    }
+    if (b.boundsChanged) {
+        b.boundsChanged = false;
+        std::erase(boundsBehind, index);
+        batchChanged(b);
+    }
+}
+
+void PhysicsWorld::Impl::openEveryBatch() {
+    buildAtOnce = true;
+    while (!pendingBatches.empty()) openBatch(pendingBatches.front());
+}
+
+void PhysicsWorld::Impl::catchUpBounds() {
+    for (int i : boundsBehind) {
+        StaticBatch& b = batches[size_t(i)];
+        if (!b.boundsChanged) continue;
+        b.boundsChanged = false;
+        batchChanged(b);
+    }
+    if (!boundsBehind.empty()) ++pendingVersion;
+    boundsBehind.clear();
+}
+
+void PhysicsWorld::Impl::openBatchesIn(const btVector3& lo, const btVector3& hi) {
+    for (size_t k = 0; k < pendingBatches.size();) {
+        const int i = pendingBatches[k];
+        const btBroadphaseProxy* p = batches[size_t(i)].object->getBroadphaseHandle();
+        if (p && TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) {
+            openBatch(i);  // takes it off the list
+            continue;
+        }
+        ++k;
+    }
+}
+
+// A body reaches at most its own box, its triggers' boxes and its wheels'
+// rays in a step; the margin is far wider than that, and grows with speed.
+// The batches are opened around a wider box still, so most steps find the
+// body inside the box they last opened around and look no further.
+void PhysicsWorld::Impl::openBatchesNearBodies() {
+    catchUpBounds();
+    if (pendingBatches.empty()) return;
+    constexpr btScalar kReach = 32, kAhead = 0.5f, kSlack = 64;
+    for (BodyRec& b : bodies) {
+        if (!b.live || !b.inWorld) continue;
+        // A kinematic body meets no static solid; its triggers may.
+        if (b.kinematic && b.triggers.empty()) continue;
+        btVector3 lo, hi;
+        b.body->getCollisionShape()->getAabb(b.body->getWorldTransform(), lo, hi);
+        for (int t : b.triggers) {
+            const ColliderRec& r = colliders[size_t(t)];
+            if (!r.object) continue;
+            btVector3 tlo, thi;
+            r.object->getCollisionShape()->getAabb(r.object->getWorldTransform(), tlo, thi);
+            lo.setMin(tlo);
+            hi.setMax(thi);
+        }
+        const btScalar speed = b.body->getLinearVelocity().length();
+        const btScalar grow = kReach + (std::isfinite(speed) ? speed * kAhead : 0);
+        const btVector3 g(grow, grow, grow);
+        lo -= g;
+        hi += g;
+        if (b.reachVersion == pendingVersion && b.reachLo.x() <= lo.x() && b.reachLo.y() <= lo.y() &&
+            b.reachLo.z() <= lo.z() && b.reachHi.x() >= hi.x() && b.reachHi.y() >= hi.y() && b.reachHi.z() >= hi.z())
+            continue;
+        const btVector3 s(kSlack, kSlack, kSlack);
+        b.reachLo = lo - s;
+        b.reachHi = hi + s;
+        openBatchesIn(b.reachLo, b.reachHi);
+        b.reachVersion = pendingVersion;
+        if (pendingBatches.empty()) return;
+    }
 }
 
 // A batch whose children changed: new bounds, and contacts found afresh
@@ -305,7 +405,7 @@ void PhysicsWorld::Impl::rebuildBody(int slot) {
         body.setCcdSweptSphereRadius(0.15f * ext);
     }
     world.addRigidBody(&body, kGroupBody, kMaskBody);
-    body.setGravity(rb.useGravity ? btVector3(0, kGravity, 0) : btVector3(0, 0, 0));
+    body.setGravity(rb.useGravity ? world.getGravity() : btVector3(0, 0, 0));
     b.inWorld = true;
     b.kinematic = kinematic;
     b.lastGood = frame;

@@ -34,7 +34,8 @@ namespace rw {
 using namespace phys;
 
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
-    world.setGravity(btVector3(0, kGravity, 0));
+    // No gravity until the game gives its own (setGravity).
+    world.setGravity(btVector3(0, 0, 0));
     // Static pieces keep their bounds until we move them (and then say
     // so); only moving bodies need new bounds every step.
     world.setForceUpdateAllAabbs(false);
@@ -235,7 +236,9 @@ void PhysicsWorld::Impl::readBack() {
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vec3 PhysicsWorld::gravity() const { return {0, kGravity, 0}; }
+Vec3 PhysicsWorld::gravity() const { return rv(impl_->world.getGravity()); }
+// Bullet hands the new gravity to every body that has world gravity.
+void PhysicsWorld::setGravity(Vec3 g) { impl_->world.setGravity(bt(g)); }
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 size_t PhysicsWorld::overlapCount() const { return impl_->pairs.size(); }
 
@@ -249,6 +252,13 @@ size_t PhysicsWorld::worldObjectCount() const {
     return size_t(impl_->world.getNumCollisionObjects());
 }
 
+void PhysicsWorld::buildAllStatic() {
+    impl_->sync();
+    impl_->openEveryBatch();
+}
+
+size_t PhysicsWorld::pendingChunkCount() const { return impl_->pendingBatches.size(); }
+
 size_t PhysicsWorld::colliderCount() const {
     size_t n = 0;
     for (auto& c : impl_->colliders) n += c.live;
@@ -260,6 +270,7 @@ void PhysicsWorld::step(float dt) {
     ++m.steps;
     m.sync();
     m.takeOverPoses();
+    m.openBatchesNearBodies();
     m.applyInputs(dt);
     m.world.stepSimulation(dt, 0, dt);
     if (m.optimizeIn > 0 && --m.optimizeIn == 0) m.broadphase.optimize();
@@ -275,19 +286,29 @@ bool PhysicsWorld::raycast(Vec3 from, Vec3 direction, float maxDistance, RayHit*
     if (d.length() < 0.5f) return false;
     m.sync();
     btVector3 a = bt(from), b = bt(from + d * maxDistance);
+    m.catchUpBounds();
+    if (!m.pendingBatches.empty()) {
+        btVector3 lo = a, hi = a;
+        lo.setMin(b);
+        hi.setMax(b);
+        m.openBatchesIn(lo, hi);
+    }
     RayResult r = castSolidRay(m.world, a, b, nullptr);
     if (!r.object) return false;
     if (hit) {
         hit->point = rv(a.lerp(b, r.fraction));
         hit->normal = rv(r.normal.normalized());
         hit->distance = r.fraction * maxDistance;
-        int slot = m.colliderFor(r.object, r.child);
-        hit->collider = slot >= 0 ? m.colliders[size_t(slot)].comp : nullptr;
-        hit->object = hit->collider ? &hit->collider->object() : nullptr;
-        if (!hit->object && r.object->getUserIndex3() == kTagBody)
-            hit->object = &m.bodies[size_t(r.object->getUserIndex())].comp->object();
+        m.describeHit(r.object, r.child, *hit);
     }
     return true;
+}
+
+void PhysicsWorld::Impl::describeHit(const btCollisionObject* o, int child, RayHit& hit) const {
+    int slot = colliderFor(o, child);
+    hit.collider = slot >= 0 ? colliders[size_t(slot)].comp : nullptr;
+    hit.object = hit.collider ? &hit.collider->object() : nullptr;
+    if (!hit.object && o->getUserIndex3() == kTagBody) hit.object = &bodies[size_t(o->getUserIndex())].comp->object();
 }
 
 void PhysicsWorld::bodyActivated(RigidBody& rb) {

@@ -10,6 +10,7 @@
 //      moved level pieces) are taken over: bodies' by comparing their
 //      transforms' versions, static pieces' from the scene's list of
 //      watched transforms written, so an unmoved track costs nothing;
+//      static chunks that a body may now reach are built;
 //   2. added forces are applied, the wheels' inputs handed over, and the
 //      simulation advances by the step;
 //   3. bodies write their poses back to their objects, wheels their ground
@@ -61,9 +62,18 @@ public:
     // Advances the world by one fixed step and delivers trigger events.
     void step(float dt);
 
+    // The acceleration of every body that has gravity (RigidBody::useGravity);
+    // none until set. The game sets its own as an engine starts.
     Vec3 gravity() const;
+    void setGravity(Vec3 g);
     // The first solid (non-trigger) collider along the ray, if any.
     bool raycast(Vec3 from, Vec3 direction, float maxDistance, RayHit* hit = nullptr);
+    // Whether a solid collider (not `ignore`'s) meets the segment a0..b0 as
+    // it moves to a1..b1: the surface between the two taken as the
+    // triangles (a0, b0, b1) and (a0, b1, a1). The hit is the one nearest
+    // a1: `point` the swept surface's point nearest the collider's centre,
+    // `distance` from a1 to it; no normal.
+    bool sweepSegment(Vec3 a0, Vec3 b0, Vec3 a1, Vec3 b1, const RigidBody* ignore = nullptr, RayHit* hit = nullptr);
 
     uint64_t stepCount() const;
     size_t bodyCount() const;
@@ -72,6 +82,15 @@ public:
     // compounds of static pieces (those of one chunk and material).
     size_t worldObjectCount() const;
     size_t overlapCount() const;  // trigger overlaps of the last step
+
+    // A chunk of static pieces is built when something may reach it: a
+    // body within some tens of metres (more when fast), a ray crossing its
+    // bounds. Until then only its bounds and its first piece are in the
+    // simulation, so a long track loads in the time of a short one. The
+    // result is the same either way.
+    size_t pendingChunkCount() const;  // chunks not built yet
+    // Builds every chunk now, and each one made later at once.
+    void buildAllStatic();
 
     // The active car: the first running vehicle controller in order of
     // creation (scene order within one scene file), or nullptr. Kept as a

@@ -4,6 +4,7 @@
 //   body_builder.cpp    colliders, bodies and vehicles built from components
 //   collider_shape.cpp  the colliders' shapes
 //   ray_cast.cpp        exact rays against boxes and hulls, wheel rays
+//   segment_sweep.cpp   a segment swept through the world
 //   trigger_events.cpp  trigger overlaps and their enter/leave events
 // This is where Bullet meets our types, so only engine/physics/*.cpp may
 // include it; public headers never do.
@@ -36,8 +37,6 @@ struct MeshData;
 struct TriggerContact;
 
 namespace phys {
-
-constexpr float kGravity = -9.81f;
 
 inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -127,17 +126,36 @@ struct ColliderRec : Record<Collider> {
     uint64_t poseKey = 0;
     int batch = -1;       // static batch holding the shape, or -1
     int batchChild = -1;  // its child index there
+    btTransform frame = btTransform::getIdentity();  // its frame in the batch
     bool movedOnce = false;  // game code moved it while static and merged
     bool alone = false;      // moved twice: keeps an object of its own
 };
 
+// A batch's compound, whose bounds may be widened to members it does not
+// hold yet.
+struct BatchShape : btCompoundShape {
+    BatchShape() : btCompoundShape(true) {}
+    void cover(const btVector3& lo, const btVector3& hi) {
+        m_localAabbMin.setMin(lo);
+        m_localAabbMax.setMax(hi);
+    }
+};
+
 // Static solid pieces of one chunk and material, as children of one
 // compound in one static object. Kept (empty) once made, for reuse.
+//
+// A batch is built on demand: its object is in the world from its first
+// member on, with the bounds of all its members, but its compound holds
+// only the first until something may reach it (a body coming near, a ray
+// crossing its bounds). Then the rest are added in member order, so the
+// compound is the one it would have been had every piece gone in at once.
 struct StaticBatch {
-    std::unique_ptr<btCompoundShape> shape;
+    std::unique_ptr<BatchShape> shape;
     std::unique_ptr<btCollisionObject> object;
     std::vector<int> members;  // collider records, by child index
     bool inWorld = false;
+    bool open = false;          // every member is a child of the compound
+    bool boundsChanged = false; // its broadphase box is behind its bounds
 };
 
 struct WheelRec : Record<WheelCollider> {
@@ -146,6 +164,9 @@ struct WheelRec : Record<WheelCollider> {
 };
 
 struct BodyRec : Record<RigidBody> {
+    // Where pending batches were last opened around it, and when.
+    btVector3 reachLo{0, 0, 0}, reachHi{0, 0, 0};
+    uint64_t reachVersion = ~uint64_t(0);
     bool dirty = true;    // shape, mass or kinematic state to rebuild
     bool inWorld = false;
     std::unique_ptr<btCompoundShape> compound;
@@ -211,6 +232,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<int> freeColliders, freeBodies, freeWheels;
     std::vector<phys::StaticBatch> batches;
     std::map<std::tuple<int, int, float, float>, int> batchAt;  // chunk x, z, friction, bounce
+    std::vector<int> pendingBatches;  // batches not yet open, in creation order
+    std::vector<int> boundsBehind;    // batches whose broadphase box must catch up
+    bool buildAtOnce = false;         // every batch opens as it is made
+    uint64_t pendingVersion = 0;      // changes when a pending batch appears or grows
     int placedStatic = 0;  // static pieces placed in the running sync
     int optimizeIn = 0;    // steps until the broadphase is balanced, or 0
     bool ownersDirty = false;
@@ -317,6 +342,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         return -1;
     }
 
+    // A hit's collider and object, from the Bullet object and compound child
+    // a ray or sweep met.
+    void describeHit(const btCollisionObject* o, int child, RayHit& hit) const;
+
     // ---- building from components (body_builder.cpp) ------------------------
 
     int findOwner(SceneObject* o) const;
@@ -331,6 +360,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     void placeAlone(phys::ColliderRec& r, int slot);
     void removeFromBatch(phys::ColliderRec& r);
     void batchChanged(phys::StaticBatch& b);
+    // Adds a pending batch's remaining members to its compound.
+    void openBatch(int index);
+    void openEveryBatch();
+    // Brings pending batches' broadphase boxes up to their bounds.
+    void catchUpBounds();
+    // Opens every pending batch whose box meets [lo, hi].
+    void openBatchesIn(const btVector3& lo, const btVector3& hi);
+    // Opens the pending batches a body could reach before the next step.
+    void openBatchesNearBodies();
     btTransform bodyFrameFromObject(const phys::BodyRec& b) const;
     void rebuildBody(int slot);
     void removeBodyFromWorld(phys::BodyRec& b);

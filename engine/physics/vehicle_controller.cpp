@@ -66,6 +66,22 @@ void VehicleController::setInput(float t, float s, float b, bool n, bool hb) {
     handbrake = hb;
 }
 
+VehicleController::InputValues VehicleController::inputValues() const {
+    return {throttle, steer, brake, nitro ? 1.0f : 0.0f, handbrake ? 1.0f : 0.0f};
+}
+
+void VehicleController::setInputValue(size_t index, float value) {
+    if (!std::isfinite(value)) value = 0;
+    switch (index) {
+        case 0: throttle = value; break;
+        case 1: steer = value; break;
+        case 2: brake = value; break;
+        case 3: nitro = value != 0; break;
+        case 4: handbrake = value != 0; break;
+        default: break;
+    }
+}
+
 WheelCollider* VehicleController::wheel(WheelSlot s) const {
     switch (s) {
         case WheelSlot::FrontLeft: return wheelFL.get();

@@ -10,8 +10,10 @@
 // protected virtual hooks mark the points of the cycle where its additions
 // run.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/class_info.h"
 #include "engine/component.h"
@@ -75,6 +77,15 @@ public:
 
     // Sets all input at once, clamped to its range.
     void setInput(float throttle, float steer, float brake, bool nitro, bool handbrake = false);
+    // The input as named values, in this order (a button reads 0 or 1):
+    // what a recording of a run keeps and puts back, so it names no field.
+    static constexpr std::array<std::string_view, 5> kInputNames{"throttle", "steer", "brake", "nitro", "handbrake"};
+    using InputValues = std::array<float, kInputNames.size()>;
+    InputValues inputValues() const;
+    // Sets input `index` of kInputNames as given (a button is on when not
+    // 0; a value that is not finite reads 0), so a recording puts back
+    // exactly what it kept; an index past them changes nothing.
+    void setInputValue(size_t index, float value);
     // The speed as this controller measures it (km/h for a plain car).
     float speed() const { return speed_; }
 

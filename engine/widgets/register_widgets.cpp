@@ -3,6 +3,7 @@
 #include "engine/class_info.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/panel_switch.h"
 #include "engine/widgets/settings_opener.h"
 #include "engine/widgets/slider.h"
 #include "engine/widgets/text.h"
@@ -17,6 +18,7 @@ void registerWidgets(ClassRegistry& c) {
     c.add<Image>();
     c.add<UiRect>();
     c.add<SettingsOpener>();
+    c.add<PanelSwitch>();
 }
 
 }  // namespace rw

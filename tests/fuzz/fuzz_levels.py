@@ -29,6 +29,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 
 import make_gameplay_scene as scene  # noqa: E402
+import game_facts  # noqa: E402
 import track_kit  # noqa: E402
 
 RUN_SECONDS = 20
@@ -96,8 +97,8 @@ def mutate(desc, rng, piece_types):
 def lay_out(number, desc):
     """None when the kit accepts or refuses the level cleanly, else the
     finding's traceback."""
-    count, _ = track_kit.game_counts()
-    poses = track_kit.end_poses()
+    count, _ = game_facts.game_counts()
+    poses = game_facts.end_poses()
     end, yaw = (scene.LEVEL0_END, scene.LEVEL0_YAW) if number == 0 else poses[number][:2]
     signal.signal(signal.SIGALRM, _alarm)
     signal.alarm(RUN_SECONDS)
@@ -136,7 +137,7 @@ def main():
                     bad += 1
         return 1 if bad else 0
 
-    count, _ = track_kit.game_counts()
+    count, _ = game_facts.game_counts()
     seeds = [scene.load_level(n) for n in range(count)]
     piece_types = sorted({p["type"] for d in seeds for p in d.get("pieces", [])})
     rng = random.Random(args.seed)

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0 && (data[0] & 1)) {
         std::string body = bytes.substr(1);
         uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
-        bytes = "RWREPLAY 1 " + std::to_string(crc) + " " + std::to_string(body.size()) + "\n" + body;
+        bytes = "RWREPLAY " + std::to_string(replays::Replay::kFormat) + " " + std::to_string(crc) + " " + std::to_string(body.size()) + "\n" + body;
     }
     replays::Replay r;
     if (replays::decode(bytes, r).empty()) (void)replays::encode(r);

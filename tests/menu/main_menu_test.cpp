@@ -137,13 +137,20 @@ TEST(LevelPages, NavigationShowsOnePageWithItsBackdrop) {
     }
 }
 
-TEST(LevelPages, PlayAndGameModeSwitchNothingMissionsOpensItsListAndBackCloses) {
+TEST(LevelPages, PlaySwitchesNothingMissionsOpensItsListAndBackCloses) {
     MenuGame g;
     g.start();
-    for (const char* b : {"/Canvas/MainPanel/PlayButton", "/Canvas/MainPanel/GameModeButton"}) {
-        g.press(b);
-        EXPECT_EQ(g.shownScreens(), Screens{"MainPanel"}) << b;
-    }
+    g.press("/Canvas/MainPanel/PlayButton");
+    EXPECT_EQ(g.shownScreens(), Screens{"MainPanel"});
+    // The menu's own operation is the placement alone; the list is opened
+    // by the scene's switch bound after it.
+    g.h().scene().latest<MainMenu>()->showMissions();
+    EXPECT_EQ(g.shownScreens(), Screens{"MainPanel"});
+    auto* missions = g.h().at<rw::Button>("/Canvas/MainPanel/MissionsButton");
+    ASSERT_NE(missions, nullptr);
+    ASSERT_EQ(missions->bindings.size(), 2u);
+    EXPECT_EQ(missions->bindings[0].op, "miSSionS");
+    EXPECT_EQ(missions->bindings[1].op, "Switch");
     g.press("/Canvas/MainPanel/MissionsButton");
     EXPECT_EQ(g.shownScreens(), Screens{"MissionsPanel"});
     g.press("/Canvas/MissionsPanel/BackButton");
@@ -304,7 +311,9 @@ TEST(StoreLinksFromData, MissingSettingsFileLeavesTheMenuWorking) {
     g.start();
     g.press("/Canvas/MainPanel/PrivacyButton");
     g.press("/Canvas/MainPanel/RateButton");
-    EXPECT_EQ(g.engine().platform().openedUrls(), (std::vector<std::string>{"market://details?id="}));
+    // The privacy address is then the build's.
+    EXPECT_EQ(g.engine().platform().openedUrls(),
+              (std::vector<std::string>{settings::buildValue(settings::kPrivacyPolicyUrl), "market://details?id="}));
     EXPECT_TRUE(g.unlocked(0));
 }
 

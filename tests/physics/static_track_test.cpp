@@ -7,6 +7,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/scene_object.h"
 #include "tests/physics/physics_test_support.h"
 
@@ -121,4 +122,86 @@ TEST(StaticTrack, AMovingObstacleSkipsContactsWithTheTrackButStillMeetsZonesAndT
     EXPECT_EQ(TriggerJournal::lines()[0], "/Zone enter /Slider");
     EXPECT_GT(h.path("/Ball")->transform().position().x, 10.5f) << "the slider pushes the ball";
     EXPECT_NEAR(slider.position().y, 0.5f, 1e-4f);
+}
+
+namespace {
+
+// A 3 km straight of frictionless tiles (20 m each, tops at y = 0) with a
+// kerb-like ramp every 400 m, over several chunks, and a ball sliding down
+// it at 50 m/s: it hits each ramp and lands again further on.
+std::string longTrack() {
+    std::string s = R"({"objects": [{"name": "Track", "children": [)";
+    for (int i = 0; i < 150; ++i) {
+        const std::string z = std::to_string(i * 20);
+        s += R"({"name": "T)" + std::to_string(i) + R"(", "position": [0, -0.5, )" + z +
+             R"(], "components": [{"class": "Collider", "size": [14, 1, 20], "friction": 0}]},)";
+        if (i % 20 == 10)
+            s += R"({"name": "R)" + std::to_string(i) + R"(", "position": [0, 0.25, )" + z +
+                 R"(], "components": [{"class": "Collider", "shape": "ramp", "size": [8, 0.5, 4]}]},)";
+    }
+    s.pop_back();
+    s += R"(]}, {"name": "Ball", "position": [0, 0.5, 0], "components": [{"class": "RigidBody", "mass": 200},
+         {"class": "Collider", "shape": "sphere", "friction": 0}]}]})";
+    return s;
+}
+
+struct Pose {
+    Vec3 at;
+    rw::Quat turn;
+};
+
+Pose ballAfter(GameHarness& h, int steps) {
+    for (int i = 0; i < steps; ++i) h.step(1, kStep);
+    const rw::Transform& t = h.path("/Ball")->transform();
+    return {t.position(), t.rotation()};
+}
+
+}  // namespace
+
+TEST(StaticTrack, FarChunksAreBuiltWhenReachedAndPlayAsIfBuiltAtOnce) {
+    GameHarness lazy, eager;
+    for (GameHarness* h : {&lazy, &eager}) ASSERT_EQ(h->loadJson(longTrack()), "");
+    eager.engine().physics().buildAllStatic();
+    for (GameHarness* h : {&lazy, &eager}) {
+        h->step(1, kStep);
+        h->path("/Ball")->component<rw::RigidBody>()->setVelocity({0, 0, 50});
+    }
+    const size_t far = lazy.engine().physics().pendingChunkCount();
+    EXPECT_GE(far, 6u) << "the chunks ahead wait";
+    EXPECT_EQ(eager.engine().physics().pendingChunkCount(), 0u);
+    EXPECT_EQ(lazy.engine().physics().worldObjectCount(), eager.engine().physics().worldObjectCount());
+    // The ball slides 1.5 km, over ramps, through chunk after chunk.
+    for (int leg = 0; leg < 3; ++leg) {
+        SCOPED_TRACE("leg " + std::to_string(leg));
+        const Pose a = ballAfter(lazy, 500), b = ballAfter(eager, 500);
+        EXPECT_EQ(a.at.x, b.at.x);
+        EXPECT_EQ(a.at.y, b.at.y);
+        EXPECT_EQ(a.at.z, b.at.z);
+        EXPECT_EQ(a.turn.x, b.turn.x);
+        EXPECT_EQ(a.turn.w, b.turn.w);
+        EXPECT_GT(a.at.z, 450.0f * float(leg + 1)) << "it kept sliding";
+        EXPECT_GT(a.at.y, 0.0f) << "it is on the track";
+    }
+    EXPECT_LT(lazy.engine().physics().pendingChunkCount(), far) << "the chunks it reached were built";
+    EXPECT_GT(lazy.engine().physics().pendingChunkCount(), 0u) << "the last ones are still far";
+}
+
+TEST(StaticTrack, RaysAndBodiesFindFarPiecesBuiltOnDemand) {
+    GameHarness h;
+    ASSERT_EQ(h.loadJson(longTrack()), "");
+    h.step(1, kStep);
+    const size_t far = h.engine().physics().pendingChunkCount();
+    ASSERT_GT(far, 0u);
+    // A ray 2.9 km away names the tile there, and a ball dropped 2.5 km
+    // away rests on its tile.
+    rw::RayHit hit;
+    ASSERT_TRUE(h.engine().physics().raycast({0, 5, 2905}, {0, -1, 0}, 20, &hit));
+    EXPECT_EQ(hit.object, h.path("/Track/T145"));
+    EXPECT_NEAR(hit.distance, 5, 1e-4f);
+    EXPECT_EQ(h.engine().physics().pendingChunkCount(), far - 1);
+    // Placed a step's reach past a tile's edge by a teleport of the ball.
+    h.path("/Ball")->transform().setPosition({0, 0.6f, 2500});
+    h.step(100, kStep);
+    EXPECT_NEAR(h.path("/Ball")->transform().position().y, 0.5f, 0.05f) << "it rests on the far tile";
+    EXPECT_LT(h.engine().physics().pendingChunkCount(), far - 1);
 }

@@ -342,7 +342,8 @@ TEST(PlayerTracks, ADamagedOrDoctoredFileIsRefusedBeforeItIsListed) {
         {"otherreplay", good, "another track",
          doctored([](replays::Replay& r) { r.track.replace(r.track.find("120"), 3, "125"); })},
         {"steered", good, "parted from the recorded run", doctored([](replays::Replay& r) {
-             for (replays::InputSample& in : r.inputs) in.steer = -in.steer;
+             const size_t steer = size_t(r.inputIndex("steer"));
+             for (replays::InputSample& in : r.inputs) in.values.at(steer) = -in.values.at(steer);
          })},
     };
     // A game whose autopilot takes every drive (--autopilot) drives the proof the same.

@@ -79,6 +79,18 @@ std::string nestedRun(size_t depth) {
     return sign(body);
 }
 
+// A plain run with `n` entries in its list `list`, written as text (fast
+// to make and to read).
+std::string entries(const char* list, const std::string& entry, size_t n) {
+    const std::string bytes = replays::encode(plainRun());
+    std::string body = bytes.substr(bytes.find('\n') + 1), all;
+    all.reserve(n * (entry.size() + 1));
+    for (size_t i = 0; i < n; ++i) (all += i ? "," : "") += entry;
+    const std::string empty = "\"" + std::string(list) + "\":[]";
+    body.replace(body.find(empty), empty.size(), "\"" + std::string(list) + "\":[" + all + "]");
+    return sign(body);
+}
+
 void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 std::string readAll(const fs::path& p) {
@@ -120,6 +132,31 @@ TEST(ReplayLimits, EachLimitHoldsAtItAndRefusesJustPastIt) {
         body.replace(body.find("\"prefs\":{}"), 10, "\"prefs\":{" + members + "}");
         return sign(body);
     };
+    // `n` car inputs, or actions, of names `bytes` long.
+    auto name = [](size_t i, size_t bytes) {
+        std::string s = std::to_string(i);
+        return s + std::string(bytes - s.size(), 'x');
+    };
+    auto inputNames = [&](size_t n, size_t bytes) {
+        return edited(at, [&](Json& j) {
+            Json sample = Json::array({0});
+            for (size_t i = 0; i < n; ++i) j["inputNames"].push_back(name(i, bytes)), sample.push_back(0.5);
+            j["inputs"] = Json::array({sample});
+        });
+    };
+    auto actionNames = [&](size_t n, size_t bytes) {
+        return edited(at, [&](Json& j) {
+            for (size_t i = 0; i < n; ++i) j["actions"].push_back({i, name(i, bytes), 1, 0.5, 1});
+        });
+    };
+    // A header line padded with spaces to `bytes`.
+    constexpr size_t kHeaderBytes = 80;
+    auto header = [](size_t bytes) {
+        std::string signed_ = sign(replays::encode(plainRun()).substr(replays::encode(plainRun()).find('\n') + 1));
+        const size_t eol = signed_.find('\n');
+        signed_.insert(eol, bytes - eol, ' ');
+        return signed_;
+    };
     // The body is one object (1), the figures a second (2), then the lists.
     const size_t listsAtLimit = Replay::kMaxNesting - 2;
     struct Case {
@@ -148,9 +185,39 @@ TEST(ReplayLimits, EachLimitHoldsAtItAndRefusesJustPastIt) {
         {"a negative seed", edited(at, [](Json& j) { j["seed"] = -1; }), "\"seed\""},
         {"a negative frame count", edited(at, [](Json& j) { j["frames"] = -600; }), "\"frames\""},
         {"a byte after the body", replays::encode(at) + " ", "bytes of run data"},
+        {"the most driver operations",
+         edited(at, [](Json& j) { j["driven"] = std::vector<std::string>(Replay::kMaxDriven, "call X y"); }), ""},
         {"a list of driver operations too long",
          edited(at, [](Json& j) { j["driven"] = std::vector<std::string>(Replay::kMaxDriven + 1, "call X y"); }),
          "\"driven\""},
+        {"three hours of frames", replays::encode(frames(Replay::kMaxFrames, 1.0 / 60, 1)), ""},
+        {"a frame more than three hours", replays::encode(frames(Replay::kMaxFrames + 1, 1.0 / 60, 1)),
+         "more frames"},
+        {"the largest track", edited(at, [](Json& j) { j["track"] = std::string(Replay::kMaxTrackText, 't'); }), ""},
+        {"a larger track", edited(at, [](Json& j) { j["track"] = std::string(Replay::kMaxTrackText + 1, 't'); }),
+         "larger than a track"},
+        {"a header line of the longest", header(kHeaderBytes), ""},
+        {"a header line a byte longer", header(kHeaderBytes + 1), "no header line"},
+        {"the most car inputs", inputNames(Replay::kMaxInputNames, 8), ""},
+        {"a car input more", inputNames(Replay::kMaxInputNames + 1, 8), "more car inputs"},
+        {"a car input named twice", edited(at, [](Json& j) { j["inputNames"] = {"steer", "steer"}; }), "twice"},
+        {"a car input of the longest name", inputNames(1, Replay::kMaxNameBytes), ""},
+        {"a car input of a longer name", inputNames(1, Replay::kMaxNameBytes + 1), "an input name"},
+        {"an input of a value too few",
+         edited(at, [](Json& j) { j["inputNames"] = {"steer", "brake"}, j["inputs"] = Json::parse("[[0,1]]"); }),
+         "an input is not"},
+        {"the most taps", entries("presses", "[0,\"/A\"]", Replay::kMaxPresses), ""},
+        {"a tap more", entries("presses", "[0,\"/A\"]", Replay::kMaxPresses + 1), "more taps"},
+        {"the most actions", actionNames(Replay::kMaxActions, 8), ""},
+        {"an action more", actionNames(Replay::kMaxActions + 1, 8), "more actions"},
+        {"an action of the longest name", actionNames(1, Replay::kMaxNameBytes), ""},
+        {"an action of a longer name", actionNames(1, Replay::kMaxNameBytes + 1), "a change of an action"},
+        {"an action moved past its travel",
+         edited(at, [](Json& j) { j["actions"] = Json::parse("[[0,\"nitro\",1,1.0001,0]]"); }),
+         "a change of an action"},
+        {"changes of actions out of order",
+         edited(at, [](Json& j) { j["actions"] = Json::parse("[[5,\"nitro\",1,0,0],[4,\"nitro\",0,0,0]]"); }),
+         "out of order"},
     };
     for (const Case& c : cases) {
         Replay out;
@@ -181,6 +248,29 @@ TEST(ReplayLimits, EachLimitHoldsAtItAndRefusesJustPastIt) {
     EXPECT_THROW((void)replays::encode(deep), std::runtime_error);
 }
 
+TEST(ReplayLimits, TheLongestListsOfInputAreReadAndOneEntryMoreIsRefused) {
+#ifdef RW_SANITIZED_BUILD
+    GTEST_SKIP() << "lists of millions of entries: the release build reads them";
+#endif
+    struct Case {
+        const char* what;
+        const char* list;
+        const char* entry;
+        size_t limit;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"input changes", "inputs", "[0]", Replay::kMaxInputs, "more input changes"},
+        {"changes of actions", "actions", "[0,\"a\",0,0,0]", Replay::kMaxActionChanges, "more changes of actions"},
+    };
+    for (const Case& c : cases) {
+        Replay out;
+        EXPECT_EQ(replays::decode(entries(c.list, c.entry, c.limit), out), "") << "the most " << c.what;
+        std::string err = replays::decode(entries(c.list, c.entry, c.limit + 1), out);
+        EXPECT_NE(err.find(c.says), std::string::npos) << "one more of " << c.what << ": " << err;
+    }
+}
+
 TEST(ReplayLimits, TheFrameTimeOfEachFrameIsTheLastChangeBeforeIt) {
     Replay r = plainRun();
     r.frameTimes = {{0, 0.02}, {10, 0.03}, {11, 0.04}, {500, 0.05}};
@@ -200,7 +290,7 @@ TEST(BestRuns, DamagedOnesAreMovedAsideOnceAndTheGameStartsNormally) {
     // 20 GB that take no disk.
     std::ofstream(best(2)).flush();
     fs::resize_file(best(2), uintmax_t(20) << 30);
-    put(best(3), "RWREPLAY 1 0 5\nhello");
+    put(best(3), "RWREPLAY " + std::to_string(Replay::kFormat) + " 0 5\nhello");
     Replay foreign = plainRun();
     foreign.version = "0.0.1";
     put(best(4), replays::encode(foreign));

@@ -4,7 +4,12 @@
 // replay is refused with a message; the best run of a level is kept, shown
 // as a ghost and on the level pages.
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
 
 #include <cmath>
 #include <filesystem>
@@ -16,7 +21,9 @@
 #include <vector>
 
 #include "autopilot/autopilot.h"
+#include "engine/action_input.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/frame_pacer.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -169,9 +176,11 @@ TEST(Replay, AReplayWithOtherInputIsCaughtParting) {
     const Replay* run = game.drive(0, 0, levelZeroLine);
     ASSERT_NE(run, nullptr);
     Replay changed = *run;
+    const int steer = changed.inputIndex("steer");
+    ASSERT_GE(steer, 0);
     ASSERT_GT(changed.inputs.size(), 3u);
-    ASSERT_GT(changed.inputs[2].steer, 0.2f);
-    changed.inputs[2].steer = 0.15f;  // one steering stroke a little less
+    ASSERT_GT(changed.inputs[2].values[size_t(steer)], 0.2f);
+    changed.inputs[2].values[size_t(steer)] = 0.15f;  // one steering stroke a little less
     std::string problem;
     replay(changed, problem);
     EXPECT_NE(problem.find("parted"), std::string::npos) << problem;
@@ -214,6 +223,87 @@ TEST(Replay, TheWindowsGameFramesDoNotDependOnHowItDraws) {
     EXPECT_EQ(p.take(1.0 / 60), 1);
 }
 
+namespace {
+
+// Plays a run back and notes the frames in which `action` counts as pressed.
+class PressWatch : public replays::RunPlayer {
+public:
+    PressWatch(rw::Engine& engine, replays::RunWatch& watch, Replay r, std::string action)
+        : RunPlayer(engine, watch, std::move(r)), engine_(engine), action_(std::move(action)) {}
+    void frameEnded() override {
+        if (!done() && engine_.input().pressed(action_)) frames.push_back(frame_);
+        ++frame_;
+        RunPlayer::frameEnded();
+    }
+    std::vector<uint64_t> frames;
+
+private:
+    rw::Engine& engine_;
+    std::string action_;
+    uint64_t frame_ = 0;
+};
+
+}  // namespace
+
+TEST(Replay, APlayersActionsAreRecordedByNameAndPlayedBack) {
+    // The player's keys and pad as the window feeds them before each frame:
+    // accelerate held, a little stick to the right, nitro on the straight,
+    // and a press of an action the replays know nothing of.
+    RecordedGame game;
+    rw::ActionInput& input = game.h.engine().input();
+    std::vector<int> honks;
+    auto keys = [&](rw::VehicleController&, int f) {
+        input.setLive(true);
+        input.setState("accelerate", true, 0);
+        input.setState("steer_right", false, f > 40 && f < 46 ? 0.35f : 0);
+        input.setState("nitro", f > 150 && f < 260, 0);
+        input.setState("horn", false, 0);
+        if (f % 50 == 10 || f % 50 == 11) input.press("horn");
+    };
+    const Replay* run = game.drive(0, 0, keys);
+    input.setLive(false);
+    ASSERT_NE(run, nullptr);
+    const int nitro = run->inputIndex("nitro");
+    ASSERT_GE(nitro, 0);
+    EXPECT_TRUE(std::any_of(run->inputs.begin(), run->inputs.end(),
+                            [&](const replays::InputSample& s) { return s.values[size_t(nitro)] == 1; }))
+        << "the nitro action drove the car";
+    std::vector<uint64_t> recorded;
+    uint64_t last = UINT64_MAX;
+    bool pressedNow = false;
+    // The frames in which the horn counted as pressed, as recorded.
+    for (uint64_t f = 0; f < run->frames; ++f) {
+        for (const replays::ActionChange& a : run->actions)
+            if (a.action == "horn" && a.frame == f) pressedNow = a.pressed;
+        if (pressedNow) recorded.push_back(f);
+        last = f;
+    }
+    EXPECT_NE(last, UINT64_MAX);
+    EXPECT_GT(recorded.size(), 10u);
+
+    Replay back;
+    ASSERT_EQ(replays::decode(replays::encode(*run), back), "");
+    HarnessOptions o;
+    o.seed = back.seed;
+    GameHarness fresh(o);
+    replays::TrackedRunWatch watch;
+    PressWatch player(fresh.engine(), watch, back, "horn");
+    fresh.engine().setSessionTap(&player);
+    ASSERT_EQ(player.begin(), "");
+    while (!player.done()) fresh.engine().runFrame(player.nextFrameSeconds());
+    fresh.engine().setSessionTap(nullptr);
+    EXPECT_EQ(player.divergence(), "");
+    EXPECT_EQ(watch.figures(fresh.engine()), run->run);
+    EXPECT_EQ(player.frames, recorded);
+
+    // A car input this game's cars do not take is refused, not ignored.
+    Replay other = back;
+    other.inputNames[size_t(nitro)] = "jump";
+    std::string problem;
+    replay(other, problem);
+    EXPECT_NE(problem.find("a car input \"jump\""), std::string::npos) << problem;
+}
+
 TEST(Replay, DamagedAndForeignReplaysAreRefusedWithAMessage) {
     RecordedGame game;
     const Replay* run = game.drive(0, 0, offTheRoad);
@@ -253,7 +343,7 @@ TEST(Replay, DamagedAndForeignReplaysAreRefusedWithAMessage) {
         {"another format", "RWREPLAY 99 0 2\n{}", "format 99"},
         {"not a replay", "hello\n", "not a replay"},
         {"empty", "", "not a replay"},
-        {"header only", "RWREPLAY 1 0 0\n", "damaged"},
+        {"header only", "RWREPLAY " + std::to_string(Replay::kFormat) + " 0 0\n", "damaged"},
     };
     for (const Case& c : cases) {
         Replay out;
@@ -402,6 +492,40 @@ TEST(Replay, TheBestRunIsKeptShownAsAGhostAndOnTheLevelPages) {
         ghostSeen = ghostSeen || game.recorder.ghost();
     });
     EXPECT_FALSE(ghostSeen);
+}
+
+TEST(Replay, ABestRunOfTheFormerFormatIsNotUsedAndTheNextFinishReplacesIt) {
+    TempDir dir;
+    std::filesystem::create_directories(replays::RunRecorder::replayDir(dir.path));
+    const std::string bestFile = replays::RunRecorder::bestFile(dir.path, 0);
+    // As the first format kept a run, the car's input in fixed places: a
+    // run faster than any, which would be shown as a ghost if it were read.
+    const std::string body =
+        R"({"game":"rampwright","version":")" RW_VERSION R"(","seed":7,"level":0,"car":0,"scene":"GamePlay",)"
+        R"("platform":"desktop","online":true,"clock":[0.0,0.0,0.0,0,1.0,-1],"random":[1,2,3,4],"prefs":{},)"
+        R"("volume":1.0,"sky":"","frames":12,"frameTimes":[[0,0.016666666666666666]],"presses":[],)"
+        R"("inputs":[[0,1.0,0.0,0.0,1,0]],"runStartFrame":4,"poses":[[0,0.5,0,0,0,0,1],[0,0.5,1,0,0,0,1]],)"
+        R"("finished":true,"runSeconds":1.0,"run":{"finished":true}})";
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+    std::ofstream(bestFile, std::ios::binary) << "RWREPLAY 1 " << crc << " " << body.size() << "\n" << body;
+
+    RecordedGame game(dir.path);
+    bool ghostSeen = false;
+    const uint64_t logFrom = game.h.engine().log().end();
+    const Replay* run = game.drive(0, 0, [&](rw::VehicleController& c, int f) {
+        levelZeroLine(c, f);
+        ghostSeen = ghostSeen || game.recorder.ghost();
+    });
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(run->finished);
+    EXPECT_FALSE(ghostSeen);
+    EXPECT_TRUE(game.recorder.lastRunWasBest());
+    EXPECT_TRUE(game.h.engine().log().containsSince(
+        logFrom, "best run not used: " + bestFile + ": written in replay format 1, this game reads format " +
+                     std::to_string(Replay::kFormat)));
+    Replay kept;
+    ASSERT_EQ(replays::readReplay(bestFile, kept), "");
+    EXPECT_EQ(kept.runSeconds, run->runSeconds);
 }
 
 TEST(Replay, RunTimesReadAsMinutesSecondsAndHundredths) {

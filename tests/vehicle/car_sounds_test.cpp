@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "engine/audio/sound_mixer.h"
 #include "engine/log.h"
@@ -482,5 +483,48 @@ TEST(CarSounds, SomethingCloseAtTheRoadsideWhooshesByAtSpeed) {
         c.place(25, speeds[i]);
         c.controller().setInput(0.3f, 0, 0, false);
         EXPECT_EQ(loudest(c.h, "pass_whoosh", 90) > 0, i == 1) << speeds[i] * 3.6f << " km/h";
+    }
+}
+
+TEST(CarSounds, EachThingCloseAtTheRoadsideWhooshesOnceWhereverItFallsBetweenLooks) {
+    // At 100 km/h a 0.3 m post is beside the car for under a frame: it is
+    // heard wherever it stands along the way (five places across 1.85 m)
+    // and at either side. Close is 1.2 to 5.2 m out from the car's middle
+    // (the car is 1.8 m wide); a wall along the road whooshes once, at its
+    // start. Neither the car's own body in a fast spin nor a post between
+    // where it was and where it is put (not driven) is heard.
+    struct Case {
+        float x, z, length;
+        int whooshes;
+        float spin = 0;      // rad/s about the vertical
+        float putAt = 0;     // z the car is put at after 20 frames, or 0
+    };
+    const Case cases[] = {
+        {3.5f, 40, 0.3f, 1},     {3.5f, 40.37f, 0.3f, 1},  {3.5f, 40.74f, 0.3f, 1}, {3.5f, 41.11f, 0.3f, 1},
+        {3.5f, 41.48f, 0.3f, 1}, {-3.5f, 40.74f, 0.3f, 1},                           // the other side
+        {5.25f, 41.11f, 0.3f, 1}, {5.45f, 41.11f, 0.3f, 0},                          // the reach's end, past it
+        {3.5f, 50, 20, 1},                                                           // a wall along the way
+        {60, 40, 0.3f, 0, 10},   {3.5f, 45, 0.3f, 0, 0, 60},                         // spinning; put past it
+    };
+    for (const Case& k : cases) {
+        std::string text = courseText();
+        const std::string head = "{\"objects\": [";
+        text.insert(text.find(head) + head.size(),
+                    "{\"name\": \"Post\", \"position\": [" + std::to_string(k.x) + ", 1, " + std::to_string(k.z) +
+                        "], \"components\": [{\"class\": \"Collider\", \"size\": [0.3, 2, " +
+                        std::to_string(k.length) + "]}]},");
+        Course c({}, {}, text);
+        c.place(25, 100 / 3.6f);
+        c.body().setAngularVelocity({0, k.spin, 0});
+        c.controller().setInput(0.3f, 0, 0, false);
+        std::set<uint64_t> heard;
+        for (int f = 0; f < 90; ++f) {
+            if (f == 20 && k.putAt > 0) c.place(k.putAt, 100 / 3.6f);
+            c.h.step(1);
+            for (const rw::VoiceState& v : c.engine().audio().voices())
+                if (v.clip == "pass_whoosh") heard.insert(v.serial);
+        }
+        EXPECT_EQ(int(heard.size()), k.whooshes)
+            << "x " << k.x << ", z " << k.z << ", " << k.length << " m long, spin " << k.spin << ", put at " << k.putAt;
     }
 }

@@ -1,0 +1,80 @@
+// The game's fixed figures as the C++ has them (the header the build writes)
+// are the data files' (assets/game_facts.json, assets/cars.json): the level
+// and car counts, every level's end pose, the world's gravity in a game's
+// engine and the airborne handling's extra gravity. An engine made without
+// the game has no gravity of its own.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/class_info.h"
+#include "engine/engine.h"
+#include "engine/math.h"
+#include "engine/physics/physics_world.h"
+#include "engine/setup/engine_parts.h"
+#include "gameplay/level_layout.h"
+#include "progress/game_facts.h"
+#include "progress/progress_keys.h"
+#include "tests/support/game_harness.h"
+
+namespace {
+
+using nlohmann::json;
+
+json readAsset(const std::string& name) {
+    std::ifstream in(std::string(RW_ASSETS_DIR) + "/" + name);
+    json j;
+    in >> j;
+    return j;
+}
+
+rw::Vec3 vec(const json& p) { return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()}; }
+
+}  // namespace
+
+TEST(GameFacts, TheBuildsFiguresAreTheDataFiles) {
+    const json facts = readAsset("game_facts.json");
+    ASSERT_TRUE(facts.is_object());
+    EXPECT_EQ(progress::kLevelCount, facts["levels"].get<int>());
+    EXPECT_EQ(progress::kCarCount, int(readAsset("cars.json")["cars"].size()));
+
+    const json& poses = facts["endPoses"];
+    ASSERT_EQ(poses.size(), size_t(progress::kLevelCount - 1));
+    EXPECT_FALSE(gameplay::levelEnd(0)) << "level 0 ends on the scene's marker";
+    EXPECT_FALSE(gameplay::levelEnd(progress::kLevelCount));
+    for (int n = 1; n < progress::kLevelCount; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const json& want = poses[size_t(n - 1)];
+        const auto end = gameplay::levelEnd(n);
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->position, vec(want["position"]));  // the same single-precision values
+        EXPECT_EQ(end->yaw, want["yaw"].get<float>());
+        const auto& boundary = facts::kEndPoses[size_t(n - 1)].boundary;
+        ASSERT_EQ(boundary.has_value(), want.contains("boundary"));
+        if (boundary) {
+            EXPECT_EQ((rw::Vec3{boundary->x, boundary->y, boundary->z}), vec(want["boundary"]));
+        }
+    }
+
+    const json& g = facts["gravity"];
+    EXPECT_EQ(facts::kGravity, g["down"].get<double>());
+    EXPECT_EQ(facts::kLongAirSeconds, g["longAirSeconds"].get<double>());
+    EXPECT_EQ(facts::kExtraGravity, g["extra"].get<double>());
+    GameHarness h;
+    EXPECT_EQ(h.engine().physics().gravity(), (rw::Vec3{0, -g["down"].get<float>(), 0}));
+}
+
+TEST(GameFacts, AnEngineWithoutTheGameHasNoGravity) {
+    rw::ClassRegistry classes;
+    rw::registerEngineParts(classes);
+    rw::EngineOptions options;
+    options.inMemoryStore = true;
+    rw::Engine engine(options, classes);
+    ASSERT_TRUE(engine.hasPhysics());
+    EXPECT_EQ(engine.physics().gravity(), (rw::Vec3{0, 0, 0}));
+    engine.physics().setGravity({0, -2, 0});
+    EXPECT_EQ(engine.physics().gravity(), (rw::Vec3{0, -2, 0}));
+}
