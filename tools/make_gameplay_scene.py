@@ -31,6 +31,7 @@ CONTROLLER = "/PlayGame:PlayGame"
 
 # ---- colours (r, g, b in 0..1); the shared palette is in scene_kit ------------
 GOOD = [0.2, 0.7, 0.3]
+CHEQUER_DARK = [0.08, 0.08, 0.09]  # the finish's dark squares
 BAD = [0.85, 0.2, 0.2]
 PAD = [0.36, 0.37, 0.4]
 
@@ -493,12 +494,16 @@ def endpoint():
         "name": "Endpoint", "position": r3(LEVEL0_END), "euler": [0, LEVEL0_YAW, 0],
         "components": [collider("box", (16, 8, 16), trigger=True, center=(0, 3, 0)), {"class": "Animator"}, parking],
         "children": [
-            {"name": "PostL", "position": [0, 3, -ROAD_WIDTH / 2 - 1],
-             "components": [renderable("box", (1, 6, 1), GOOD)]},
-            {"name": "PostR", "position": [0, 3, ROAD_WIDTH / 2 + 1],
-             "components": [renderable("box", (1, 6, 1), GOOD)]},
-            {"name": "Banner", "position": [0, 6.5, 0],
-             "components": [renderable("box", (1, 1, ROAD_WIDTH + 3), INK)]},
+            # The finish gantry: two posts, a chequered banner across the
+            # road between them and a chequered line on the road below it.
+            {"name": "PostL", "position": [0, 3.5, -ROAD_WIDTH / 2 - 1],
+             "components": [renderable("box", (1, 7, 1), GOOD, "metal")]},
+            {"name": "PostR", "position": [0, 3.5, ROAD_WIDTH / 2 + 1],
+             "components": [renderable("box", (1, 7, 1), GOOD, "metal")]},
+            {"name": "Banner", "position": [0, 6.6, 0],
+             "components": [renderable("box", (0.5, 2, ROAD_WIDTH + 1), CHEQUER_DARK, "chequer")]},
+            {"name": "FinishLine", "position": [0, 0.03, 0],
+             "components": [renderable("box", (2, 0.02, ROAD_WIDTH), CHEQUER_DARK, "chequer")]},
             # Past the line and off to the side, looking back at the stopped car.
             {"name": "FinalCam", "active": False, "position": r3(eye), "euler": look_from(eye, look),
              "components": [{"class": "CameraView", "main": True, "fov": 55}]},

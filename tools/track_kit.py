@@ -554,6 +554,29 @@ class Pieces(Level):
             self.objects.append(thing(self.name("LandingLamp"), (q[0], q[1] + 2.0, q[2]), (0, h, 0),
                                       [renderable("box", (0.5, 4.0, 0.5), self.theme["kicker"], "lamp")]))
 
+    def paint(self, d, size, color, name, lateral=0.0):
+        """A thin mark laid on the road's surface at road distance d, turned,
+        pitched and banked with the piece it lies on."""
+        seg = next(s for s in self.segments if s.d0 - 1e-6 <= d <= s.d1 + 1e-6 and s.kind != "air")
+        e = seg.euler()
+        p = add(seg.point((d - seg.d0) / max(1e-9, seg.d1 - seg.d0), lateral), rotate(e, (0, 1, 0)), 0.03)
+        self.objects.append(thing(self.name(name), p, e, [renderable("box", size, color)]))
+
+    def landing_mark(self, d_land, near, far, width):
+        """Where the car comes down, painted on the landing: a dark bar
+        across it at the nearest and at the farthest touchdown of the
+        jump's speed window, and an arrow-head between them."""
+        dark = [0.12, 0.12, 0.14]
+        for k, at in enumerate((near, far)):
+            self.paint(d_land + max(0.6, at), (width - 2.0, 0.02, 0.8), dark, "LandingMark")
+        mid = d_land + max(0.6, (near + far) / 2)
+        for side in (-1, 1):
+            seg = next(s for s in self.segments if s.d0 - 1e-6 <= mid <= s.d1 + 1e-6 and s.kind != "air")
+            e = seg.euler()
+            p = add(seg.point((mid - seg.d0) / max(1e-9, seg.d1 - seg.d0), side * 1.4), rotate(e, (0, 1, 0)), 0.03)
+            self.objects.append(thing(self.name("LandingMark"), p, (e[0], e[1] - side * 35, e[2]),
+                                      [renderable("box", (0.7, 0.02, 3.6), dark)]))
+
     def brake_zone(self, d_foot, length, target, label):
         """Red and white bars across the last `length` metres of road before
         a kicker's foot: brake here, to `target` km/h (the window's top
@@ -650,6 +673,7 @@ class Pieces(Level):
         end = (end[0], self.pos[1] - ta * landing, end[2])
         self._chord(end, h, -alpha, kind="landing", material="kerb", color=self.theme["kicker"], width=width)
         self.landing_lamps(d_land + 0.5, width)
+        self.landing_mark(d_land, res[lo][0] - span, res[hi][0] - span, width)
         self.ease_down(alpha, 24.0, width=width)
         sp["d1"] = self.dist
         held = self.landing_check(label, (lo, hi), pitch, down, surface, span, landing + 24.0, width)
@@ -1288,20 +1312,41 @@ def scenery(lv):
             objs.append(thing(lv.name("Pillar"), (p[0], g + hgt / 2, p[2]), (0, h, 0),
                               [renderable("box", (ROAD_WIDTH * 0.5, hgt, 3), th["pillar_color"], "concrete")]))
         d += 160.0
-    # Lamp posts by the road, for a sense of speed.
-    if th.get("lamps", False):
+    # Lamp posts by the road, for a sense of speed: a post standing on the
+    # rail, an arm over the shoulder and a lit head.
+    if th.get("lamps", True):
         d = 35.0
         k = 0
         while d < lv.end_d:
             for s in lv.segments:
                 if s.d0 <= d <= s.d1 and s.kind in ("road", "slope", "curve") and all(s.rails):
                     side = -1 if k % 2 == 0 else 1
-                    p = s.point((d - s.d0) / max(1e-9, s.d1 - s.d0), side * (s.width / 2 + 1.2))
-                    objs.append(thing(lv.name("Post"), (p[0], p[1] + 3, p[2]), (0, s.heading(), 0),
-                                      [renderable("box", (0.4, 6, 0.4), th["accent"], "metal")]))
+                    p = s.point((d - s.d0) / max(1e-9, s.d1 - s.d0), side * (s.width / 2 + RAIL_WIDTH / 2))
+                    objs.append(thing(lv.name("Post"), (p[0], p[1] + RAIL_HEIGHT + 3, p[2]), (0, s.heading(), 0),
+                                      [renderable("box", (0.4, 6, 0.4), th["accent"], "metal")], [
+                        {"name": "Arm", "position": [-side * 1.1, 3.1, 0],
+                         "components": [renderable("box", (2.6, 0.25, 0.25), th["accent"], "metal")]},
+                        {"name": "Head", "position": [-side * 2.2, 2.85, 0],
+                         "components": [renderable("box", (0.9, 0.3, 0.5), [1.0, 0.92, 0.7], "lamp")]}]))
                     k += 1
                     break
             d += th.get("lamp_spacing", 150.0)
+    # Marker posts on the rails, white with a red reflector.
+    d, k = 20.0, 0
+    while d < lv.end_d:
+        for s in lv.segments:
+            if s.d0 <= d <= s.d1 and s.kind in ("road", "slope", "curve"):
+                for j, side in enumerate((-1, 1)):
+                    if not s.rails[j]:
+                        continue
+                    p = s.point((d - s.d0) / max(1e-9, s.d1 - s.d0), side * (s.width / 2 + RAIL_WIDTH / 2))
+                    objs.append(thing(lv.name("Marker"), (p[0], p[1] + RAIL_HEIGHT + 0.4, p[2]), (0, s.heading(), 0),
+                                      [renderable("box", (0.22, 0.8, 0.22), [0.93, 0.93, 0.9])], [
+                        {"name": "Reflector", "position": [0, 0.25, 0],
+                         "components": [renderable("box", (0.24, 0.2, 0.24), [0.9, 0.15, 0.1], "lamp")]}]))
+                break
+        d += 50.0
+        k += 1
     # Props on the ground beside the road.
     kinds = th.get("props", ["rock"])
     d, k = 40.0, 0
@@ -1322,6 +1367,7 @@ def scenery(lv):
             objs.append(o)
         d += th.get("prop_spacing", max(60.0, lv.end_d / 22))
         k += 1
+    far_landmarks(lv, objs)
     # Windmills with turning blades, far off the road.
     for k in range(th.get("windmills", 0)):
         d = lv.end_d * (k + 1) / (th["windmills"] + 1)
@@ -1358,6 +1404,50 @@ def scenery(lv):
                    "components": [renderable("box", (ROAD_WIDTH + 3, 1.5, 0.6), th["accent"], "metal")]})
     objs.append(thing("StartGantry", p, (0, h, 0), [], gantry))
     lv.objects.extend(objs)
+
+
+def far_landmarks(lv, objs, count=3):
+    """A few tall things well off the road, seen from afar and telling the
+    level apart: a rock spire over rock and snow (capped white on snow), a
+    lit tower where the theme builds towers, else a lit radio mast."""
+    th = lv.theme
+    ground = lv.ground
+    kinds = th.get("props", [])
+    for k in range(count):
+        for d in (lv.end_d * (k + 0.5) / count + off for off in (0, 25, -25, 50)):
+            try:
+                p, h = lv.at(d)
+                break
+            except LevelError:  # over a gap
+                continue
+        else:
+            continue
+        for tries in range(4):
+            side = (1 if _hash(lv.number, k, 11) > 0.5 else -1) * (1 if tries % 2 == 0 else -1)
+            q = add(p, right(h), side * (150 + 70 * _hash(lv.number, k, 13) + 40 * (tries // 2)))
+            g = ground.height(q[0], q[2])
+            if g is not None and not ground.near_road(q[0], q[2], 70):
+                break
+        else:
+            continue
+        tall = 45 + 25 * _hash(lv.number, k, 17)
+        lit = {"name": "Light", "position": [0, tall / 2 + 1.0, 0],
+               "components": [renderable("sphere", (2.4, 2.4, 2.4), [1.0, 0.25, 0.15], "lamp")]}
+        if th["ground"] in ("rock", "snow"):
+            parts = [renderable("capsule", (18, tall, 15), th.get("rock", th["ground_color"]), "rock")]
+            kids = [{"name": "Cap", "position": [0, tall / 2 - 5, 0],
+                     "components": [renderable("sphere", (15, 9, 13), [0.95, 0.96, 1.0], "snow")]}] \
+                if th["ground"] == "snow" else []
+        elif "tower" in kinds:
+            parts = [renderable("box", (18, tall * 1.4, 18), th.get("building", [0.3, 0.32, 0.38]), "concrete")]
+            kids = [dict(lit, position=[0, tall * 0.7 + 1.0, 0])]
+            tall *= 1.4
+        else:
+            parts = [renderable("cylinder", (1.6, tall, 1.6), th["pillar_color"], "metal")]
+            kids = [lit, {"name": "Foot", "position": [0, -tall / 2 + 2, 0],
+                          "components": [renderable("box", (6, 4, 6), th["pillar_color"], "concrete")]}]
+        objs.append(thing(lv.name("Landmark"), (q[0], g + tall / 2, q[2]), (0, round(360 * _hash(lv.number, k, 19), 1), 0),
+                          parts, kids))
 
 
 def prop(lv, kind, at, r):
