@@ -17,6 +17,12 @@
 //                             the same run: a load and first frame per
 //                             run and its game seconds at the headless
 //                             driving rate (anchor)
+//   TrackLength/Load/K        a generated level in the driving scene: the
+//                             scene loaded from the menu with the kit's
+//                             stress track of K km staged into it as a
+//                             player's track is, brought to life, and the
+//                             first frame (laying the track out is not
+//                             timed); anchor: the same at 5 km
 //   GamePlay/Memory           the peak resident memory of the game binary
 //                             driving level 0 headless for 60 s (anchor:
 //                             64 MB)
@@ -41,6 +47,7 @@
 #include "autopilot/autopilot.h"
 #include "bench/bench_report.h"
 #include "bench/shared_assets.h"
+#include "bench/stress_level.h"
 #include "engine/class_info.h"
 #include "engine/engine.h"
 #include "engine/physics/physics_world.h"
@@ -48,10 +55,12 @@
 #include "engine/physics/vehicle_controller.h"
 #include "engine/preference_store.h"
 #include "engine/scene.h"
+#include "engine/scene_loader.h"
 #include "engine/scene_object.h"
 #include "engine/session_tap.h"
 #include "engine/transform.h"
 #include "engine/widgets/button.h"
+#include "playertracks/track_drive.h"
 #include "progress/progress_keys.h"
 
 namespace {
@@ -212,6 +221,30 @@ void Load(benchmark::State& state, bool firstFrame) {
     state.counters["objects"] = double(e->scene().objectCount());
 }
 
+// A long level's load: the driving scene from the menu with the kit's
+// stress track laid in as a player's track is (no level switched on), its
+// first frame included.
+void TrackLengthLoad(benchmark::State& state) {
+    auto e = makeEngine();
+    e->prefs().setInt(progress::kLevelNumber, progress::kPlayerTrackLevel);
+    e->loadSceneNow("GamePlay");
+    e->runFrame(kFrame);
+    const std::string level = bench::stressLevelJson(double(state.range(0)), playertracks::sceneOptions(*e));
+    for (auto _ : state) {
+        state.PauseTiming();
+        e->loadSceneNow("GUI");
+        e->runFrame(kFrame);
+        state.ResumeTiming();
+        std::string err = e->loadSceneNow("GamePlay");
+        rw::StagedScene staged = rw::stageSceneText(e->scene(), e->classes(), level, "stress track");
+        if (!err.empty() || !staged.error.empty()) throw std::runtime_error(err + staged.error);
+        e->scene().bringToLife(staged.roots);
+        e->runFrame(kFrame);
+    }
+    state.counters["objects"] = double(e->scene().objectCount());
+    state.counters["chunks_waiting"] = double(e->physics().pendingChunkCount());
+}
+
 // The anchor of the load: the same file read and parsed whole into a
 // document by the JSON library, nothing made of it (freeing the document
 // is not timed).
@@ -356,5 +389,6 @@ BENCHMARK(HeadlessDrive)->Name("GamePlay/HeadlessDrive")->Arg(0)->Arg(7)->Arg(14
 BENCHMARK(BareParse)->Name("GamePlay/BareParse")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(Load, alone, false)->Name("GamePlay/Load")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(Load, first_frame, true)->Name("GamePlay/LoadAndFirstFrame")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(TrackLengthLoad)->Name("TrackLength/Load")->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(CarTable)->Name("GamePlay/CarTable")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Memory)->Name("GamePlay/Memory")->Iterations(1)->Unit(benchmark::kMillisecond);

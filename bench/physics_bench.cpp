@@ -41,6 +41,7 @@
 #include "app/register_game.h"
 #include "bench/bench_report.h"
 #include "bench/shared_assets.h"
+#include "bench/stress_level.h"
 #include "engine/class_info.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
@@ -63,6 +64,22 @@ bool isRamp(int i) { return i % 12 == 11; }
 float pieceZ(int i) { return float(i) * kPieceLength; }
 float triggerZ(int i) { return 15.0f + float(i) * 14.0f; }
 
+// The car, at `at` turned `yaw` degrees about y.
+std::string carJson(rw::Vec3 at, float yaw) {
+    return R"({"name": "Car", "tag": "Player", "position": [)" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+           ", " + std::to_string(at.z) + R"(], "euler": [0, )" + std::to_string(yaw) + R"(, 0],
+      "components": [
+        {"class": "RigidBody", "mass": 1200, "centerOfMass": [0, -0.2, 0]},
+        {"class": "Collider", "shape": "box", "size": [1.8, 0.7, 4.2], "center": [0, 0.3, 0]},
+        {"class": "StuntCarController", "wheelFL": "/Car/FL", "wheelFR": "/Car/FR", "wheelRL": "/Car/RL", "wheelRR": "/Car/RR"},
+        {"class": "HandleTyre", "enabled": false}],
+      "children": [
+        {"name": "FL", "position": [-0.85, 0, 1.35], "components": [{"class": "WheelCollider", "front": true}]},
+        {"name": "FR", "position": [0.85, 0, 1.35], "components": [{"class": "WheelCollider", "front": true}]},
+        {"name": "RL", "position": [-0.85, 0, -1.35], "components": [{"class": "WheelCollider"}]},
+        {"name": "RR", "position": [0.85, 0, -1.35], "components": [{"class": "WheelCollider"}]}]})";
+}
+
 std::string levelJson(int pieces) {
     std::string s = R"({"objects": [)";
     for (int i = 0; i < pieces; ++i) {
@@ -75,18 +92,7 @@ std::string levelJson(int pieces) {
     for (int i = 0; i < kTriggers; ++i)
         s += R"({"name": "Zone)" + std::to_string(i) + R"(", "tag": "Zone", "position": [0, 1, )" +
              std::to_string(triggerZ(i)) + R"(], "components": [{"class": "Collider", "trigger": true, "size": [12, 4, 1]}]},)";
-    s += R"({"name": "Car", "tag": "Player", "position": [0, 0.75, 0],
-      "components": [
-        {"class": "RigidBody", "mass": 1200, "centerOfMass": [0, -0.2, 0]},
-        {"class": "Collider", "shape": "box", "size": [1.8, 0.7, 4.2], "center": [0, 0.3, 0]},
-        {"class": "StuntCarController", "wheelFL": "/Car/FL", "wheelFR": "/Car/FR", "wheelRL": "/Car/RL", "wheelRR": "/Car/RR"},
-        {"class": "HandleTyre", "enabled": false}],
-      "children": [
-        {"name": "FL", "position": [-0.85, 0, 1.35], "components": [{"class": "WheelCollider", "front": true}]},
-        {"name": "FR", "position": [0.85, 0, 1.35], "components": [{"class": "WheelCollider", "front": true}]},
-        {"name": "RL", "position": [-0.85, 0, -1.35], "components": [{"class": "WheelCollider"}]},
-        {"name": "RR", "position": [0.85, 0, -1.35], "components": [{"class": "WheelCollider"}]}]}
-    ]})";
+    s += carJson({0, 0.75f, 0}, 0) + "]}";
     return s;
 }
 
@@ -99,8 +105,21 @@ struct Game {
     rw::RigidBody* body = nullptr;
     rw::VehicleController* controller = nullptr;
 
+    rw::Vec3 start = kStart;
+    rw::Quat turn{};
+
     explicit Game(int pieces) : Game(levelJson(pieces)) {}
-    explicit Game(const std::string& level) {
+    // The kit's stress track of `km`, the car on its first straight.
+    static Game onStressTrack(int km) {
+        const rw::Vec3 at{bench::kStressStartX, kStart.y, 0};
+        std::string level = bench::stressLevelJson(km);
+        level.resize(level.size() - 2);  // its one root, then the car
+        return Game(level + "," + carJson(at, bench::kStressStartYaw) + "]}", at,
+                    rw::Quat::euler({0, bench::kStressStartYaw, 0}));
+    }
+    Game(const std::string& level, rw::Vec3 at, rw::Quat q) : start(at), turn(q) { init(level); }
+    explicit Game(const std::string& level) { init(level); }
+    void init(const std::string& level) {
         registerAllComponents(classes);
         rw::EngineOptions o;
         o.inMemoryStore = true;
@@ -119,7 +138,7 @@ struct Game {
         reset();
     }
     void reset() {
-        car->transform().setPose(kStart, {});
+        car->transform().setPose(start, turn);
         body->setVelocity({});
         body->setAngularVelocity({});
     }
@@ -127,7 +146,7 @@ struct Game {
         engine->scene().physicsPass();  // the car's controller sets its wheels
         engine->physics().step(kStep);
     }
-    float distance() const { return car->transform().position().z - kStart.z; }
+    float distance() const { return car->transform().position().z - start.z; }
 };
 
 // ---- the anchor: the same world straight in Bullet ---------------------------
@@ -408,7 +427,11 @@ void OurLayer(benchmark::State& state) {
 
 constexpr int piecesPerKm(int km) { return km * 1000 / int(kPieceLength); }
 
-void TrackLengthLoad(benchmark::State& state) {
+// The bare engine's share of a long track's load: the pieces above over K
+// km, with the car, staged, brought to life and given the first frame
+// (printed for the record; the goal is on the kit's track in the driving
+// scene, game_bench.cpp).
+void TrackLengthBareLoad(benchmark::State& state) {
     const std::string level = levelJson(piecesPerKm(int(state.range(0))));
     for (auto _ : state) {
         Game g(level);
@@ -419,12 +442,14 @@ void TrackLengthLoad(benchmark::State& state) {
 }
 
 void TrackLengthStep(benchmark::State& state) {
-    Game g(piecesPerKm(int(state.range(0))));
+    Game g = Game::onStressTrack(int(state.range(0)));
     int n = 0;
     for (auto _ : state) {
         g.step();
         if (++n % kResetEvery == 0) g.reset();
     }
+    state.counters["colliders"] = double(g.engine->physics().colliderCount());
+    state.counters["chunks_waiting"] = double(g.engine->physics().pendingChunkCount());
 }
 
 void RawBullet(benchmark::State& state) {
@@ -513,7 +538,7 @@ const std::vector<int64_t> kSizes = {300, 1000, 3000, 10000};
 }  // namespace
 
 BENCHMARK(DriveCheck)->ArgsProduct({{300, 3000}})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(TrackLengthLoad)->Name("TrackLength/Load")->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(TrackLengthBareLoad)->Name("TrackLength/BareLoad")->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(TrackLengthStep)->Name("TrackLength/Step")->Arg(5)->Arg(50)->MinTime(1.0);
 BENCHMARK(OurLayer)->Name("PhysicsStep/OurLayer")->ArgsProduct({kSizes})->MinTime(1.0);
 BENCHMARK(RawBullet)->Name("PhysicsStep/RawBullet")->ArgsProduct({kSizes})->MinTime(1.0);

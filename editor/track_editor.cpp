@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/camera_view.h"
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/physics/physics_world.h"
@@ -11,7 +12,7 @@
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
-#include "engine/camera_view.h"
+#include "engine/translations.h"
 #include "engine/widgets/text.h"
 #include "playertracks/track_session.h"
 #include "progress/progress_keys.h"
@@ -23,13 +24,11 @@ namespace editor {
 
 namespace {
 
+using rw::fill;
+using rw::marked;
+using rw::translate;
 using trackkit::ArgValue;
-
-std::string fmt(const char* f, double a, double b = 0) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, f, a, b);
-    return buf;
-}
+using trackkit::figure;
 
 std::string fingerprintOf(const trackkit::Track& t) {
     return trackkit::piecesFingerprint(t) + "/" + std::to_string(t.themeLevel);
@@ -50,6 +49,24 @@ void showCanvas(rw::Engine& engine, bool on) {
 
 }  // namespace
 
+std::string shownText(const trackkit::Message& m) {
+    std::vector<std::string> args;
+    for (const std::string& a : m.args) args.push_back(translate(a));
+    const std::string body = fill(translate(m.pattern), args);
+    if (m.subject.empty()) return body;
+    // "jump: ...", "jump.speed: ...": each name on its own.
+    std::string subject;
+    for (size_t at = 0; at <= m.subject.size();) {
+        const size_t end = std::min(m.subject.find_first_of(".:", at), m.subject.size());
+        subject += translate(m.subject.substr(at, end - at));
+        if (end < m.subject.size()) subject += m.subject[end];
+        at = end + 1;
+    }
+    return fill(translate("{}: {}"), {subject, body});
+}
+
+trackkit::Message TrackEditor::asIs(const std::string& english) { return {"", "{}", {english}}; }
+
 TrackEditor::TrackEditor(std::shared_ptr<playertracks::TrackSession> session) : session_(std::move(session)) {}
 
 void TrackEditor::openOn(rw::Engine& engine, const std::string& name) {
@@ -68,13 +85,13 @@ void TrackEditor::rebuild(rw::Engine& engine) {
     if (keep) restoreProgress(engine);
     built_ = fingerprintOf(session_->track());
     // What the last action said (a proof's figures) stays until the next.
-    if (!err.empty()) status_ = err;
+    if (!err.empty()) status_ = asIs(err);
     showCanvas(engine, false);
 }
 
 std::string TrackEditor::findingOf(int piece) const {
     for (const trackkit::Finding& f : layout_.findings)
-        if (f.piece == piece) return f.text;
+        if (f.piece == piece) return shownText(f.message);
     return {};
 }
 
@@ -141,15 +158,15 @@ void TrackEditor::draw(rw::Engine& engine, rw::ScreenUi& ui) {
 }
 
 void TrackEditor::drawMenuEntry(rw::Engine& engine, rw::ScreenUi& ui) {
-    ui.panel("Your tracks", 0.005f, 0.905f, 0.155f, 0.09f);
-    if (ui.button("Track editor")) {
+    ui.panel(translate("Your tracks"), 0.005f, 0.905f, 0.155f, 0.09f);
+    if (ui.button(translate("Track editor"))) {
         if (!session_->open()) session_->start("my-track");
         mode_ = Mode::Editing;
         selected_ = int(session_->track().pieces.size()) - 1;
         rebuild(engine);
     }
     ui.sameLine();
-    if (ui.button("My tracks")) openTracks(engine);
+    if (ui.button(translate("My tracks"))) openTracks(engine);
     ui.endPanel();
 }
 
@@ -170,11 +187,11 @@ void TrackEditor::drawEditor(rw::Engine& engine, rw::ScreenUi& ui) {
 }
 
 void TrackEditor::drawPalette(rw::ScreenUi& ui) {
-    ui.panel("Pieces", 0.0f, 0.0f, 0.12f, 0.84f);
-    ui.text("Add after the selected piece:");
+    ui.panel(translate("Pieces"), 0.0f, 0.0f, 0.12f, 0.84f);
+    ui.text(translate("Add after the selected piece:"));
     for (const trackkit::PieceRule& s : trackkit::pieceRules()) {
         if (s.levelOnly) continue;
-        if (ui.selectable(s.type, false)) {
+        if (ui.selectable(translate(s.type), false)) {
             const size_t at = selected_ < 0 ? 0 : size_t(selected_ + 1);
             session_->insert(at, trackkit::defaultPiece(s.type));
             selected_ = int(at);
@@ -185,13 +202,13 @@ void TrackEditor::drawPalette(rw::ScreenUi& ui) {
 }
 
 void TrackEditor::drawPieces(rw::ScreenUi& ui) {
-    ui.panel("Track", 0.86f, 0.0f, 0.14f, 0.84f);
+    ui.panel(translate("Track"), 0.86f, 0.0f, 0.14f, 0.84f);
     const auto& pieces = session_->track().pieces;
-    ui.text(session_->name() + (session_->proven() ? " (proven)" : " (draft)"));
+    ui.text(fill(translate(session_->proven() ? marked("{} (proven)") : marked("{} (draft)")), {session_->name()}));
     for (size_t k = 0; k < pieces.size(); ++k) {
         const std::string finding = findingOf(int(k));
-        if (ui.selectable(std::to_string(k) + " " + pieces[k].type + (finding.empty() ? "" : " !"), int(k) == selected_,
-                          !finding.empty())) {
+        if (ui.selectable(std::to_string(k) + " " + translate(pieces[k].type) + (finding.empty() ? "" : " !"),
+                          int(k) == selected_, !finding.empty())) {
             selected_ = int(k);
             carView_ = false;
         }
@@ -200,16 +217,16 @@ void TrackEditor::drawPieces(rw::ScreenUi& ui) {
 }
 
 void TrackEditor::drawParameters(rw::ScreenUi& ui) {
-    ui.panel("Piece", 0.12f, 0.5f, 0.3f, 0.34f);
+    ui.panel(translate("Piece"), 0.12f, 0.5f, 0.3f, 0.34f);
     const auto& pieces = session_->track().pieces;
     if (selected_ < 0 || size_t(selected_) >= pieces.size()) {
-        ui.text("Pick a piece from the palette on the left.");
+        ui.text(translate("Pick a piece from the palette on the left."));
         ui.endPanel();
         return;
     }
     trackkit::Piece piece = pieces[size_t(selected_)];
     const trackkit::PieceRule* rule = trackkit::pieceRule(piece.type);
-    ui.text(std::to_string(selected_) + ": " + piece.type + " - " + (rule ? rule->about : ""));
+    ui.text(std::to_string(selected_) + ": " + translate(piece.type) + " - " + (rule ? translate(rule->about) : ""));
     if (const std::string f = findingOf(selected_); !f.empty()) ui.text(f, true);
     bool changed = false;
     std::string which;
@@ -224,26 +241,27 @@ void TrackEditor::drawParameters(rw::ScreenUi& ui) {
                 float f = float(have ? v.number : p.value.empty() ? (p.lo + p.hi) / 2 : p.value[0]);
                 if (!have && p.optional) {
                     bool on = false;
-                    if (ui.checkbox("set " + p.name, on)) v.number = f, hit = true;
+                    if (ui.checkbox(fill(translate("set {}"), {translate(p.name)}), on)) v.number = f, hit = true;
                     break;
                 }
                 // A slider's value to the tenth, as a person would type it.
-                if (ui.slider(p.name, f, float(p.lo), float(p.hi))) v.number = std::round(double(f) * 10) / 10, hit = true;
+                if (ui.slider(translate(p.name), f, float(p.lo), float(p.hi)))
+                    v.number = std::round(double(f) * 10) / 10, hit = true;
                 break;
             }
             case K::Pair: {
                 float a = float(v.pair[0]), b = float(v.pair[1]);
-                if (ui.slider(p.name + " from", a, float(p.lo), float(p.hi))) hit = true;
-                if (ui.slider(p.name + " to", b, float(p.lo), float(p.hi))) hit = true;
+                if (ui.slider(fill(translate("{} from"), {translate(p.name)}), a, float(p.lo), float(p.hi))) hit = true;
+                if (ui.slider(fill(translate("{} to"), {translate(p.name)}), b, float(p.lo), float(p.hi))) hit = true;
                 v.pair = {std::round(double(a) * 10) / 10, std::round(double(std::max(a, b)) * 10) / 10};
                 break;
             }
-            case K::Flag: hit = ui.checkbox(p.name, v.flag); break;
+            case K::Flag: hit = ui.checkbox(translate(p.name), v.flag); break;
             case K::Flags: {
                 bool l = v.flags[0], r = v.flags[1];
-                hit = ui.checkbox("rail left", l);
+                hit = ui.checkbox(translate("rail left"), l);
                 ui.sameLine();
-                hit = ui.checkbox("rail right", r) || hit;
+                hit = ui.checkbox(translate("rail right"), r) || hit;
                 v.flags = {l, r};
                 break;
             }
@@ -251,8 +269,8 @@ void TrackEditor::drawParameters(rw::ScreenUi& ui) {
                 for (size_t i = 0; i < v.points.size(); ++i) {
                     float d = float(v.points[i][0]), x = float(v.points[i][1]);
                     const float len = float(piece.find("length") ? piece.find("length")->number : 100);
-                    if (ui.slider("along " + std::to_string(i), d, 0, len)) hit = true;
-                    if (ui.slider("right " + std::to_string(i), x, -6, 6)) hit = true;
+                    if (ui.slider(fill(translate("along {}"), {std::to_string(i)}), d, 0, len)) hit = true;
+                    if (ui.slider(fill(translate("right {}"), {std::to_string(i)}), x, -6, 6)) hit = true;
                     v.points[i] = {std::round(double(d) * 10) / 10, std::round(double(x) * 10) / 10};
                 }
                 break;
@@ -271,7 +289,7 @@ void TrackEditor::drawParameters(rw::ScreenUi& ui) {
         dragging_ = which;
         draggedThisFrame_ = true;
     }
-    if (ui.button("Remove piece")) {
+    if (ui.button(translate("Remove piece"))) {
         session_->remove(size_t(selected_));
         selected_ = std::min(selected_, int(session_->track().pieces.size()) - 1);
     }
@@ -279,15 +297,18 @@ void TrackEditor::drawParameters(rw::ScreenUi& ui) {
 }
 
 void TrackEditor::drawBar(rw::Engine& engine, rw::ScreenUi& ui) {
-    ui.panel("Editor", 0.0f, 0.84f, 1.0f, 0.16f);
-    if (ui.button("Undo")) session_->undo();
+    ui.panel(translate("Editor"), 0.0f, 0.84f, 1.0f, 0.16f);
+    if (ui.button(translate("Undo"))) session_->undo();
     ui.sameLine();
-    if (ui.button("Redo")) session_->redo();
+    if (ui.button(translate("Redo"))) session_->redo();
     ui.sameLine();
-    if (ui.button(!fromAbove_ ? "View: car height" : wholeTrack_ ? "View: whole track" : "View: from above")) nextView();
+    if (ui.button(translate(!fromAbove_   ? marked("View: car height")
+                            : wholeTrack_ ? marked("View: whole track")
+                                          : marked("View: from above"))))
+        nextView();
     ui.sameLine();
     const int theme = session_->track().themeLevel;
-    if (ui.button("Theme: level " + std::to_string(theme) + " >")) {
+    if (ui.button(fill(translate("Theme: level {} >"), {std::to_string(theme)}))) {
         // The look of the next level, read from its description.
         const int next = (theme + 1) % progress::kLevelCount;
         char file[32];
@@ -304,33 +325,40 @@ void TrackEditor::drawBar(rw::Engine& engine, rw::ScreenUi& ui) {
         if (trackkit::readTrack(text, tf, true).empty()) session_->setTheme(next, tf.track.theme);
     }
     ui.sameLine();
-    if (ui.button("Test drive", layout_.finished)) testDrive(engine);
+    if (ui.button(translate("Test drive"), layout_.finished)) testDrive(engine);
     ui.sameLine();
-    if (ui.button("Prove it", layout_.ok())) {
+    if (ui.button(translate("Prove it"), layout_.ok())) {
         playertracks::RunFigures r;
         std::string err = session_->prove(engine, car_, r);
-        if (!err.empty()) status_ = err;
-        else if (r.clean()) status_ = fmt("Proven: the autopilot finished in %.2f s over %.0f m. Save to keep it.", r.time, r.distance);
-        else if (r.finished) status_ = "Not proven: the autopilot's run needed a continue.";
-        else status_ = fmt("Not proven: the autopilot failed after %.1f s.", r.time);
+        if (!err.empty()) status_ = asIs(err);
+        else if (r.clean())
+            status_ = {"",
+                       marked("Proven: the autopilot finished in {} s over {} m. Save to keep it."),
+                       {figure("%.2f", r.time), figure("%.0f", r.distance)}};
+        else if (r.finished) status_ = {"", marked("Not proven: the autopilot's run needed a continue."), {}};
+        else status_ = {"", marked("Not proven: the autopilot failed after {} s."), {figure("%.1f", r.time)}};
         built_.clear();
     }
     ui.sameLine();
-    if (ui.button("Save")) {
-        std::string err = session_->save();
-        status_ = err.empty() ? (session_->proven() ? "Saved, proven: it is on your tracks page." : "Saved as a draft: prove it to play it.") : err;
+    if (ui.button(translate("Save"))) {
+        if (std::string err = session_->save(); !err.empty()) status_ = asIs(err);
+        else if (session_->proven()) status_ = {"", marked("Saved, proven: it is on your tracks page."), {}};
+        else status_ = {"", marked("Saved as a draft: prove it to play it."), {}};
     }
     ui.sameLine();
-    if (ui.button("My tracks")) openTracks(engine);
+    if (ui.button(translate("My tracks"))) openTracks(engine);
     ui.sameLine();
-    if (ui.button("Close")) close(engine);
+    if (ui.button(translate("Close"))) close(engine);
     if (layout_.ok())
-        ui.text(fmt("The kit's checks pass: %.0f m of road, about %.0f s.", layout_.length, layout_.estimate));
+        ui.text(fill(translate("The kit's checks pass: {} m of road, about {} s."),
+                     {figure("%.0f", layout_.length), figure("%.0f", layout_.estimate)}));
     for (size_t i = 0; i < layout_.findings.size() && i < 3; ++i) {
         const trackkit::Finding& f = layout_.findings[i];
-        ui.text((f.piece >= 0 ? "piece " + std::to_string(f.piece) + ": " : "") + f.text, true);
+        ui.text(f.piece >= 0 ? fill(translate("piece {}: {}"), {std::to_string(f.piece), shownText(f.message)})
+                             : shownText(f.message),
+                true);
     }
-    if (!status_.empty()) ui.text(status_);
+    if (!status_.empty()) ui.text(shownText(status_));
     ui.endPanel();
 }
 
@@ -364,7 +392,7 @@ void TrackEditor::testDrive(rw::Engine& engine) {
     showCanvas(engine, true);
     if (std::string err = playertracks::startMission(engine); !err.empty()) {
         restoreProgress(engine);
-        status_ = err;
+        status_ = asIs(err);
         showCanvas(engine, false);
         return;
     }
@@ -403,8 +431,9 @@ void TrackEditor::close(rw::Engine& engine) {
 
 void TrackEditor::drawDriving(rw::Engine& engine, rw::ScreenUi& ui) {
     // Between the controls button and the run's timer, clear of both and of the coins.
-    ui.panel("Drive", 0.16f, 0.0f, 0.22f, 0.07f);
-    const bool back = ui.button(mode_ == Mode::Driving ? "Back to editing (F6)" : "Back to my tracks (F6)");
+    ui.panel(translate("Drive"), 0.16f, 0.0f, 0.22f, 0.07f);
+    const bool back = ui.button(
+        translate(mode_ == Mode::Driving ? marked("Back to editing (F6)") : marked("Back to my tracks (F6)")));
     ui.endPanel();
     if (back || ui.pressed("F6") || ui.pressed("pad:Back")) {
         if (mode_ == Mode::Driving) {
@@ -427,7 +456,7 @@ void TrackEditor::followDrive(rw::Engine& engine) {
         // The scene's own restart after a fail or a finish: lay the track again.
         std::string err = playertracks::openTrackDrive(engine, driving_, car_, session_->recorder());
         if (!err.empty()) {
-            status_ = err;
+            status_ = asIs(err);
             engine.loadSceneNow("GUI");
             leaveDrive(engine);
         }
@@ -440,9 +469,11 @@ void TrackEditor::followDrive(rw::Engine& engine) {
         if (rw::SceneObject* o = scene.findPath(path))
             if (rw::Text* t = o->component<rw::Text>()) t->text = text;
     };
-    label("/Canvas/CompletePanel/Title", "Track complete");
-    label("/Canvas/CompletePanel/NextButton/Label", mode_ == Mode::Driving ? "Back to editing" : "My tracks");
-    label("/Canvas/CompletePanel/ReplayButton/Label", "Drive again");
+    // The scene's texts stay English: the window translates them as it draws.
+    label("/Canvas/CompletePanel/Title", marked("Track complete"));
+    label("/Canvas/CompletePanel/NextButton/Label",
+          mode_ == Mode::Driving ? marked("Back to editing") : marked("My tracks"));
+    label("/Canvas/CompletePanel/ReplayButton/Label", marked("Drive again"));
     if (rw::SceneObject* video = scene.findPath("/Canvas/CompletePanel/VideoButton")) video->setActive(false);
 }
 
@@ -460,24 +491,24 @@ void TrackEditor::leaveDrive(rw::Engine& engine) {
 void TrackEditor::watchRun(rw::Engine& engine, const std::string& bytes) {
     replays::Replay r;
     if (std::string e = replays::decode(bytes, r); !e.empty()) {
-        status_ = "That replay cannot be played: " + e;
+        status_ = {"", marked("That replay cannot be played: {}"), {e}};
         return;
     }
     watching_ = std::make_unique<playertracks::TrackReplayWatch>(engine);
     if (std::string e = watching_->begin(r); !e.empty()) {
         watching_.reset();
-        status_ = "That replay cannot be played: " + e;
+        status_ = {"", marked("That replay cannot be played: {}"), {e}};
         openTracks(engine);
         return;
     }
     watchOverFrames_ = 0;
-    status_.clear();
+    status_ = {};
     mode_ = Mode::Watching;
 }
 
 void TrackEditor::drawWatching(rw::Engine& engine, rw::ScreenUi& ui) {
-    ui.panel("Replay", 0.16f, 0.0f, 0.22f, 0.07f);
-    const bool back = ui.button("Back to my tracks (F6)");
+    ui.panel(translate("Replay"), 0.16f, 0.0f, 0.22f, 0.07f);
+    const bool back = ui.button(translate("Back to my tracks (F6)"));
     ui.endPanel();
     // Over: a moment to see the finish, then back to the page.
     if (watching_->done()) ++watchOverFrames_;
@@ -485,7 +516,8 @@ void TrackEditor::drawWatching(rw::Engine& engine, rw::ScreenUi& ui) {
 }
 
 void TrackEditor::stopWatching(rw::Engine& engine) {
-    if (watching_ && !watching_->divergence().empty()) status_ = "The replay parted from its run: " + watching_->divergence();
+    if (watching_ && !watching_->divergence().empty())
+        status_ = {"", marked("The replay parted from its run: {}"), {watching_->divergence()}};
     watching_.reset();
     openTracks(engine);
 }

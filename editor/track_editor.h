@@ -30,6 +30,10 @@ class TrackSession;
 
 namespace editor {
 
+// A message as the player reads it: its pattern, subject and arguments
+// each in the player's language.
+std::string shownText(const trackkit::Message& m);
+
 class TrackEditor : public rw::GameScreen {
 public:
     explicit TrackEditor(std::shared_ptr<playertracks::TrackSession> session);
@@ -39,7 +43,8 @@ public:
     enum class Mode { Closed, Editing, Driving, Tracks, TrackDrive, Watching };
     Mode mode() const { return mode_; }
     int selected() const { return selected_; }
-    const std::string& status() const { return status_; }
+    // What the last action said, in English.
+    std::string status() const { return status_.text(); }
     void beforeDraw(rw::Engine& engine) override;
     void draw(rw::Engine& engine, rw::ScreenUi& ui) override;
 
@@ -76,6 +81,8 @@ private:
     void close(rw::Engine& engine);
     void openTracks(rw::Engine& engine);
     std::string findingOf(int piece) const;
+    // A message with no pattern of its own (a file's or a replay's error).
+    static trackkit::Message asIs(const std::string& english);
 
     std::shared_ptr<playertracks::TrackSession> session_;
     Mode mode_ = Mode::Closed;
@@ -86,7 +93,7 @@ private:
     float panX_ = 0, panZ_ = 0;
     std::string built_;      // the pieces and theme the scene was laid from
     trackkit::Layout layout_;
-    std::string status_;
+    trackkit::Message status_;
     std::string dragging_;   // the parameter a slider is changing
     bool draggedThisFrame_ = false;
     int car_ = 0;
@@ -97,6 +104,7 @@ private:
     // The tracks page: each stored track as checked when the page opened.
     struct Entry {
         std::string name, error;
+        trackkit::Finding refusal;  // the kit's, when the kit refuses it (piece -2: not the kit)
         bool proven = false;
         double proofTime = 0, bestTime = -1;
     };

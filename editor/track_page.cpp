@@ -8,8 +8,9 @@
 
 #include "editor/track_editor.h"
 #include "engine/engine.h"
-#include "engine/safe_file.h"
 #include "engine/preference_store.h"
+#include "engine/safe_file.h"
+#include "engine/translations.h"
 #include "playertracks/track_session.h"
 #include "progress/progress_keys.h"
 #include "replays/replay_file.h"
@@ -18,6 +19,9 @@
 namespace editor {
 
 namespace {
+
+using rw::fill;
+using rw::translate;
 
 std::string seconds(double s) { return s < 0 ? "-" : replays::formatRunTime(s); }
 
@@ -31,6 +35,14 @@ void TrackEditor::openTracks(rw::Engine& engine) {
         Entry e;
         e.name = name;
         e.error = s.verify(engine, name, f);
+        e.refusal.piece = -2;
+        // The kit's refusal, as its message, so the page shows it in the player's language.
+        if (trackkit::TrackFile draft; !e.error.empty() && s.store().readDraft(name, draft).empty()) {
+            trackkit::LayoutOptions opt;
+            opt.emit = false;
+            const trackkit::Layout lay = trackkit::layOut(draft.track, opt);
+            if (!lay.ok()) e.refusal = lay.findings.front();
+        }
         e.proven = e.error.empty() && f.proof.present;
         e.proofTime = f.proof.time;
         replays::Replay best;
@@ -43,18 +55,27 @@ void TrackEditor::openTracks(rw::Engine& engine) {
 }
 
 void TrackEditor::drawTracks(rw::Engine& engine, rw::ScreenUi& ui) {
-    ui.panel("My tracks", 0.2f, 0.1f, 0.6f, 0.8f);
-    if (entries_.empty()) ui.text("No tracks yet: build one in the track editor, prove it and save it.");
+    ui.panel(translate("My tracks"), 0.2f, 0.1f, 0.6f, 0.8f);
+    if (entries_.empty()) ui.text(translate("No tracks yet: build one in the track editor, prove it and save it."));
     for (const Entry& e : entries_) {
-        if (!e.error.empty()) {
-            ui.text(e.name + ": refused: " + e.error, true);
+        if (e.refusal.piece >= -1) {
+            const std::string why = shownText(e.refusal.message);
+            ui.text(e.refusal.piece >= 0 ? fill(translate("{}: the kit refuses it: piece {}: {}"),
+                                                {e.name, std::to_string(e.refusal.piece), why})
+                                         : fill(translate("{}: the kit refuses it: {}"), {e.name, why}),
+                    true);
             continue;
         }
-        ui.text(e.name + (e.proven ? "   proof " + seconds(e.proofTime) + "   best " + seconds(e.bestTime)
-                                   : "   draft: not proven yet"));
+        if (!e.error.empty()) {
+            ui.text(fill(translate("{}: refused: {}"), {e.name, e.error}), true);
+            continue;
+        }
+        ui.text(e.proven
+                    ? fill(translate("{}   proof {}   best {}"), {e.name, seconds(e.proofTime), seconds(e.bestTime)})
+                    : fill(translate("{}   draft: not proven yet"), {e.name}));
         if (e.proven) {
             ui.sameLine();
-            if (ui.button("Drive " + e.name)) {
+            if (ui.button(fill(translate("Drive {}"), {e.name}))) {
                 driveStored(engine, e.name);
                 ui.endPanel();
                 return;
@@ -62,14 +83,15 @@ void TrackEditor::drawTracks(rw::Engine& engine, rw::ScreenUi& ui) {
             // Its replays: the proof's run and the best one.
             std::string bytes;
             ui.sameLine();
-            if (ui.button("Watch proof " + e.name) && session_->store().readReplay(e.name, bytes).empty()) {
+            if (ui.button(fill(translate("Watch proof {}"), {e.name})) &&
+                session_->store().readReplay(e.name, bytes).empty()) {
                 watchRun(engine, bytes);
                 ui.endPanel();
                 return;
             }
             if (e.bestTime >= 0) {
                 ui.sameLine();
-                if (ui.button("Watch best " + e.name)) {
+                if (ui.button(fill(translate("Watch best {}"), {e.name}))) {
                     replays::Replay best;
                     if (replays::readReplay(session_->store().bestPath(e.name), best).empty()) {
                         watchRun(engine, replays::encode(best));
@@ -80,21 +102,21 @@ void TrackEditor::drawTracks(rw::Engine& engine, rw::ScreenUi& ui) {
             }
         }
         ui.sameLine();
-        if (ui.button("Edit " + e.name)) {
+        if (ui.button(fill(translate("Edit {}"), {e.name}))) {
             openOn(engine, e.name);
             ui.endPanel();
             return;
         }
     }
-    if (!status_.empty()) ui.text(status_, true);
+    if (!status_.empty()) ui.text(shownText(status_), true);
     ui.separator();
-    if (ui.button("Track editor")) {
+    if (ui.button(translate("Track editor"))) {
         if (!session_->open()) session_->start("my-track");
         mode_ = Mode::Editing;
         rebuild(engine);
     }
     ui.sameLine();
-    if (ui.button("Back") || ui.pressed("Escape") || ui.pressed("pad:Back")) mode_ = Mode::Closed;
+    if (ui.button(translate("Back")) || ui.pressed("Escape") || ui.pressed("pad:Back")) mode_ = Mode::Closed;
     ui.endPanel();
 }
 
@@ -109,7 +131,7 @@ void TrackEditor::driveStored(rw::Engine& engine, const std::string& name) {
     car_ = car;
     if (std::string err = session_->drive(engine, name, car); !err.empty()) {
         restoreProgress(engine);
-        status_ = err;
+        status_ = asIs(err);
         return;
     }
     mode_ = Mode::TrackDrive;

@@ -22,14 +22,17 @@ void DriveHud::declare(rw::ClassBuilder<DriveHud>& c) {
         .field("Cash", &DriveHud::balanceLabel);
 }
 
-std::string DriveHud::speedText(float kmh) {
-    if (!std::isfinite(kmh)) kmh = 0;
-    return std::to_string(long(std::lround(std::fabs(kmh))));
+long DriveHud::wholeKmh(float kmh) { return std::isfinite(kmh) ? long(std::lround(std::fabs(kmh))) : 0; }
+
+long DriveHud::tenths(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    return long(std::floor(seconds * 10 + 1e-6));
 }
 
+std::string DriveHud::speedText(float kmh) { return std::to_string(wholeKmh(kmh)); }
+
 std::string DriveHud::runTimeText(double seconds) {
-    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
-    long tenths = long(std::floor(seconds * 10 + 1e-6));
+    const long tenths = DriveHud::tenths(seconds);
     // "M:SS.T", written out by hand: it changes every frame of a run.
     char out[32];
     char* end = std::to_chars(out, out + 24, tenths / 600).ptr;
@@ -48,17 +51,31 @@ std::string DriveHud::airText(float seconds) {
     return out;
 }
 
+// A label is written when what it shows changes, or when something else
+// wrote it since: its figure is read every frame, its text made rarely.
+template <class Make>
+void DriveHud::show(rw::Text* label, Shown& shown, long value, Make make) {
+    if (!label) return;
+    if (value == shown.value && label->text == shown.text) return;
+    shown.value = value;
+    shown.text = make();
+    label->text = shown.text;
+}
+
 void DriveHud::frameStep() {
     rw::Engine& e = engine();
-    if (rw::Text* t = balanceLabel.get()) t->text = " " + std::to_string(progress::balance(e.prefs()));
+    const long coins = progress::balance(e.prefs());
+    show(balanceLabel.get(), balanceShown_, coins, [&] { return " " + std::to_string(coins); });
 
     RunTracker* run = RunTracker::current(e);
     bool going = run && run->started() && !run->finished() && !run->failing();
     rw::setActive(hudPanel, going);
     rw::VehicleController* car = run ? run->car() : nullptr;
     if (!going) return;
-    if (rw::Text* t = speedLabel.get()) t->text = speedText(car ? car->speed() : 0);
-    if (rw::Text* t = timeLabel.get()) t->text = runTimeText(run->time());
+    const float kmh = car ? car->speed() : 0;
+    show(speedLabel.get(), speedShown_, wholeKmh(kmh), [&] { return speedText(kmh); });
+    const double time = run->time();
+    show(timeLabel.get(), timeShown_, tenths(time), [&] { return runTimeText(time); });
     rw::setActive(nitroLamp, car && car->nitro);
     const float scale = e.clock().timeScale();
     rw::setActive(slowMotionBanner, scale > 0.01f && scale < 0.99f);  // a pause (near 0) is not slow motion

@@ -8,6 +8,7 @@
 // goes and hides in the garage, at the finish and while a fail is up.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/class_info.h"
@@ -42,6 +43,17 @@ protected:
     void frameStep() override;
 
 private:
+    // What a label was last given: the figure and the text made of it.
+    struct Shown {
+        long value = std::numeric_limits<long>::min();
+        std::string text;
+    };
+    template <class Make>
+    static void show(rw::Text* label, Shown& shown, long value, Make make);
+    static long wholeKmh(float kmh);
+    static long tenths(double seconds);  // of the run's clock, as shown
+
+    Shown balanceShown_, speedShown_, timeShown_;
     size_t jumpsSeen_ = 0;
     double popupUntil_ = -1;
 };

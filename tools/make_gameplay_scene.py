@@ -15,13 +15,16 @@ of its level (the table below is the gameplay controller's layout table:
 keep the two in step).
 """
 
+import functools
 import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, focus_first, image, opens_settings, rect, shortcut, text  # noqa: E402
+import scene_kit  # noqa: E402
+from scene_kit import (ACCENT, DARK, INK, LEVELS_DIR, MUTED, PANEL, focus_first, image, label,  # noqa: E402
+                       level_file, opens_settings, rect, shortcut, text)
 import car_table  # noqa: E402
 import game_facts  # noqa: E402
 import make_car_models  # noqa: E402
@@ -48,7 +51,6 @@ LEVEL0_YAW = 180
 BOUNDARY = (0.0, -250.0, 0.0)   # levels 12 and 14 move it lower
 CAR_START = (0.0, 0.75, 0.0)
 CAR_YAW = 90
-LEVELS_DIR = os.path.join(track_kit.ROOT, "assets", "levels")
 
 # What every fail trigger shows and hides.
 FAIL_REFS = {"FailPanel": "/Canvas/FailPanel", "FailText": "/Canvas/FailText", "rcpanel": "/Canvas/RcPanel",
@@ -56,25 +58,12 @@ FAIL_REFS = {"FailPanel": "/Canvas/FailPanel", "FailText": "/Canvas/FailText", "
 
 
 def r3(v):
-    return [round(float(x), 4) for x in v]
+    return scene_kit.rounded(v, 4)
 
 
 # ---- component helpers ---------------------------------------------------------
 
-
-def label(t, size=24, name="Label"):
-    return {"name": name, "components": [rect(0, 0, 1, 1), text(t, size)]}
-
-
-def button(name, x, y, w, h, op, caption, color=BUTTON, sprite="button", active=True, extra=None,
-           children=None, target=CONTROLLER):
-    obj = {"name": name,
-           "components": [rect(x, y, w, h), image(sprite, color),
-                          {"class": "Button", "onTap": [{"target": target, "op": op}]}] + (extra or []),
-           "children": ([label(caption)] if caption is not None else []) + (children or [])}
-    if not active:
-        obj["active"] = False
-    return obj
+button = functools.partial(scene_kit.button, target=CONTROLLER)
 
 
 def ui(name, x, y, w, h, comps=None, children=None, active=True, tag=None):
@@ -92,24 +81,8 @@ def slider(maximum, value=0.0):
     return {"class": "Slider", "minValue": 0, "maxValue": maximum, "value": value}
 
 
-def renderable(shape, size, color, material=None):
-    r = {"class": "Renderable", "shape": shape, "size": r3(size), "color": color}
-    if material:
-        r["material"] = material
-    return r
-
-
-def collider(shape, size, trigger=False, center=None):
-    c = {"class": "Collider", "shape": shape, "size": r3(size)}
-    if trigger:
-        c["trigger"] = True
-    if center:
-        c["center"] = r3(center)
-    return c
-
-
-def level_file(n):
-    return os.path.join(LEVELS_DIR, "level_%02d.json" % n)
+renderable = functools.partial(scene_kit.renderable, digits=4)
+collider = functools.partial(scene_kit.collider, digits=4)
 
 
 # A level description is a few kilobytes of shallow JSON; past these it is
@@ -679,14 +652,13 @@ def dumps(value, indent=0):
 
 
 def main(argv):
-    out_dir = argv[1] if len(argv) > 1 else os.path.join(track_kit.ROOT, "assets", "scenes")
     try:
         laid_out = levels()
         doc = scene(laid_out)
     except (track_kit.LevelError, car_table.CarTableError) as e:
         print("make_gameplay_scene: %s" % e, file=sys.stderr)
         return 1
-    out = os.path.join(out_dir, "GamePlay.json")
+    out = scene_kit.scene_path(argv, "GamePlay.json")
     with open(out, "w") as f:
         f.write(dumps(doc))
         f.write("\n")

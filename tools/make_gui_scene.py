@@ -7,12 +7,15 @@ slips in the bindings, so this script lays them out. Run it after a change
 and commit both files:  python3 tools/make_gui_scene.py
 """
 
+import functools
 import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import ACCENT, BUTTON, DARK, INK, MUTED, PANEL, focus_first, image, opens_settings, rect, shortcut, text  # noqa: E402
+import scene_kit  # noqa: E402
+from scene_kit import (ACCENT, BUTTON, DARK, INK, MUTED, PANEL, focus_first, image, label,  # noqa: E402
+                       opens_settings, rect, renderable, shortcut, text)
 from game_facts import game_counts  # noqa: E402
 
 GOOD = [0.2, 0.7, 0.3]
@@ -30,22 +33,7 @@ def clear():
     return image("", [0, 0, 0], 0.0)
 
 
-def label(t, size=24):
-    return {"name": "Label", "components": [rect(0, 0, 1, 1), text(t, size)]}
-
-
-def button(name, x, y, w, h, op, caption, arg=None, color=BUTTON, sprite="button",
-           interactable=True, children=None, target=MENU):
-    bind = {"target": target, "op": op}
-    if arg is not None:
-        bind["arg"] = arg
-    b = {"class": "Button", "onTap": [bind]}
-    if not interactable:
-        b["interactable"] = False
-    kids = [label(caption)] if caption is not None else []
-    return {"name": name,
-            "components": [rect(x, y, w, h), image(sprite, color), b],
-            "children": kids + (children or [])}
+button = functools.partial(scene_kit.button, target=MENU)
 
 
 def switches(button_obj, path, show=(), hide=()):
@@ -128,10 +116,9 @@ def main_panel():
 
 def level_goals():
     """Each level's name and what it asks, from the level files."""
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     goals = []
     for i in range(LEVELS):
-        with open(os.path.join(root, "assets", "levels", "level_%02d.json" % i)) as f:
+        with open(scene_kit.level_file(i)) as f:
             level = json.load(f)
         goals.append((level.get("name", "Level %d" % (i + 1)), level.get("about", "Reach the finish.")))
     return goals
@@ -182,15 +169,6 @@ def loading_panel():
                 {"name": "Bar", "components": [rect(0.2, 0.6, 0.6, 0.05), image("bar", ACCENT),
                                               {"class": "Slider", "minValue": 0, "maxValue": 20, "value": 0}]},
             ]}
-
-
-def renderable(shape, size, color, material=None, mesh=None):
-    r = {"class": "Renderable", "shape": shape, "size": list(size), "color": color}
-    if material:
-        r["material"] = material
-    if mesh:
-        r["mesh"] = mesh
-    return r
 
 
 def backdrop():
@@ -282,9 +260,7 @@ def scene():
 
 
 def main(argv):
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out_dir = argv[1] if len(argv) > 1 else os.path.join(root, "assets", "scenes")
-    out = os.path.join(out_dir, "GUI.json")
+    out = scene_kit.scene_path(argv, "GUI.json")
     with open(out, "w") as f:
         json.dump(scene(), f, indent=1)
         f.write("\n")

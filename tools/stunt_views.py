@@ -126,7 +126,7 @@ def predict(level, lip_d, speed_kmh, pitch, downforce, surface, at):
     vx, vy = v * math.cos(math.radians(pitch)), v * math.sin(math.radians(pitch))
     s = y = air = 0.0
     while s < 400:
-        a = level.g * (level.air_factor if downforce and air > level.long_air else 1.0)
+        a = level.fall(air, downforce)
         vy -= a * STEP
         y += vy * STEP
         s += vx * STEP

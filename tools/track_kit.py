@@ -28,6 +28,7 @@ clockwise from +z seen from above (90 = +x); euler angles are applied z,
 then x, then y; a positive x angle tips the nose down.
 """
 
+import functools
 import inspect
 import math
 import os
@@ -36,11 +37,12 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import game_facts  # noqa: E402
 import level_look  # noqa: E402
+import scene_kit  # noqa: E402
 import stunt_views  # noqa: E402
 
 import car_speeds
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = scene_kit.ROOT
 
 ROAD_WIDTH = 14.0
 ROAD_THICKNESS = 1.0
@@ -106,7 +108,7 @@ def rotate(euler, v):
 
 
 def r3(v):
-    return [round(float(x), 2) + 0.0 for x in v]
+    return scene_kit.rounded(v, 2)
 
 
 def wrap(a):
@@ -144,13 +146,9 @@ def run_up_distance(speed):
 
 # ---- scene object pieces --------------------------------------------------------------
 
-def renderable(shape, size, color, material=None, mesh=None):
-    r = {"class": "Renderable", "shape": shape, "size": r3(size), "color": [round(c, 2) for c in color]}
-    if material:
-        r["material"] = material
-    if mesh:
-        r["mesh"] = mesh
-    return r
+# The kit writes its figures to the centimetre.
+renderable = functools.partial(scene_kit.renderable, digits=2)
+collider = functools.partial(scene_kit.collider, digits=2)
 
 
 def joined(a, b):
@@ -174,15 +172,6 @@ def piece_look(s, before, after):
     size = (s.width, ROAD_THICKNESS, s.length() + 2 * s.ext + 2 * JOIN_OVERLAP)
     name = "piece_joined_both" if start and end else ("piece_joined_start" if start else "piece_joined_end")
     return renderable("mesh", size, s.color, s.material, name)
-
-
-def collider(shape, size, trigger=False, center=None):
-    c = {"class": "Collider", "shape": shape, "size": r3(size)}
-    if trigger:
-        c["trigger"] = True
-    if center:
-        c["center"] = r3(center)
-    return c
 
 
 def thing(name, position, euler=(0, 0, 0), components=None, children=None, tag=None):
@@ -255,6 +244,11 @@ class Level:
         self.split_span = (0.0, 0.0)
         self.landmarks = []            # road distances of the landmarks
         self.brake_zones = []          # dicts d0, d1, target (km/h), label: braking zones before kickers
+
+    def fall(self, seconds, heavy):
+        """The fall's acceleration `seconds` into a flight, with the car's
+        airborne handling on (`heavy`) or off."""
+        return self.g * (self.air_factor if heavy and seconds > self.long_air else 1.0)
 
     # ---- naming ----
     def name(self, kind):
@@ -490,7 +484,7 @@ def flight(level, speed, pitch, downforce, surface, dt=0.002):
     vx, vy = v * math.cos(math.radians(pitch)), v * math.sin(math.radians(pitch))
     s = y = t = peak = 0.0
     while s < 400:
-        a = level.g * (level.air_factor if downforce and t > level.long_air else 1.0)
+        a = level.fall(t, downforce)
         vy -= a * dt
         y += vy * dt
         s += vx * dt
@@ -699,7 +693,7 @@ class Pieces(Level):
         vx, vy = v * math.cos(math.radians(pitch)), v * math.sin(math.radians(pitch))
         tt = 0.0
         while tt < t:
-            a = self.g * (self.air_factor if down and tt > self.long_air else 1.0)
+            a = self.fall(tt, down)
             vy -= a * 0.002
             tt += 0.002
         return max(3.0, min(12.0, 0.6 * math.degrees(math.atan2(-vy, vx))))

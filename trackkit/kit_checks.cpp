@@ -10,20 +10,16 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/translations.h"
 #include "trackkit/kit_geometry.h"
 #include "trackkit/kit_state.h"
 
 namespace trackkit {
 
 using namespace geo;
+using rw::marked;
 
 namespace {
-
-std::string fmt(const char* f, double a, double b = 0, double c = 0, double d = 0) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, f, a, b, c, d);
-    return buf;
-}
 
 bool airAt(const Kit& kit, const LinePoint& w) { return w.seg >= 0 && kit.chords[size_t(w.seg)].kind == "air"; }
 
@@ -85,8 +81,9 @@ void speedProfile(Kit& kit) {
         for (const LinePoint& w : line)
             if (std::abs(w.d - sp.lipD) < std::abs(best->d - sp.lipD)) best = &w;
         if (!(sp.lo - 0.5 <= best->speed && best->speed <= sp.hi + 0.5))
-            kit.find(sp.piece, sp.label + fmt(": the racing line reaches it at %.0f km/h, outside its window %g-%g",
-                                              best->speed, sp.lo, sp.hi));
+            kit.find(sp.piece, Message{sp.label,
+                                       marked("the racing line reaches it at {} km/h, outside its window {}-{}"),
+                                       {figure("%.0f", best->speed), figure("%g", sp.lo), figure("%g", sp.hi)}});
     }
 }
 
@@ -106,13 +103,15 @@ void checkEdges(Kit& kit) {
                 bool covered = false;
                 for (const FailBox& b : kit.failBoxes) covered = covered || inside(b, p);
                 if (!covered) {
-                    kit.find(s.piece, fmt("open edge at %.0f m of road without a fail zone below it", s.d0));
+                    kit.find(s.piece, marked("open edge at {} m of road without a fail zone below it"),
+                             {figure("%.0f", s.d0)});
                     bad = true;
                 }
             }
             const double d = s.d0 > kOffRoad / 10 ? s.d0 : kit.splitSpan.first;
             if (!bad && d < firstReset) {
-                kit.find(s.piece, fmt("open edge at %.0f m of road before the first reset point", d));
+                kit.find(s.piece, marked("open edge at {} m of road before the first reset point"),
+                         {figure("%.0f", d)});
                 bad = true;
             }
             if (bad) {
@@ -131,21 +130,23 @@ void checkResets(Kit& kit) {
         if (ds[i + 1] - ds[i] > kMaxResetGap + 1e-6) {
             // On the piece where the gap runs out.
             const Chord* c = kit.chordAt(ds[i] + kMaxResetGap);
-            kit.find(c ? c->piece : -1, fmt("reset points %.0f m of road apart (at %.0f m and %.0f m), %.0f m at most",
-                                            ds[i + 1] - ds[i], ds[i], ds[i + 1], kMaxResetGap));
+            kit.find(c ? c->piece : -1, marked("reset points {} m of road apart (at {} m and {} m), {} m at most"),
+                     {figure("%.0f", ds[i + 1] - ds[i]), figure("%.0f", ds[i]), figure("%.0f", ds[i + 1]),
+                      figure("%.0f", kMaxResetGap)});
         }
     for (const SetPiece& sp : kit.setPieces) {
         double last = -INFINITY;
         for (size_t i = 0; i + 1 < ds.size(); ++i)
             if (ds[i] < sp.d0) last = std::max(last, ds[i]);
         if (last == -INFINITY) {
-            kit.find(sp.piece, sp.label + " has no reset point before it");
+            kit.find(sp.piece, marked("{} has no reset point before it"), {sp.label});
             continue;
         }
         const double room = std::max(runUpDistance(std::max(sp.need, 0.0)) + 10, 20.0) + (sp.nitro ? 45 : 0);
         if (sp.need > 40 && sp.d0 - last < room)
-            kit.find(sp.piece, sp.label + fmt(": the reset point before it is %.0f m away, %.0f m of run-up wanted",
-                                              sp.d0 - last, room));
+            kit.find(sp.piece, Message{sp.label,
+                                       marked("the reset point before it is {} m away, {} m of run-up wanted"),
+                                       {figure("%.0f", sp.d0 - last), figure("%.0f", room)}});
     }
 }
 
@@ -185,7 +186,8 @@ void checkCrossings(Kit& kit) {
                         ((std::isnan(a.d) && std::isnan(b.d)) || nearFork(a.d) || nearFork(b.d)))
                         continue;
                     if (std::hypot(a.p.x - b.p.x, a.p.z - b.p.z) < kRoadWidth + 4 && std::abs(a.p.y - b.p.y) < 10) {
-                        kit.find(b.piece, fmt("the road runs into itself at %.0f m (and at %.0f m)", b.d, a.d));
+                        kit.find(b.piece, marked("the road runs into itself at {} m (and at {} m)"),
+                                 {figure("%.0f", b.d), figure("%.0f", a.d)});
                         return;
                     }
                 }
@@ -197,9 +199,10 @@ void checkLandings(Kit& kit) {
     const double need = kit.options.takeOffTolerance;
     for (const JumpFigures& j : kit.jumps)
         if (j.tolerance < need)
-            kit.find(j.piece, j.label + fmt(": a take-off %.1f degrees off the road's heading misses the landing; "
-                                            "%.0f wanted",
-                                            j.tolerance, need));
+            kit.find(j.piece,
+                     Message{j.label,
+                             marked("a take-off {} degrees off the road's heading misses the landing; {} wanted"),
+                             {figure("%.1f", j.tolerance), figure("%.0f", need)}});
 }
 
 }  // namespace trackkit

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/translations.h"
 #include "trackkit/kit_geometry.h"
 #include "trackkit/kit_state.h"
 
@@ -64,14 +65,9 @@ inline json thing(const std::string& name, Vec position, Vec euler = {}, json co
 
 using namespace geo;
 using obj::json;
+using rw::marked;
 
 namespace {
-
-std::string fmt(const char* f, double a, double b = 0, double c = 0, double d = 0) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, f, a, b, c, d);
-    return buf;
-}
 
 // Consecutive railed chords on one side that one straight rail can follow.
 std::vector<std::vector<const Chord*>> railRuns(const std::vector<Chord>& chords, int side) {
@@ -202,8 +198,8 @@ void Kit::stuntStart(double d, const std::vector<Vec>& views) {
 
 void Kit::brakeZone(double dFoot, double length) {
     if (length < kBrakeZoneMin || length > dFoot - 1)
-        throw KitError(fmt("a braking zone of %g m (%g to %.0f m of road before it)", length, kBrakeZoneMin,
-                           std::floor(dFoot - 1)));
+        throw KitError(marked("a braking zone of {} m ({} to {} m of road before it)"),
+                       {figure("%g", length), figure("%g", kBrakeZoneMin), figure("%.0f", std::floor(dFoot - 1))});
     int k = 0;
     for (double d = dFoot - length + 1.0; d < dFoot - 1.0; d += kBrakeBarSpacing, ++k) {
         if (!chordAt(d)) continue;
@@ -239,7 +235,8 @@ void Kit::jump(double kickLength, double kickAngle, double span, double drop, do
         y = -drop;
         return s >= span;
     });
-    if (!first.landed) throw KitError(fmt("at %g km/h the car never comes down to the landing", aim));
+    if (!first.landed)
+        throw KitError(marked("at {} km/h the car never comes down to the landing"), {figure("%g", aim)});
     const double alpha = descent(aim, lipPitch, down, first.t);
     const double ta = std::tan(rad(alpha));
     auto surface = [&](double s, double& y) {
@@ -250,11 +247,14 @@ void Kit::jump(double kickLength, double kickAngle, double span, double drop, do
     const double speeds[3] = {lo, aim, hi};
     for (int k = 0; k < 3; ++k) {
         res[k] = flight(speeds[k], lipPitch, down, surface);
-        if (!res[k].landed) throw KitError(fmt("at %g km/h the car never lands", speeds[k]));
+        if (!res[k].landed) throw KitError(marked("at {} km/h the car never lands"), {figure("%g", speeds[k])});
     }
     if (res[0].s < span + kCarHalfLength)
-        throw KitError(fmt("at %g km/h the car lands at %.1f m, short of the landing at %.1f m", lo, res[0].s, span));
-    if (res[1].t < air) throw KitError(fmt("%.2f s in the air at %g km/h, %.2f s wanted", res[1].t, aim, air));
+        throw KitError(marked("at {} km/h the car lands at {} m, short of the landing at {} m"),
+                       {figure("%g", lo), figure("%.1f", res[0].s), figure("%.1f", span)});
+    if (res[1].t < air)
+        throw KitError(marked("{} s in the air at {} km/h, {} s wanted"),
+                       {figure("%.2f", res[1].t), figure("%g", aim), figure("%.2f", air)});
     const double landing = res[2].s - span + 12.0;
     const double width = landingWidth(res[2].s, options.takeOffTolerance);
     if (span > 0.5) {
@@ -332,9 +332,12 @@ void Kit::table(double kickLength, double kickAngle, double top, double lo, doub
     const double speeds[3] = {lo, aim, hi};
     for (int k = 0; k < 3; ++k) res[k] = flight(speeds[k], lipPitch, false, surface);
     if (!(top <= res[1].s && res[1].s <= top + downLen + 4))
-        throw KitError(fmt("at %g km/h the car lands at %.1f m, off the far slope (%.1f m to %.1f m)", aim, res[1].s,
-                           top, top + downLen));
-    if (res[1].t < air) throw KitError(fmt("%.2f s in the air at %g km/h, %.2f s wanted", res[1].t, aim, air));
+        throw KitError(
+            marked("at {} km/h the car lands at {} m, off the far slope ({} m to {} m)"),
+            {figure("%g", aim), figure("%.1f", res[1].s), figure("%.1f", top), figure("%.1f", top + downLen)});
+    if (res[1].t < air)
+        throw KitError(marked("{} s in the air at {} km/h, {} s wanted"),
+                       {figure("%.2f", res[1].t), figure("%g", aim), figure("%.2f", air)});
     // The top, far slope and run-out as wide as a crooked take-off needs.
     double reach = 0;
     for (const Flight& f : res)
@@ -455,7 +458,7 @@ void Kit::nitroRun(double len, double speed) {
 
 void Kit::resetPoint(double d) {
     const Chord* seg = chordAt(d);
-    if (!seg) throw KitError("no road for a reset point");
+    if (!seg) throw KitError(marked("no road for a reset point"));
     auto [p, h] = at(d);
     const Vec up = rotate(euler(*seg), {0, 1, 0});
     const Vec pose = add(p, up, kCarHeight);
@@ -471,7 +474,7 @@ void Kit::resetPoint(double d) {
 }
 
 void Kit::finishHere() {
-    if (std::abs(grade) > 1e-6) throw KitError("the finish must be on level road");
+    if (std::abs(grade) > 1e-6) throw KitError(marked("the finish must be on level road"));
     endD = dist;
     end = pos;
     endHeading = heading;
@@ -537,7 +540,7 @@ void Kit::finishAt(Vec endPoint, double yaw, double radius) {
     const double H = yaw - 90.0;
     const Vec goal = add(endPoint, fwd(H), -kApproach);
     double path[3];
-    if (!dubins(pos, heading, goal, H, radius, path)) throw KitError("no path onto the end pose");
+    if (!dubins(pos, heading, goal, H, radius, path)) throw KitError(marked("no path onto the end pose"));
     const double a1 = path[0], len = path[1], a2 = path[2];
     double rise = goal.y - pos.y;
     const double need = 6.0 * std::abs(rise);
@@ -547,8 +550,8 @@ void Kit::finishAt(Vec endPoint, double yaw, double radius) {
         const double rest = need > 0 ? rise * (1 - len / need) : 0.0;
         const double arcs[2] = {rad(std::abs(a1)) * radius, rad(std::abs(a2)) * radius};
         if ((arcs[0] + arcs[1]) * 0.1 < std::abs(rest))
-            throw KitError(fmt("the end pose is %.0f m away in height: no room for the slope (%.0f m of straight)",
-                               std::abs(rise), len));
+            throw KitError(marked("the end pose is {} m away in height: no room for the slope ({} m of straight)"),
+                           {figure("%.0f", std::abs(rise)), figure("%.0f", len)});
         curveRise[0] = rest * arcs[0] / (arcs[0] + arcs[1]);
         curveRise[1] = rest * arcs[1] / (arcs[0] + arcs[1]);
         rise -= rest;
@@ -564,7 +567,7 @@ void Kit::finishAt(Vec endPoint, double yaw, double radius) {
     if (!chords.empty()) chords.back().b = pos;
     straight(kApproach);
     if (geo::dist(pos, endPoint) > 1e-3 || std::abs(wrap(heading - H)) > 1e-3)
-        throw KitError(fmt("the road ends %.1f m from the end pose", geo::dist(pos, endPoint)));
+        throw KitError(marked("the road ends {} m from the end pose"), {figure("%.1f", geo::dist(pos, endPoint))});
     finishHere();
 }
 
@@ -574,9 +577,9 @@ void Kit::split(int side, double offset, double length, const std::function<void
     layJump();
     // Level road to the join.
     const Vec ahead = local(forkPos, forkHeading, pos);
-    if (std::abs(ahead.x) > 1e-3) throw KitError("the jump branch must run straight");
+    if (std::abs(ahead.x) > 1e-3) throw KitError(marked("the jump branch must run straight"));
     if (ahead.z > length - 10)
-        throw KitError(fmt("the jump branch is %.0f m long, longer than the split", ahead.z));
+        throw KitError(marked("the jump branch is {} m long, longer than the split"), {figure("%.0f", ahead.z)});
     straight(length - ahead.z);
     const double joinD = dist;
     const double rise = pos.y - forkPos.y;
@@ -590,7 +593,9 @@ void Kit::split(int side, double offset, double length, const std::function<void
     const double radius = offset / (2 * 2 * (1 - std::cos(rad(beta))));
     const double sFwd = 2 * 2 * radius * std::sin(rad(beta));
     const double middle = length - 2 * sFwd;
-    if (middle < 30) throw KitError(fmt("%.0f m is too short for a detour of %.0f m", length, offset));
+    if (middle < 30)
+        throw KitError(marked("{} m is too short for a detour of {} m"),
+                       {figure("%.0f", length), figure("%.0f", offset)});
     const size_t first = chords.size();
     const std::array<bool, 2> inner = side > 0 ? std::array{false, true} : std::array{true, false};
     for (double a : {beta, -beta}) curve(radius, side * a, 0, 0, inner);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/translations.h"
 #include "progress/game_facts.h"
 #include "trackkit/kit_geometry.h"
 #include "trackkit/kit_state.h"
@@ -13,6 +14,7 @@
 namespace trackkit {
 
 using namespace geo;
+using rw::marked;
 
 namespace {
 
@@ -20,12 +22,6 @@ namespace {
 constexpr std::array<std::array<double, 2>, 10> kRunUp = {{{0, 0}, {4, 25}, {14, 48}, {30, 69}, {52, 88},
                                                            {79, 105}, {110, 120}, {146, 134}, {185, 146},
                                                            {227, 158}}};
-
-std::string fmt(const char* f, double a, double b = 0, double c = 0, double d = 0) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, f, a, b, c, d);
-    return buf;
-}
 
 }  // namespace
 
@@ -81,9 +77,9 @@ void Kit::straight(double len, std::array<bool, 2> rails, double width, const st
 
 void Kit::curve(double radius, double angle, double bank, double rise, std::array<bool, 2> rails, const double* cap,
                 double bankStep) {
-    if (radius < 20) throw KitError(fmt("curve radius %g is below 20 m", radius));
-    if (std::abs(grade) > 1e-6) throw KitError("a curve must start level");
-    if (std::abs(angle) < 1e-9) throw KitError("a curve must turn");
+    if (radius < 20) throw KitError(marked("curve radius {} is below 20 m"), {figure("%g", radius)});
+    if (std::abs(grade) > 1e-6) throw KitError(marked("a curve must start level"));
+    if (std::abs(angle) < 1e-9) throw KitError(marked("a curve must turn"));
     const double arc = rad(std::abs(angle)) * radius;
     int n = std::max(2, int(std::ceil(std::max(std::abs(angle) / 22.5, arc / 45.0))));
     // The bank reaches its full angle over `edge` chords at each end.
@@ -110,9 +106,9 @@ void Kit::curve(double radius, double angle, double bank, double rise, std::arra
 }
 
 void Kit::slope(double len, double rise, std::array<bool, 2> rails) {
-    if (std::abs(grade) > 1e-6) throw KitError("a slope must start level");
+    if (std::abs(grade) > 1e-6) throw KitError(marked("a slope must start level"));
     if (std::abs(rise) * 1.5 / len > 0.25)
-        throw KitError(fmt("slope of %g m over %g m is steeper than 25 %%", rise, len));
+        throw KitError(marked("slope of {} m over {} m is steeper than 25 %"), {figure("%g", rise), figure("%g", len)});
     const int n = std::max(3, int(std::ceil(len / 75.0)));
     const double y0 = pos.y;
     const Vec start = pos;
@@ -162,7 +158,7 @@ const Chord* Kit::chordAt(double d) const {
 
 std::pair<Vec, double> Kit::at(double d) const {
     const Chord* s = chordAt(d);
-    if (!s) throw KitError(fmt("no road at distance %.0f", d));
+    if (!s) throw KitError(marked("no road at distance {}"), {figure("%.0f", d)});
     const double u = (d - s->d0) / std::max(1e-9, s->d1 - s->d0);
     return {point(*s, u), geo::heading(*s)};
 }
@@ -190,7 +186,7 @@ Kit::Flight Kit::flight(double speed, double pitchDeg, bool heavy,
     double vy = v * std::sin(rad(pitchDeg));
     double s = 0, y = 0, t = 0, peak = 0;
     while (s < 400) {
-        const double a = options.air.g * (heavy && t > options.air.longAir ? options.air.factor : 1.0);
+        const double a = options.air.fall(t, heavy);
         vy -= a * dt;
         y += vy * dt;
         s += vx * dt;
@@ -209,7 +205,7 @@ double Kit::descent(double speed, double pitchDeg, bool heavy, double t) const {
     double vy = v * std::sin(rad(pitchDeg));
     double tt = 0;
     while (tt < t) {
-        const double a = options.air.g * (heavy && tt > options.air.longAir ? options.air.factor : 1.0);
+        const double a = options.air.fall(tt, heavy);
         vy -= a * 0.002;
         tt += 0.002;
     }

@@ -18,7 +18,10 @@ struct SceneObjects;  // the scene objects written so far (kit_objects.h)
 // A piece that cannot be laid out as asked; caught by layOut and reported
 // on that piece.
 struct KitError : std::runtime_error {
-    explicit KitError(const std::string& what) : std::runtime_error(what) {}
+    explicit KitError(Message m) : std::runtime_error(m.text()), message(std::move(m)) {}
+    explicit KitError(const char* pattern, std::vector<std::string> args = {})
+        : KitError(Message{"", pattern, std::move(args)}) {}
+    Message message;
 };
 
 struct LinePoint {
@@ -79,7 +82,13 @@ struct Kit {
     std::vector<Finding> findings;
     std::pair<double, double> splitSpan{0, 0};  // road distance of a fork and its join
 
-    void find(int pieceIndex, std::string text) { findings.push_back({pieceIndex, std::move(text)}); }
+    void find(int pieceIndex, Message m) {
+        std::string text = m.text();
+        findings.push_back({pieceIndex, std::move(text), std::move(m)});
+    }
+    void find(int pieceIndex, const char* pattern, std::vector<std::string> args = {}) {
+        find(pieceIndex, Message{"", pattern, std::move(args)});
+    }
 
     // The road.
     Chord& chord(Vec b, double headingAfter, double gradeAfter, double width, double bank, std::array<bool, 2> rails,

@@ -104,7 +104,25 @@ const std::vector<PieceRule>& pieceRules();
 const PieceRule* pieceRule(const std::string& type);
 // A piece of `type` with every default filled in; empty type if unknown.
 Piece defaultPiece(const std::string& type);
-// "" when `v` suits parameter `p`, else what is wrong.
+// A text a player is shown, kept apart so the window can show it in the
+// player's language: an English pattern with "{}" for each argument (a
+// number, a piece type, a piece's label), and the thing it is about (a
+// piece type, a label, a parameter: "jump: ..."), if any. The window
+// translates the pattern, the subject and each argument on their own;
+// text() is the English, as the driver and the log give it.
+struct Message {
+    std::string subject, pattern;
+    std::vector<std::string> args;
+    bool empty() const { return pattern.empty(); }
+    std::string text() const;
+};
+
+// A number as a message shows it ("%.0f", "%g").
+std::string figure(const char* format, double value);
+
+// An empty message when `v` suits parameter `p`, else what is wrong.
+Message valueProblem(const ParamRule& p, const ArgValue& v);
+// "" when `v` suits parameter `p`, else what is wrong (in English).
 std::string checkValue(const ParamRule& p, const ArgValue& v);
 
 // ---- laying a track out -----------------------------------------------------
@@ -116,7 +134,8 @@ constexpr int kMaxPieces = 200;
 // A finding of the checks, on the piece that breaks it (-1: the whole track).
 struct Finding {
     int piece = -1;
-    std::string text;
+    std::string text;  // message.text()
+    Message message;
 };
 
 struct Chord {
@@ -151,6 +170,9 @@ struct ObjectSpot {
 // before the car's handling adds its extra gravity, and the total factor.
 struct Airborne {
     double g = facts::kGravity, longAir = facts::kLongAirSeconds, factor = 1 + facts::kExtraGravity;
+    // The fall's acceleration `seconds` into a flight, with the handling
+    // on (`heavy`) or off.
+    double fall(double seconds, bool heavy) const { return g * (heavy && seconds > longAir ? factor : 1.0); }
 };
 
 struct Layout {
@@ -195,5 +217,10 @@ struct LayoutOptions {
 };
 
 Layout layOut(const Track& track, const LayoutOptions& options);
+
+// A long track of ordinary pieces (straights, reset points, jumps, slopes,
+// U-turns) of about `km` kilometres, up to the kit's most pieces (some
+// 50 km), for measuring how a track's length weighs on loading and driving.
+Track stressTrack(double km);
 
 }  // namespace trackkit

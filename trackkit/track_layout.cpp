@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/translations.h"
 #include "trackkit/kit_geometry.h"
 #include "trackkit/kit_state.h"
 
 namespace trackkit {
 
 using namespace geo;
+using rw::marked;
 
 namespace {
 
@@ -93,7 +95,8 @@ void layPiece(Kit& kit, const Piece& piece, const PieceRule& rule) {
     } else if (t == "spikes" || t == "sliders" || t == "hammers") {
         const double len = a.num("length");
         for (const auto& p : a.points())
-            if (p[0] < 0 || p[0] > len) throw KitError("at: a hazard stands off the piece (0 to the length)");
+            if (p[0] < 0 || p[0] > len)
+                throw KitError(Message{"at", marked("a hazard stands off the piece ({} to the length)"), {"0"}});
         double cap = a.has("speed") ? a.num("speed") : 0;
         kit.hazards(t, len, a.points(), a.num("lane"), t == "spikes" ? a.num("width") : 0,
                     t == "spikes" ? 0 : a.num("period"), a.has("speed") ? &cap : nullptr, a.label());
@@ -104,13 +107,15 @@ void layPiece(Kit& kit, const Piece& piece, const PieceRule& rule) {
     } else if (t == "reset") {
         const double d = kit.dist - 3;
         const Chord* c = kit.chordAt(d);
-        if (d < 3 || !c || !plain(*c)) throw KitError("a reset point must follow plain road: railed, full width, gentle");
+        if (d < 3 || !c || !plain(*c))
+            throw KitError(marked("a reset point must follow plain road: railed, full width, gentle"));
         kit.resetPoint(d);
     } else if (t == "finish") {
         kit.finishHere();
     } else if (t == "split") {
         const ArgValue* side = a.get("side");
-        if (side && side->text != "left" && side->text != "right") throw KitError("side: left or right");
+        if (side && side->text != "left" && side->text != "right")
+            throw KitError(Message{"side", marked("left or right"), {}});
         const ArgValue* jump = a.get("jump");
         const Piece inner = jump && !jump->piece.empty() ? jump->piece[0] : defaultPiece("jump");
         kit.split(side && side->text == "left" ? -1 : 1, a.num("offset"), a.num("length"),
@@ -124,28 +129,28 @@ Layout layOut(const Track& track, const LayoutOptions& options) {
     Kit kit(track, options);
     bool stopped = false;
     if (track.pieces.size() > size_t(kMaxPieces))
-        kit.find(-1, "more than " + std::to_string(kMaxPieces) + " pieces");
+        kit.find(-1, marked("more than {} pieces"), {std::to_string(kMaxPieces)});
     for (size_t k = 0; k < track.pieces.size() && k < size_t(kMaxPieces) && !stopped; ++k) {
         kit.piece = int(k);
         const Piece& p = track.pieces[k];
         const PieceRule* rule = pieceRule(p.type);
         if (!rule) {
-            kit.find(int(k), "unknown piece type \"" + p.type + "\"");
+            kit.find(int(k), marked("unknown piece type \"{}\""), {p.type});
             break;
         }
         if (kit.finished) {
-            kit.find(int(k), "nothing may follow the finish");
+            kit.find(int(k), marked("nothing may follow the finish"));
             break;
         }
         if (rule->levelOnly && !options.solveEnd) {
             // A fork's open inner edges need the fail ground only a level has.
-            kit.find(int(k), p.type + ": laid only in the levels");
+            kit.find(int(k), Message{p.type, marked("laid only in the levels"), {}});
             break;
         }
-        std::string bad;
+        Message bad;
         for (const auto& [name, value] : p.args) {
             const ParamRule* ps = rule->param(name);
-            bad = ps ? checkValue(*ps, value) : name + ": not a parameter of " + p.type;
+            bad = ps ? valueProblem(*ps, value) : Message{name, marked("not a parameter of {}"), {p.type}};
             if (!bad.empty()) break;
         }
         if (!bad.empty()) {
@@ -155,7 +160,9 @@ Layout layOut(const Track& track, const LayoutOptions& options) {
         try {
             layPiece(kit, p, *rule);
         } catch (const KitError& e) {
-            kit.find(int(k), p.type + ": " + e.what());
+            Message m = e.message;
+            m.subject = p.type + (m.subject.empty() ? "" : ": " + m.subject);
+            kit.find(int(k), std::move(m));
             stopped = true;
         }
     }
@@ -164,23 +171,25 @@ Layout layOut(const Track& track, const LayoutOptions& options) {
         try {
             kit.finishAt(options.end, options.endYaw, options.endRadius);
         } catch (const KitError& e) {
-            kit.find(-1, std::string("the end: ") + e.what());
+            Message m = e.message;
+            m.subject = std::string(marked("the end")) + (m.subject.empty() ? "" : ": " + m.subject);
+            kit.find(-1, std::move(m));
             stopped = true;
         }
     }
     kit.piece = -1;
-    if (!kit.finished && kit.findings.empty()) kit.find(-1, "no finish: the track must end in one");
+    if (!kit.finished && kit.findings.empty()) kit.find(-1, marked("no finish: the track must end in one"));
     // The first reset point, where a run that fails early starts again.
     if (const Chord* c = kit.chordAt(30.0); c && plain(*c) && kit.dist > 40) {
         kit.piece = c->piece;
         kit.resetPoint(30.0);
         std::sort(kit.resets.begin(), kit.resets.end());
     } else if (kit.findings.empty()) {
-        kit.find(0, "the first 40 m must be plain road, for the start's reset point");
+        kit.find(0, marked("the first {} m must be plain road, for the start's reset point"), {"40"});
     }
     for (const Chord& c : kit.chords)
         if (std::min(c.a.y, c.b.y) < kLowest) {
-            kit.find(c.piece, "the road goes below -200 m");
+            kit.find(c.piece, marked("the road goes below {} m"), {"-200"});
             break;
         }
     if (kit.dist > 10.0) {

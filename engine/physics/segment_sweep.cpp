@@ -136,6 +136,9 @@ bool PhysicsWorld::sweepSegment(Vec3 a0, Vec3 b0, Vec3 a1, Vec3 b1, const RigidB
     const Triangle sweep[2] = {{{bt(a0), bt(b0), bt(b1)}}, {{bt(a0), bt(b1), bt(a1)}}};
     btVector3 lo = bt(a0), hi = lo;
     for (Vec3 p : {b0, a1, b1}) lo.setMin(bt(p)), hi.setMax(bt(p));
+    // Static chunks the sweep reaches are built first, as for a ray.
+    m.catchUpBounds();
+    if (!m.pendingBatches.empty()) m.openBatchesIn(lo, hi);
     const btCollisionObject* self = nullptr;
     if (ignore && ignore->slot_ >= 0 && size_t(ignore->slot_) < m.bodies.size())
         self = m.bodies[size_t(ignore->slot_)].body.get();

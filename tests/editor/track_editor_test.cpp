@@ -4,11 +4,14 @@
 // name. A track is built by clicks, broken and mended with the gamepad's
 // undo, proved, saved, watched from the tracks page, driven from it to the
 // finish (the completion panel as a player's track has it) and driven again
-// through the scene's own restart.
+// through the scene's own restart. Every text it draws is in the player's
+// language.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -18,6 +21,7 @@
 #include "engine/engine.h"
 #include "engine/preference_store.h"
 #include "engine/scene_object.h"
+#include "engine/translations.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/text.h"
 #include "playertracks/track_session.h"
@@ -210,6 +214,63 @@ TEST(EditorScreen, ATrackBuiltByClicksIsProvedSavedWatchedAndDrivenFromItsPage) 
     EXPECT_TRUE(g.frame().saw("button Watch best my-track"));
     g.frame({}, {"pad:Back"});
     EXPECT_EQ(g.screen.mode(), Mode::Closed);
+}
+
+// The same steps in English and in French: the menu's entry, the editor, a
+// test drive, a piece the kit refuses (its row, its finding), a saved
+// draft, the tracks page with the refused draft on it. Each French
+// text differs from its English one unless nothing in it is a word (a
+// number, the track's name).
+TEST(EditorScreen, EveryTextItDrawsIsInThePlayersLanguage) {
+    auto walk = [](const std::string& language) {
+        rw::bindTranslations("rampwright", RW_LOCALE_DIR);
+        EXPECT_EQ(rw::useLanguage(language), language);
+        auto tr = [](const char* english) { return rw::translate(english); };
+        std::vector<std::string> seen;
+        {
+            EditorGame g;
+            auto keep = [&](const ScriptedUi& ui) { seen.insert(seen.end(), ui.seen.begin(), ui.seen.end()); };
+            keep(g.frame());
+            g.frame({tr("Track editor")});
+            for (const char* type : kClicks) g.frame({tr(type)});
+            keep(g.frame());
+            g.frame({tr("Test drive")});
+            EXPECT_EQ(g.screen.mode(), Mode::Driving) << g.screen.status();
+            keep(g.frame());
+            g.frame({}, {"F6"});
+            g.frame({"2 " + tr("jump")});
+            g.frame({}, {}, false, {{tr("span"), 40}});
+            keep(g.frame());
+            g.frame({tr("Save")});
+            keep(g.frame());
+            g.frame({tr("My tracks")});
+            keep(g.frame());
+        }
+        rw::useLanguage("en");
+        return seen;
+    };
+    const std::vector<std::string> en = walk("en"), fr = walk("fr");
+    ASSERT_EQ(en.size(), fr.size());
+    EXPECT_GT(en.size(), 60u);
+    auto hasWords = [](std::string s) {
+        for (const char* what :
+             {"panel ", "button ", "row ", "slider ", "check ", "! ", "(off)", "(marked)", "my-track"})
+            for (size_t at; (at = s.find(what)) != std::string::npos;) s.erase(at, std::strlen(what));
+        return std::any_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c); });
+    };
+    for (size_t i = 0; i < en.size(); ++i) {
+        if (hasWords(en[i])) {
+            EXPECT_NE(en[i], fr[i]) << "not translated: " << en[i];
+        }
+    }
+    // A piece's kit finding, in French.
+    EXPECT_TRUE(std::any_of(fr.begin(), fr.end(),
+                            [](const std::string& s) { return s.rfind("! élément 2 : saut : à ", 0) == 0; }))
+        << [&] {
+               std::string all;
+               for (const std::string& s : fr) all += s + "\n";
+               return all;
+           }();
 }
 
 }  // namespace

@@ -110,6 +110,13 @@ TEST_F(HudInTheDrive, SpeedNitroAndRunTimeFollowTheCar) {
     EXPECT_EQ(h.at<rw::Text>("/Canvas/Hud/Panel/Speed/Value")->text, DriveHud::speedText(car->speed()));
     EXPECT_GT(std::stoi(h.at<rw::Text>("/Canvas/Hud/Panel/Speed/Value")->text), 10);
     EXPECT_EQ(h.at<rw::Text>("/Canvas/Hud/Panel/Time/Value")->text, DriveHud::runTimeText(run->time()));
+    // Written over by something else: the next frame puts the figures back.
+    for (const char* label : {"/Canvas/Hud/Panel/Speed/Value", "/Canvas/Hud/Panel/Time/Value", "/Canvas/Balance/Amount"})
+        h.at<rw::Text>(label)->text = "?";
+    h.step(1);
+    EXPECT_EQ(h.at<rw::Text>("/Canvas/Hud/Panel/Speed/Value")->text, DriveHud::speedText(car->speed()));
+    EXPECT_EQ(h.at<rw::Text>("/Canvas/Hud/Panel/Time/Value")->text, DriveHud::runTimeText(run->time()));
+    EXPECT_NE(h.at<rw::Text>("/Canvas/Balance/Amount")->text, "?");
     car->setInput(0, 0, 1, false);
     h.step(2);
     EXPECT_FALSE(h.path("/Canvas/Hud/Panel/Nitro")->activeSelf());
