@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Where two pieces of a level meet, nothing hidden shows through the
-surface as a seam: the piece meshes are what their tool writes and face
+"""How a level looks. Where two pieces meet, nothing hidden shows through
+the surface as a seam: the piece meshes are what their tool writes and face
 outwards, a joined end's face stops short of the top while an open end's
 reaches it, every joined road piece of every level is drawn overlapping the
-next, and ground tiles of one height meet with no edge faces between them."""
+next, and ground tiles of one height meet with no edge faces between them.
+The decoration never stands in the car's way: lamp and marker posts stand
+on the rails, landmarks far off every road, none of them solid, every jump's
+landing is marked within it, and the finish is chequered."""
 
 import math
 import os
@@ -111,6 +114,43 @@ class PieceLooks(unittest.TestCase):
                     seen_step += beside is not None
         self.assertGreater(seen_flat, 0)
         self.assertGreater(seen_step, 0)
+
+    def test_decoration_stands_off_the_road_and_is_never_solid(self):
+        def solid(o):
+            return any(c["class"] == "Collider" for c in o.get("components", [])) or \
+                any(solid(c) for c in o.get("children", []))
+
+        counts = {}
+        for lv in self.levels:
+            samples = lv.ground.samples
+            for o in lv.objects:
+                kind = o["name"].rstrip("0123456789")
+                if kind not in ("Post", "Marker", "Landmark", "LandingMark"):
+                    continue
+                counts[kind] = counts.get(kind, 0) + 1
+                at = "level %d %s" % (lv.number, o["name"])
+                self.assertFalse(solid(o), at)
+                x, y, z = o["position"]
+                near = min(math.hypot(p[0] - x, p[2] - z) for p in samples)
+                if kind == "Landmark":
+                    self.assertGreater(near, 70, at)
+                elif kind in ("Post", "Marker"):
+                    # On a rail: beyond the road's half width (7 m on most roads).
+                    self.assertGreater(near, 7.0, at)
+                    self.assertLess(near, 14.0, at)
+                else:  # on the landing: within its width of the road's centre line
+                    self.assertLess(near, 13.0, at)
+                    self.assertGreater(y, min(p[1] for p in samples) - 1, at)
+        for kind in ("Post", "Marker", "Landmark"):
+            self.assertGreaterEqual(counts.get(kind, 0), 2 * len(self.levels), kind)
+        self.assertGreaterEqual(counts.get("LandingMark", 0), 4 * len(self.levels))
+
+    def test_the_finish_is_chequered(self):
+        finish = make_gameplay_scene.endpoint()
+        looks = {c["name"]: renderable(c) for c in finish["children"] if c["name"] in ("Banner", "FinishLine")}
+        self.assertEqual(sorted(looks), ["Banner", "FinishLine"])
+        for name, look in looks.items():
+            self.assertEqual(look.get("material"), "chequer", name)
 
 
 if __name__ == "__main__":
