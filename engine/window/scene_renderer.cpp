@@ -8,10 +8,14 @@
 //   3. the view: opaque items inside the camera's volume, by material;
 //      then the sky where nothing was drawn; then blended items (glass, the
 //      beam, contact shadows) far to near, then the particles;
-//   4. the view is drawn at the quality's fraction of the window's size
-//      (engine/render/render_budget.h) and scaled up into the window's
-//      framebuffer, or drawn multisampled at full size and resolved; the UI
-//      follows at full size.
+//   4. the view is drawn into a texture at the quality's fraction of the
+//      window's size (engine/render/render_budget.h) and copied, scaled up,
+//      into the window's framebuffer, or drawn multisampled at full size
+//      and resolved; the UI follows at full size.
+// The window has no depth buffer and the copy is one window-aligned
+// textured rectangle from a BGRA texture: a software rasteriser (Mesa's)
+// copies that on its 8-bit "linear" path for about half of what its
+// general pixel pipeline costs (engine/window/window_session.cpp).
 // Meshes are wound clockwise seen from outside (engine/render/render_mesh.h),
 // so back faces are culled with front faces clockwise.
 
@@ -136,7 +140,7 @@ struct SceneRenderer::Impl {
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     int msW = 0, msH = 0, msSamples = 0;
     GLuint aaFbo = 0, aaColor = 0, aaDepth = 0, scaleProg = 0;
-    GLint scaleScene = -1, scaleOutInvSize = -1;
+    GLint scaleScene = -1;
     int aaW = 0, aaH = 0;
     RenderQuality quality = RenderQuality::High;
     std::optional<RenderQuality> qualityOverride;
@@ -188,14 +192,15 @@ struct SceneRenderer::Impl {
         aaW = aaH = 0;
     }
 
-    // The frame drawn into a texture for the FXAA pass; false when it
-    // cannot be had (then the frame goes straight to the window).
+    // The view drawn into a texture, to be copied into the window; false
+    // when it cannot be had. Its texels are BGRA (an unsized format with
+    // BGRA data picks it), which the software rasteriser's fast copy needs.
     bool ensurePostTarget(int w, int h) {
         if (aaFbo && aaW == w && aaH == h) return true;
         freePostTarget();
         glGenTextures(1, &aaColor);
         glBindTexture(GL_TEXTURE_2D, aaColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -287,7 +292,6 @@ struct SceneRenderer::Impl {
         skySunCloudsTime = u(skyProg, "uSunCloudsTime");
         skyGrid = u(skyProg, "uGrid");
         scaleScene = u(scaleProg, "uScene");
-        scaleOutInvSize = u(scaleProg, "uOutInvSize");
         partViewProj = u(particleProg, "uViewProj");
         partCamPos = u(particleProg, "uCamPos");
         partHorizon = u(particleProg, "uHorizon");
@@ -898,10 +902,9 @@ SceneRenderer::Impl::Target SceneRenderer::Impl::beginView(const FrameView& f) {
     if (ensureMultisample(f.width, f.height, f.budget.samples)) {
         t.kind = Target::Multisampled;
         t.size = {f.width, f.height};
-    } else if ((t.size.w < f.width || t.size.h < f.height) && ensurePostTarget(t.size.w, t.size.h)) {
-        t.kind = Target::Scaled;
+    } else if (ensurePostTarget(t.size.w, t.size.h)) {
+        t.kind = Target::Scaled;  // at full size too: the window has no depth buffer
     } else {
-        freePostTarget();
         t.size = {f.width, f.height};
     }
     gl.BindFramebuffer(GL_FRAMEBUFFER, t.kind == Target::Multisampled ? msFbo : (t.kind == Target::Scaled ? aaFbo : 0));
@@ -1023,13 +1026,12 @@ void SceneRenderer::Impl::finishView(const FrameView& f, const Target& t) {
         glDisable(GL_CULL_FACE);
         gl.UseProgram(scaleProg);
         gl.Uniform1i(scaleScene, 0);
-        gl.Uniform2f(scaleOutInvSize, 1.0f / float(f.width), 1.0f / float(f.height));
         gl.ActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, aaColor);
         gl.BindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
         ++stats.drawCalls;
-        ++stats.triangles;
+        stats.triangles += 2;
     }
     gl.BindVertexArray(0);
     gl.UseProgram(0);

@@ -247,21 +247,26 @@ void main() {
 }
 )";
 
-// The view drawn at a fraction of the window's size, scaled up into it by
-// a triangle over the screen with the texture's linear filter (a
-// framebuffer blit costs twice as much on a software rasteriser).
+// The view drawn at a fraction of the window's size, copied into it by a
+// window-aligned rectangle (two triangles) that only reads the texture at
+// an interpolated coordinate with its linear filter: the shape and the
+// shader a software rasteriser copies on its fast path (a framebuffer
+// blit, or a coordinate made from the pixel's position, take the slow one).
 inline const char* kScreenVertex = R"(#version 330 core
+out vec2 vUv;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    gl_Position = vec4(p, 0.0, 1.0);
+    const vec2 corner[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
+                                   vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
+    vUv = corner[gl_VertexID];
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 inline const char* kScaleUpFragment = R"(#version 330 core
+in vec2 vUv;
 uniform sampler2D uScene;
-uniform vec2 uOutInvSize;
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(uScene, gl_FragCoord.xy * uOutInvSize).rgb, 1.0); }
+void main() { fragColor = texture(uScene, vUv); }
 )";
 
 }  // namespace rw::shaders

@@ -95,7 +95,10 @@ std::string WindowSession::open(const char* title, const PlayerSettings& setting
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // No depth buffer: the 3D view has its own (engine/window/scene_renderer.cpp),
+    // and a software rasteriser copies the view and fills flat UI on its fast
+    // path only into a framebuffer without one.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     WindowSize size = fitWindow({settings.width, settings.height}, usableBounds(0), kTitleBar);
