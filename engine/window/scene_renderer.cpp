@@ -25,11 +25,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/mesh_asset.h"
 #include "engine/render/material_library.h"
 #include "engine/render/particle_look.h"
@@ -38,6 +40,7 @@
 #include "engine/render/sky_look.h"
 #include "engine/render/static_batches.h"
 #include "engine/render/view_volume.h"
+#include "engine/safe_file.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/vehicle_look.h"
@@ -164,6 +167,9 @@ struct SceneRenderer::Impl {
     } landing;
     std::string assetsDir;
     AssetCache* assetCache = nullptr;  // the engine's, set with assetsDir
+    // The game's effects (assets/particles.json), read when assetsDir is set.
+    ParticleLooks particleLooks;
+    std::string looksDir;
 
     ~Impl() {
         if (!gl.DeleteBuffers) return;
@@ -483,8 +489,9 @@ struct SceneRenderer::Impl {
 
     void addParticles(const ParticleEffect& fx, const SceneObject& o, Vec3 camPos, double time,
                       const VehicleLook* car) {
+        const ParticleLook* look = particleLooks.find(fx.kind);
+        if (!look) return;
         ParticleSource src;
-        src.kind = fx.kind;
         const Transform& t = o.transform();
         src.pos = t.position();
         src.color = fx.color;
@@ -497,11 +504,9 @@ struct SceneRenderer::Impl {
             src.pos = ct.position() + ct.rotation() * car->exhaustOffset();
             src.back = -ct.forward();
             src.side = ct.right();
-            // A flame only while the nitro burns: at idle it read as orange specks behind the car.
-            if (!car->nitroBurning()) return;
-            src.strength = 1.0f;
+            if (look->whileBoosting && !car->nitroBurning()) return;
         }
-        emitParticles(src, time, budgetFor(quality).particleDensity, particles);
+        emitParticles(*look, src, time, budgetFor(quality).particleDensity, particles);
     }
 
     void collect(SceneObject& o, double time, const VehicleLook* car, Vec3 camPos) {
@@ -574,10 +579,12 @@ struct SceneRenderer::Impl {
         for (SceneObject* child : o.children()) collect(*child, time, car, camPos);
     }
 
-    // Tyre smoke while the driven car's wheels slide (handbrake, hard
-    // braking), and a cloud of dust where it lands after a jump.
+    // The looks' effects at the driven car's wheels while they slide
+    // (handbrake, hard braking), and where it lands after a jump.
     void addCarEffects(const VehicleLook& car, double time) {
         const float density = budgetFor(quality).particleDensity;
+        const ParticleLook* slide = particleLooks.find(particleLooks.slidingWheels);
+        const ParticleLook* land = particleLooks.find(particleLooks.landing);
         const float kmh = std::fabs(car.speedKmh());
         bool anyGrounded = false;
         for (int index = 1; index <= VehicleLook::kWheels; ++index) {
@@ -585,12 +592,11 @@ struct SceneRenderer::Impl {
             if (!w || !w->wheelRunning() || !w->onGround()) continue;
             anyGrounded = true;
             bool sliding = (car.handbrakeHeld() && kmh > 15 && !w->frontWheel()) || (car.brakeAmount() > 0.5f && kmh > 30);
-            if (!sliding) continue;
+            if (!sliding || !slide) continue;
             ParticleSource src;
-            src.kind = "smoke";
             src.pos = w->groundPoint();
             src.seed = uint32_t(index) * 977u;
-            emitParticles(src, time, density * 0.5f, particles);
+            emitParticles(*slide, src, time, density * 0.5f, particles);
         }
         if (landing.car != car.carObject().ref()) landing = {car.carObject().ref(), -1, -1e9, {}};
         if (!anyGrounded) {
@@ -603,14 +609,14 @@ struct SceneRenderer::Impl {
             landing.airborneSince = -1;
         }
         const double since = time - landing.at;
-        if (since >= 0 && since < 1.2) {
+        const double lasts = particleLooks.landingSeconds;
+        if (land && since >= 0 && since < lasts) {
             size_t first = particles.size();
             ParticleSource src;
-            src.kind = "dust";
             src.pos = landing.where;
             src.seed = 4242;
-            emitParticles(src, since, density, particles);
-            for (size_t i = first; i < particles.size(); ++i) particles[i].a *= float(1 - since / 1.2);
+            emitParticles(*land, src, since, density, particles);
+            for (size_t i = first; i < particles.size(); ++i) particles[i].a *= float(1 - since / lasts);
         }
     }
 
@@ -781,6 +787,7 @@ struct SceneRenderer::Impl {
         PixelSize size;
     };
     void drawFrame(Engine& engine, int width, int height);
+    void readLooks(Engine& engine);
     FrameView gather(Engine& engine, const CameraView& cam, int width, int height);
     void drawShadowMap(const FrameView& f);
     Target beginView(const FrameView& f);
@@ -816,10 +823,20 @@ SceneRenderer::Stats SceneRenderer::lastStats() const { return impl_->stats; }
 
 void SceneRenderer::draw(Engine& engine, int width, int height) { impl_->drawFrame(engine, width, height); }
 
+void SceneRenderer::Impl::readLooks(Engine& engine) {
+    looksDir = assetsDir;
+    particleLooks = {};
+    const std::string path = (std::filesystem::path(assetsDir) / "particles.json").string();
+    FileRead f = readFileLimited(path, kMaxLooksFileBytes);
+    std::string err = f.ok() ? readParticleLooks(f.bytes, particleLooks) : f.error;
+    if (!err.empty()) engine.log().write("Particle effects not read, none drawn: " + (f.ok() ? path + ": " : "") + err);
+}
+
 void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
     quality = qualityOverride.value_or(engine.config().settings().quality);
     assetsDir = engine.options().assetsDir;
     assetCache = &engine.assets();
+    if (looksDir != assetsDir) readLooks(engine);
     stats = {};
     CameraView* cam = engine.mainCamera();
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
