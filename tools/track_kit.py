@@ -65,16 +65,18 @@ MAX_RESET_GAP = 400.0     # metres of road between two reset points
 LINE_SPACING = 25.0       # racing line: at most this far between waypoints
 RUN_OUT = 80.0            # road beyond the end point, then a wall
 APPROACH = 40.0           # flat straight into the end point
-BRAKING = 5.0             # m/s^2 the racing line plans with
-LATERAL = 6.0             # m/s^2 of cornering the racing line plans with
-TOP_SPEED = 158.0         # km/h on the flat, throttle held
-NITRO_TOP_SPEED = 195.0   # km/h holding the car's own nitro (its top is 200)
-NITRO_ACCEL = 3.0         # m/s^2 the racing line plans with above the top speed, nitro held
-PICKUP_BOOST = 12.0 * 3.6  # km/h a nitro pickup adds (30000 x 0.02 s x 0.02 s^-1)
 
+# What the racing line and the jumps are planned with, as car 0 drives
+# (assets/game_facts.json, which the game's own track kit reads too).
+_PLAN = game_facts.plan()
+BRAKING = _PLAN["braking"]                # m/s^2 the racing line plans with
+LATERAL = _PLAN["lateral"]                # m/s^2 of cornering the racing line plans with
+TOP_SPEED = _PLAN["top_speed"]            # km/h on the flat, throttle held
+NITRO_TOP_SPEED = _PLAN["nitroTopSpeed"]  # km/h holding the car's own nitro (its top is 200)
+NITRO_ACCEL = _PLAN["nitroAccel"]         # m/s^2 above the top speed, nitro held
+PICKUP_BOOST = _PLAN["pickupBoost"]       # km/h a nitro pickup adds
 # Car 0 on a flat road, throttle held: speed (km/h) after a distance (m).
-RUN_UP = [(0, 0), (4, 25), (14, 48), (30, 69), (52, 88), (79, 105), (110, 120), (146, 134), (185, 146),
-          (227, 158)]
+RUN_UP = _PLAN["run_up"]
 
 
 class LevelError(Exception):
