@@ -92,6 +92,11 @@ struct DrawItem {
 
 Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 float maxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+// A sprite model's second colour: near white on a dark or saturated body, dark on a pale one.
+Vec3 labelColour(Vec3 body) {
+    float luma = 0.3f * body.x + 0.59f * body.y + 0.11f * body.z;
+    return luma > 0.75f ? Vec3{0.1f, 0.12f, 0.2f} : Vec3{0.96f, 0.96f, 0.93f};
+}
 Vec3 absv(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 // Coplanar tops (a road laid over a pad, a kerb on the road) would fight
@@ -542,14 +547,20 @@ struct SceneRenderer::Impl {
                     }
                     addShape(*r, pos, rot, mul(scale, r->size), contactShadow);
                 } else if (auto* s = dynamic_cast<SpriteView*>(c.get())) {
-                    // A sprite with a model of its own ("sprite_<name>") is that model, turning.
+                    // A sprite with a model of its own ("sprite_<name>") is that model, turning,
+                    // with its part in a second colour ("sprite_<name>_label") where it has one.
                     if (const GpuMesh* m = s->sprite.empty() ? nullptr : meshAsset("sprite_" + s->sprite)) {
                         Renderable look;
                         look.color = s->color;
                         float k = s->size * maxAbs(scale);
-                        push(m, pos, Quat::axisAngle(Vec3::up(), float(std::fmod(time * 90.0, 360.0))), {k, k, k},
-                             look, materialLook(""), false);
+                        Quat turn = Quat::axisAngle(Vec3::up(), float(std::fmod(time * 90.0, 360.0)));
+                        push(m, pos, turn, {k, k, k}, look, materialLook(""), false);
                         items.back().owner = s;
+                        if (const GpuMesh* label = meshAsset("sprite_" + s->sprite + "_label")) {
+                            look.color = labelColour(s->color);
+                            push(label, pos, turn, {k, k, k}, look, materialLook(""), false, 1);
+                            items.back().owner = s;
+                        }
                         continue;
                     }
                     Particle p;

@@ -129,7 +129,7 @@ TEST(ShadowMatrix, CentresOnTheFocusAndMovesOnlyByWholeTexels) {
 
 TEST(Materials, EveryAuthoredNameHasItsOwnTileableTexture) {
     const char* names[] = {"asphalt", "kerb", "rail", "grass", "sand",  "water", "snow",
-                           "rock",    "concrete", "metal", "wood", "lava", "ice"};
+                           "rock",    "concrete", "metal", "wood", "lava", "ice", "chequer"};
     std::set<int> ids;
     for (const char* n : names) {
         SCOPED_TRACE(n);
@@ -173,6 +173,18 @@ TEST(Materials, AKerbHasWhiteStripesBetweenTintedOnes) {
     for (size_t i = 3; i < img.rgba.size(); i += 4) (img.rgba[i] < 128 ? white : tinted)++;
     EXPECT_GT(white, int(img.rgba.size() / 4 / 3));
     EXPECT_GT(tinted, int(img.rgba.size() / 4 / 3));
+}
+
+TEST(Materials, AChequerAlternatesTintedAndWhiteSquaresBothWays) {
+    // 64 texels a tile, four squares a tile: a square is 16 texels.
+    rw::TextureImage img = rw::makeMaterialTexture(rw::materialLook("chequer").id, 64);
+    auto tinted = [&](int x, int y) { return img.rgba[size_t(y * 64 + x) * 4 + 3] > 127; };
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+            const int x = sx * 16 + 8, y = sy * 16 + 8;
+            EXPECT_EQ(tinted(x, y), (sx + sy) % 2 == 0) << sx << "," << sy;
+            EXPECT_EQ(tinted(x, y), tinted(sx * 16, sy * 16) && tinted(sx * 16 + 15, sy * 16 + 15));
+        }
 }
 
 TEST(SkyLook, TheSkiesOfTheDriveLookApartAndFogMatchesTheHorizon) {
