@@ -169,8 +169,10 @@ CARS = [
 
 def downforce_for(mass):
     """HandleTyre's down force adds |forward speed| x downforce x step newtons;
-    this makes it about the car's weight at top speed (160 km/h)."""
-    top_speed, step, g = 160 / 3.6, 0.02, game_facts.gravity()
+    this makes it about the car's weight at car 0's top speed (160 km/h in
+    the handling table), whatever the car."""
+    top_speed = car_table.load()[0]["controller"]["topSpeed"] / 3.6
+    step, g = game_facts.physics_step(), game_facts.gravity()
     return round(mass * g / (top_speed * step), -2)
 
 
