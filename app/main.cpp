@@ -96,6 +96,7 @@ void settleOptions(AppOptions& opts) {
     if (!opts.replay.empty()) opts.headless = true;  // prints its figures, needs no window
     opts.engine.headless = opts.headless;
     // Headless runs (tests, tools) leave the player's own files alone unless told.
+    if (opts.headless && !opts.dataDirGiven) opts.engine.inMemoryStore = true;
     if (!opts.headless && !opts.configGiven) opts.engine.configPath = defaultConfigFile();
     if (!opts.headless && !opts.logFileGiven) opts.engine.logFile = defaultLogFile();
     // Headless has no device; a recording renders the mix through a

@@ -29,7 +29,7 @@ const char* usageText() {
            "\n"
            "  --headless          run without a window, driven by commands on stdin\n"
            "  --script FILE       read driver commands from FILE instead of stdin\n"
-           "  --data-dir DIR      where the saved progress lives\n"
+           "  --data-dir DIR      where the saved progress lives (headless: in memory without it)\n"
            "                      (default $XDG_DATA_HOME/rampwright or ~/.local/share/rampwright)\n"
            "  --assets DIR        where the scenes are (default: the installed data beside the\n"
            "                      program, else the source tree's assets/)\n"
@@ -86,7 +86,7 @@ std::string takeOption(const std::string& a, const char* v, AppOptions& o) {
         return {};
     }
     if (a == "--script") o.script = v;
-    else if (a == "--data-dir") o.engine.dataDir = v;
+    else if (a == "--data-dir") o.engine.dataDir = v, o.dataDirGiven = true;
     else if (a == "--assets") o.engine.assetsDir = v;
     else if (a == "--scene") o.firstScene = v;
     else if (a == "--record-audio") o.recordAudio = v;

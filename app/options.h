@@ -16,6 +16,7 @@ struct AppOptions {
     bool autopilot = false;      // --autopilot: the driving scenes drive themselves
     std::string replay;          // --replay FILE: play a recorded run headless, print its figures
     std::string watch;           // --watch FILE: play a recorded run in the window
+    bool dataDirGiven = false;   // --data-dir DIR
     bool configGiven = false;    // --config FILE
     bool logFileGiven = false;   // --log-file FILE
     std::string recordAudio;     // --record-audio FILE: the mix, as a WAV file

@@ -68,6 +68,29 @@ TEST(CommandLine, RefusalsNameTheOptionAndExitWithTwo) {
         EXPECT_EQ(runProgram(ok).code, 0) << ok;
 }
 
+// A headless run (tests, tools, scripts) leaves the player's own files
+// alone: its progress and runs stay in memory unless --data-dir names a
+// folder for them.
+TEST(CommandLine, AHeadlessRunWritesNoFileUnlessGivenADataDir) {
+    TempDir home;
+    const std::string env = "printf 'prefs set cashin 5\\nstep 30\\n' | HOME='" + home.path +
+                            "' XDG_DATA_HOME= XDG_CONFIG_HOME= XDG_STATE_HOME=";
+    auto filesUnder = [](const std::string& dir) {
+        std::string out;
+        std::FILE* p = popen(("find '" + dir + "' -type f").c_str(), "r");
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        pclose(p);
+        return out;
+    };
+    Outcome o = runProgram("--headless", env);
+    EXPECT_EQ(o.code, 0) << o.out;
+    EXPECT_EQ(filesUnder(home.path), "") << o.out;
+    o = runProgram("--headless --data-dir '" + home.path + "/given'", env);
+    EXPECT_EQ(o.code, 0) << o.out;
+    EXPECT_NE(filesUnder(home.path + "/given").find("prefs"), std::string::npos) << o.out;
+}
+
 // The PNG's size from its header (width and height follow the signature
 // and the IHDR chunk's length and type).
 std::pair<int, int> pngSize(const std::string& file) {
