@@ -5,6 +5,7 @@
 
 #include "engine/camera_view.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/math.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/vehicle_controller.h"
@@ -71,6 +72,8 @@ TrackEditor::TrackEditor(std::shared_ptr<playertracks::TrackSession> session) : 
 
 void TrackEditor::openOn(rw::Engine& engine, const std::string& name) {
     if (!session_->load(engine, name).empty() && !session_->loadDraft(name).empty()) session_->start(name);
+    engine.log().write("Track editor opened on " + session_->name());
+    focus(Palette);
     mode_ = Mode::Editing;
     selected_ = int(session_->track().pieces.size()) - 1;
     rebuild(engine);
@@ -158,21 +161,38 @@ void TrackEditor::draw(rw::Engine& engine, rw::ScreenUi& ui) {
 }
 
 void TrackEditor::drawMenuEntry(rw::Engine& engine, rw::ScreenUi& ui) {
-    ui.panel(translate("Your tracks"), 0.005f, 0.905f, 0.155f, 0.09f);
-    if (ui.button(translate("Track editor"))) {
+    // The menu keeps the keyboard and the pad: these open by their own keys.
+    ui.panel(fill(translate("Your tracks ({}/{}, {}/{})"), {"E", "Y", "T", "X"}), 0.005f, 0.905f, 0.155f, 0.09f);
+    const bool edit = ui.button(translate("Track editor")) || ui.pressed("E") || ui.pressed("pad:Y");
+    ui.sameLine();
+    const bool tracks = ui.button(translate("My tracks")) || ui.pressed("T") || ui.pressed("pad:X");
+    ui.endPanel();
+    if (edit) {
         if (!session_->open()) session_->start("my-track");
+        engine.log().write("Track editor opened on " + session_->name());
+        focus(Palette);
         mode_ = Mode::Editing;
         selected_ = int(session_->track().pieces.size()) - 1;
         rebuild(engine);
+    } else if (tracks) {
+        openTracks(engine);
     }
-    ui.sameLine();
-    if (ui.button(translate("My tracks"))) openTracks(engine);
-    ui.endPanel();
+}
+
+void TrackEditor::focus(int panel) {
+    panel_ = (panel % PanelCount + PanelCount) % PanelCount;
+    focusPending_ = true;
+}
+
+void TrackEditor::takeFocus(rw::ScreenUi& ui, int panel) {
+    if (!focusPending_ || panel_ != panel) return;
+    ui.focusNextPanel();
+    focusPending_ = false;
 }
 
 void TrackEditor::drawEditor(rw::Engine& engine, rw::ScreenUi& ui) {
     draggedThisFrame_ = false;
-    drawPalette(ui);
+    drawPalette(engine, ui);
     drawPieces(ui);
     drawParameters(ui);
     drawBar(engine, ui);
@@ -186,7 +206,8 @@ void TrackEditor::drawEditor(rw::Engine& engine, rw::ScreenUi& ui) {
     if (const float w = ui.sceneWheel(); w != 0) zoom_ = std::clamp(zoom_ * (w > 0 ? 0.85f : 1.18f), 20.0f, 2000.0f);
 }
 
-void TrackEditor::drawPalette(rw::ScreenUi& ui) {
+void TrackEditor::drawPalette(rw::Engine& engine, rw::ScreenUi& ui) {
+    takeFocus(ui, Palette);
     ui.panel(translate("Pieces"), 0.0f, 0.0f, 0.12f, 0.84f);
     ui.text(translate("Add after the selected piece:"));
     for (const trackkit::PieceRule& s : trackkit::pieceRules()) {
@@ -194,6 +215,7 @@ void TrackEditor::drawPalette(rw::ScreenUi& ui) {
         if (ui.selectable(translate(s.type), false)) {
             const size_t at = selected_ < 0 ? 0 : size_t(selected_ + 1);
             session_->insert(at, trackkit::defaultPiece(s.type));
+            engine.log().write("Track editor: added " + s.type + " as piece " + std::to_string(at));
             selected_ = int(at);
             carView_ = false;
         }
@@ -202,6 +224,7 @@ void TrackEditor::drawPalette(rw::ScreenUi& ui) {
 }
 
 void TrackEditor::drawPieces(rw::ScreenUi& ui) {
+    takeFocus(ui, Pieces);
     ui.panel(translate("Track"), 0.86f, 0.0f, 0.14f, 0.84f);
     const auto& pieces = session_->track().pieces;
     ui.text(fill(translate(session_->proven() ? marked("{} (proven)") : marked("{} (draft)")), {session_->name()}));
@@ -217,6 +240,7 @@ void TrackEditor::drawPieces(rw::ScreenUi& ui) {
 }
 
 void TrackEditor::drawParameters(rw::ScreenUi& ui) {
+    takeFocus(ui, Parameters);
     ui.panel(translate("Piece"), 0.12f, 0.5f, 0.3f, 0.34f);
     const auto& pieces = session_->track().pieces;
     if (selected_ < 0 || size_t(selected_) >= pieces.size()) {
@@ -297,6 +321,7 @@ void TrackEditor::drawParameters(rw::ScreenUi& ui) {
 }
 
 void TrackEditor::drawBar(rw::Engine& engine, rw::ScreenUi& ui) {
+    takeFocus(ui, Bar);
     ui.panel(translate("Editor"), 0.0f, 0.84f, 1.0f, 0.16f);
     if (ui.button(translate("Undo"))) session_->undo();
     ui.sameLine();
@@ -374,7 +399,9 @@ void TrackEditor::keys(rw::Engine& engine, rw::ScreenUi& ui) {
     }
     if (ui.pressed("V") || ui.pressed("pad:X")) nextView();
     if (ui.pressed("F5") && layout_.finished) testDrive(engine);
-    if (ui.pressed("Escape") || ui.pressed("pad:Back")) close(engine);
+    if (ui.pressed("PageDown") || ui.pressed("pad:RB")) focus(panel_ + 1);
+    if (ui.pressed("PageUp") || ui.pressed("pad:LB")) focus(panel_ - 1);
+    if (ui.pressed("Escape") || ui.pressed("pad:B") || ui.pressed("pad:Back")) close(engine);
 }
 
 void TrackEditor::nextView() {
@@ -419,11 +446,13 @@ void TrackEditor::backToEditing(rw::Engine& engine) {
         fromAbove_ = false;
     }
     restoreProgress(engine);
+    focus(panel_);
     mode_ = Mode::Editing;
     rebuild(engine);
 }
 
 void TrackEditor::close(rw::Engine& engine) {
+    engine.log().write("Track editor closed");
     mode_ = Mode::Closed;
     if (replays::RunRecorder* r = session_->recorder()) r->setTrackBest("");
     engine.loadSceneNow("GUI");
@@ -435,7 +464,8 @@ void TrackEditor::drawDriving(rw::Engine& engine, rw::ScreenUi& ui) {
     const bool back = ui.button(
         translate(mode_ == Mode::Driving ? marked("Back to editing (F6)") : marked("Back to my tracks (F6)")));
     ui.endPanel();
-    if (back || ui.pressed("F6") || ui.pressed("pad:Back")) {
+    // The pad's buttons drive the car here: a pad player comes back through the pause panel's home.
+    if (back || ui.pressed("F6")) {
         if (mode_ == Mode::Driving) {
             backToEditing(engine);
         } else {
@@ -481,6 +511,7 @@ void TrackEditor::leaveDrive(rw::Engine& engine) {
     if (replays::RunRecorder* r = session_->recorder()) r->setTrackBest("");
     restoreProgress(engine);
     if (mode_ == Mode::Driving) {
+        focus(panel_);
         mode_ = Mode::Editing;
         rebuild(engine);
     } else {
@@ -512,7 +543,8 @@ void TrackEditor::drawWatching(rw::Engine& engine, rw::ScreenUi& ui) {
     ui.endPanel();
     // Over: a moment to see the finish, then back to the page.
     if (watching_->done()) ++watchOverFrames_;
-    if (back || ui.pressed("F6") || ui.pressed("pad:Back") || watchOverFrames_ > 180) stopWatching(engine);
+    if (back || ui.pressed("F6") || ui.pressed("pad:B") || ui.pressed("pad:Back") || watchOverFrames_ > 180)
+        stopWatching(engine);
 }
 
 void TrackEditor::stopWatching(rw::Engine& engine) {

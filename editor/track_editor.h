@@ -9,11 +9,15 @@
 // player's tracks: the proven ones, each with its proof's time and best
 // time, driven against its best run's ghost.
 //
-// Keys: Ctrl+Z / Ctrl+Y undo and redo, Up/Down pick a piece, Delete removes
-// it, V switches the view, F5 test-drives, F6 comes back from a drive,
-// Escape closes; the gamepad moves through the controls (A presses), Y is
-// undo, X the view, Back comes back or closes. The pointer drags the view
-// from above and its wheel zooms.
+// Keys: on the menu E opens the editor and T the tracks page (the gamepad:
+// Y and X). In the editor the focus is in one panel at a time (the palette
+// first): arrows, Tab and the d-pad move through its controls, Space,
+// Return and A press them, PageDown / PageUp (RB / LB) go to the next or
+// previous panel. Ctrl+Z / Ctrl+Y undo and redo (Y undoes), Up/Down pick a
+// piece when no panel has the focus, Delete removes it, V (X) switches the
+// view, F5 test-drives, F6 comes back from a drive (the pause panel's home
+// too), Escape (B, Back) closes. The pointer drags the view from above and
+// its wheel zooms.
 
 #include <cstdint>
 #include <memory>
@@ -56,7 +60,7 @@ private:
 
     void drawMenuEntry(rw::Engine& engine, rw::ScreenUi& ui);
     void drawEditor(rw::Engine& engine, rw::ScreenUi& ui);
-    void drawPalette(rw::ScreenUi& ui);
+    void drawPalette(rw::Engine& engine, rw::ScreenUi& ui);
     void drawPieces(rw::ScreenUi& ui);
     void drawParameters(rw::ScreenUi& ui);
     void drawBar(rw::Engine& engine, rw::ScreenUi& ui);
@@ -81,6 +85,13 @@ private:
     void close(rw::Engine& engine);
     void openTracks(rw::Engine& engine);
     std::string findingOf(int piece) const;
+    // The panel that has the keyboard's and the gamepad's focus (palette,
+    // track, piece, bar), handed to the window before the panel is drawn.
+    enum Panel { Palette, Pieces, Parameters, Bar, PanelCount };
+    void focus(int panel);
+    void takeFocus(rw::ScreenUi& ui, int panel);
+    int panel_ = Palette;
+    bool focusPending_ = true;
     // A message with no pattern of its own (a file's or a replay's error).
     static trackkit::Message asIs(const std::string& english);
 

@@ -8,6 +8,7 @@
 
 #include "editor/track_editor.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/preference_store.h"
 #include "engine/safe_file.h"
 #include "engine/translations.h"
@@ -51,10 +52,14 @@ void TrackEditor::openTracks(rw::Engine& engine) {
         entries_.push_back(std::move(e));
     }
     if (engine.sceneName() != "GUI") engine.loadSceneNow("GUI");
+    engine.log().write("My tracks opened: " + std::to_string(entries_.size()) + " tracks");
+    focusPending_ = true;
     mode_ = Mode::Tracks;
 }
 
 void TrackEditor::drawTracks(rw::Engine& engine, rw::ScreenUi& ui) {
+    if (focusPending_) ui.focusNextPanel();
+    focusPending_ = false;
     ui.panel(translate("My tracks"), 0.2f, 0.1f, 0.6f, 0.8f);
     if (entries_.empty()) ui.text(translate("No tracks yet: build one in the track editor, prove it and save it."));
     for (const Entry& e : entries_) {
@@ -112,11 +117,16 @@ void TrackEditor::drawTracks(rw::Engine& engine, rw::ScreenUi& ui) {
     ui.separator();
     if (ui.button(translate("Track editor"))) {
         if (!session_->open()) session_->start("my-track");
+        engine.log().write("Track editor opened on " + session_->name());
+        focus(Palette);
         mode_ = Mode::Editing;
         rebuild(engine);
     }
     ui.sameLine();
-    if (ui.button(translate("Back")) || ui.pressed("Escape") || ui.pressed("pad:Back")) mode_ = Mode::Closed;
+    if (ui.button(translate("Back")) || ui.pressed("Escape") || ui.pressed("pad:B") || ui.pressed("pad:Back")) {
+        engine.log().write("My tracks closed");
+        mode_ = Mode::Closed;
+    }
     ui.endPanel();
 }
 

@@ -30,6 +30,8 @@
 #include "engine/scene_loader.h"
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <simdjson.h>
@@ -86,9 +88,14 @@ public:
     }
     // The keys in alphabetical order, of duplicates the last.
     std::vector<std::pair<std::string_view, FastNode>> keys() const {
-        simdjson::dom::object o(e_);
         std::vector<std::pair<std::string_view, FastNode>> out;
-        out.reserve(o.size());
+        keys(out);
+        return out;
+    }
+    // The same into `out`, whose room is kept from one object to the next.
+    void keys(std::vector<std::pair<std::string_view, FastNode>>& out) const {
+        simdjson::dom::object o(e_);
+        out.clear();
         // Insertion sort: stable, and no buffer for the few keys an object has.
         for (simdjson::dom::key_value_pair kv : o) {
             out.emplace_back(kv.key, FastNode(kv.value));
@@ -100,7 +107,6 @@ public:
             out[w++] = out[i];
         }
         out.resize(w);
-        return out;
     }
 
 private:
@@ -135,8 +141,12 @@ public:
     }
     std::vector<std::pair<std::string_view, SlowNode>> keys() const {
         std::vector<std::pair<std::string_view, SlowNode>> out;
-        for (auto& [k, v] : j_->items()) out.emplace_back(k, SlowNode(v));
+        keys(out);
         return out;
+    }
+    void keys(std::vector<std::pair<std::string_view, SlowNode>>& out) const {
+        out.clear();
+        for (auto& [k, v] : j_->items()) out.emplace_back(k, SlowNode(v));
     }
 
 private:
@@ -251,22 +261,29 @@ private:
         // would sort. A key's node is read only where the key is present.
         Node active, children, components, euler, name, position, scale, tag;
         std::optional<std::string_view> unknown;
-        auto keys = j.keys();
+        // One buffer per nesting level, kept between objects (a deque: a
+        // deeper level's new buffer moves no shallower one).
+        if (keyBuffers_.size() <= depth_) keyBuffers_.emplace_back();
+        auto& keys = keyBuffers_[depth_];
+        j.keys(keys);
+        static constexpr std::string_view kKnown[] = {"active", "children", "components", "euler",
+                                                      "name",   "position", "scale",      "tag"};
+        Node* const slots[] = {&active, &children, &components, &euler, &name, &position, &scale, &tag};
+        unsigned seen = 0;
         for (auto& [k, v] : keys) {
-            Node* slot = k == "active"       ? &active
-                         : k == "children"   ? &children
-                         : k == "components" ? &components
-                         : k == "euler"      ? &euler
-                         : k == "name"       ? &name
-                         : k == "position"   ? &position
-                         : k == "scale"      ? &scale
-                         : k == "tag"        ? &tag
-                                             : nullptr;
-            if (slot) *slot = v;
-            else if (!unknown) unknown = k;
+            size_t i = 0;
+            while (i < std::size(kKnown) && kKnown[i] != k) ++i;
+            if (i < std::size(kKnown)) {
+                *slots[i] = v;
+                seen |= 1u << i;
+            } else if (!unknown) {
+                unknown = k;
+            }
         }
-        auto present = [&](const char* k) {
-            return std::any_of(keys.begin(), keys.end(), [&](const auto& kv) { return kv.first == k; });
+        auto present = [&](std::string_view k) {
+            size_t i = 0;
+            while (i < std::size(kKnown) && kKnown[i] != k) ++i;
+            return i < std::size(kKnown) && (seen >> i & 1u);
         };
         if (!present("name") || !name.isString())
             fail(orRoot(parentPath()), "name", "every object needs a string name");
@@ -308,13 +325,18 @@ private:
             obj.setTag(std::string(tag.str()));
         }
         if (unknown) fail(obj.path(), std::string(*unknown), "unknown key");
-        if (present("children")) children.each([&](Node c) { makeObject(c, &obj); });
+        if (present("children")) {
+            ++depth_;
+            children.each([&](Node c) { makeObject(c, &obj); });
+            --depth_;
+        }
         return &obj;
     }
 
     void makeComponent(Node j, SceneObject& obj) {
-        std::vector<std::pair<std::string_view, Node>> keys;
-        if (j.isObject()) keys = j.keys();
+        auto& keys = componentKeys_;
+        keys.clear();
+        if (j.isObject()) j.keys(keys);
         auto cls = std::find_if(keys.begin(), keys.end(), [](const auto& kv) { return kv.first == "class"; });
         if (!j.isObject() || cls == keys.end() || !cls->second.isString())
             fail(obj.path(), "components", "each component needs a \"class\" name");
@@ -501,6 +523,9 @@ private:
     std::vector<SceneObject*> roots_;
     std::vector<SceneObject*> staged_;
     std::vector<Pending> pending_;
+    std::deque<std::vector<std::pair<std::string_view, Node>>> keyBuffers_;  // by nesting level
+    std::vector<std::pair<std::string_view, Node>> componentKeys_;
+    size_t depth_ = 0;
 };
 
 }  // namespace

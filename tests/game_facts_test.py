@@ -78,6 +78,15 @@ REFUSED = [
     ("a long air under none", setter("gravity", "longAirSeconds", -0.01), "gravity longAirSeconds = -0.01"),
     ("extra gravity just over its limit", setter("gravity", "extra", 10.01), "gravity extra = 10.01"),
     ("an unknown fact", setter("carCount", 10), "the facts: unknown entry 'carCount'"),
+    ("no plan", lambda t: t.pop("plan"), "plan must be an object"),
+    ("a run-up of one row", setter("plan", "runUp", [[0, 0]]), "at least two"),
+    ("a run-up from a roll", setter("plan", "runUp", [[0, 10], [5, 20]]), "start from standstill"),
+    ("a run-up that slows", setter("plan", "runUp", [[0, 0], [5, 20], [9, 20]]), "runUp row 2 must go further"),
+    ("a run-up row of three", setter("plan", "runUp", [[0, 0], [5, 20, 1]]), "row 1 must be [metres, km/h]"),
+    ("a run-up past its limit", setter("plan", "runUp", [[0, 0], [5, 500.01]]), "km/h = 500.01 is outside"),
+    ("a nitro no faster than the car", setter("plan", "nitroTopSpeed", 158), "nitroTopSpeed must be above"),
+    ("braking just under its limit", setter("plan", "braking", 0.09), "plan braking = 0.09 is outside"),
+    ("a planning figure missing", lambda t: t["plan"].pop("lateral"), "plan lateral must be a number"),
 ]
 
 ACCEPTED = [
@@ -87,6 +96,10 @@ ACCEPTED = [
     ("gravity at its upper limit", setter("gravity", "down", 50)),
     ("no wait before the extra gravity, and none of it", lambda t: t["gravity"].update(longAirSeconds=0, extra=0)),
     ("extra gravity at its limit", setter("gravity", "extra", 10)),
+    ("a run-up to its limit, the nitro above it",
+     lambda t: t["plan"].update(runUp=[[0, 0], [5, 499.9]], nitroTopSpeed=500)),
+    ("a nitro just faster than the car", setter("plan", "nitroTopSpeed", 158.01)),
+    ("braking at its limit", setter("plan", "braking", 0.1)),
     ("a yaw of none and one just under a whole turn",
      lambda t: (setter("endPoses", 0, "yaw", 0)(t), setter("endPoses", 1, "yaw", 359.99)(t))),
 ]

@@ -27,6 +27,9 @@ CARS_PATH = os.path.join(ROOT, "assets", "cars.json")
 MAX_LEVELS = 99   # level files are named level_00 .. level_99
 MAX_CARS = 99
 GRAVITY = {"down": (0.1, 50.0), "longAirSeconds": (0.0, 10.0), "extra": (0.0, 10.0)}
+PLAN = {"nitroTopSpeed": (1.0, 500.0), "nitroAccel": (0.0, 50.0), "pickupBoost": (0.0, 500.0),
+        "braking": (0.1, 50.0), "lateral": (0.1, 50.0)}
+RUN_UP = (0.0, 500.0)   # km/h along the run-up
 
 
 class GameFactsError(Exception):
@@ -65,7 +68,7 @@ def check(facts, cars):
      "end_poses": {level: ((x, y, z), yaw, boundary or None)}}."""
     if not isinstance(facts, dict):
         raise GameFactsError("not an object")
-    _only("the facts", facts, ("about", "levels", "gravity", "endPoses"))
+    _only("the facts", facts, ("about", "levels", "gravity", "plan", "endPoses"))
     levels = _count("levels", facts.get("levels"), MAX_LEVELS)
     table = cars.get("cars") if isinstance(cars, dict) else None
     if not isinstance(table, list):
@@ -76,6 +79,7 @@ def check(facts, cars):
         raise GameFactsError("gravity must be an object")
     _only("gravity", g, GRAVITY)
     gravity = tuple(_number("gravity " + key, g.get(key), lo, hi) for key, (lo, hi) in GRAVITY.items())
+    plan = _plan(facts.get("plan"))
     poses = facts.get("endPoses")
     if not isinstance(poses, list) or len(poses) != levels - 1:
         raise GameFactsError("endPoses must list levels 1 to %d" % (levels - 1))
@@ -94,7 +98,36 @@ def check(facts, cars):
             raise GameFactsError("%s yaw = %g is outside 0..360 (degrees, 360 left out)" % (where, yaw))
         boundary = _point(where + " boundary", pose["boundary"]) if "boundary" in pose else None
         end_poses[n] = (position, yaw, boundary)
-    return {"levels": levels, "cars": car_count, "gravity": gravity, "end_poses": end_poses}
+    return {"levels": levels, "cars": car_count, "gravity": gravity, "plan": plan, "end_poses": end_poses}
+
+
+def _plan(plan):
+    """The planning figures: {"run_up": [(m, km/h)], "top_speed", and PLAN's
+    figures by their names}."""
+    if not isinstance(plan, dict):
+        raise GameFactsError("plan must be an object")
+    _only("plan", plan, ("runUp",) + tuple(PLAN))
+    rows = plan.get("runUp")
+    if not isinstance(rows, list) or len(rows) < 2:
+        raise GameFactsError("plan runUp must list at least two [metres, km/h] rows")
+    run_up = []
+    for k, row in enumerate(rows):
+        where = "plan runUp row %d" % k
+        if not isinstance(row, list) or len(row) != 2:
+            raise GameFactsError("%s must be [metres, km/h]" % where)
+        d = _number(where + " metres", row[0])
+        v = _number(where + " km/h", row[1], *RUN_UP)
+        if run_up and not (d > run_up[-1][0] and v > run_up[-1][1]):
+            raise GameFactsError("%s must go further and faster than the row before" % where)
+        run_up.append((d, v))
+    if run_up[0] != (0.0, 0.0):
+        raise GameFactsError("plan runUp must start from standstill, [0, 0]")
+    out = {"run_up": run_up, "top_speed": run_up[-1][1]}
+    for key, (lo, hi) in PLAN.items():
+        out[key] = _number("plan " + key, plan.get(key), lo, hi)
+    if out["nitroTopSpeed"] <= out["top_speed"]:
+        raise GameFactsError("plan nitroTopSpeed must be above the run-up's top speed")
+    return out
 
 
 def _read(path):
@@ -138,6 +171,13 @@ def airborne_gravity():
     return down, long_air, 1.0 + extra
 
 
+def plan():
+    """What the track kits plan the racing line and the jumps with (car 0):
+    {"run_up": [(metres, km/h)], "top_speed" (the run-up's last speed),
+    "nitroTopSpeed", "nitroAccel", "pickupBoost", "braking", "lateral"}."""
+    return load()["plan"]
+
+
 def end_poses():
     """The layout table of levels 1..: {level: ((x, y, z), yaw, boundary or None)}."""
     return load()["end_poses"]
@@ -158,6 +198,7 @@ def _vec(p):
 def header(facts):
     poses = facts["end_poses"]
     down, long_air, extra = facts["gravity"]
+    plan = facts["plan"]
     rows = []
     for n in sorted(poses):
         position, yaw, boundary = poses[n]
@@ -184,6 +225,20 @@ def header(facts):
         "inline constexpr double kGravity = %r;" % down,
         "inline constexpr double kLongAirSeconds = %r;" % long_air,
         "inline constexpr double kExtraGravity = %r;" % extra,
+        "",
+        "// What the track kits plan the racing line and the jumps with, as car 0",
+        "// drives: its run-up from standstill on the flat, throttle held (metres,",
+        "// km/h; the last is its top speed), its top speed holding its nitro, what",
+        "// it gains above its top speed with the nitro held (m/s^2), what a nitro",
+        "// pickup adds (km/h), the braking and the cornering planned with (m/s^2).",
+        "inline constexpr std::array<std::array<double, 2>, %d> kRunUp = {{%s}};" % (
+            len(plan["run_up"]), ", ".join("{%r, %r}" % row for row in plan["run_up"])),
+        "inline constexpr double kTopSpeed = %r;" % plan["top_speed"],
+        "inline constexpr double kNitroTopSpeed = %r;" % plan["nitroTopSpeed"],
+        "inline constexpr double kNitroAccel = %r;" % plan["nitroAccel"],
+        "inline constexpr double kPickupBoost = %r;" % plan["pickupBoost"],
+        "inline constexpr double kBraking = %r;" % plan["braking"],
+        "inline constexpr double kLateral = %r;" % plan["lateral"],
         "",
         "struct Point {",
         "    float x, y, z;",

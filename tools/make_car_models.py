@@ -324,9 +324,16 @@ def nitro_bottle():
                     (0.5, 0.08)])
 
 
+def nitro_label():
+    """The bottle's label: a band round its body, a shade proud of it, drawn
+    in a second colour."""
+    return revolve([(-0.2, 0.262), (0.06, 0.262)], k=16)
+
+
 # Sprites drawn as a model where there is one (the renderer looks for
-# "sprite_<name>"): the nitro pickup.
-SPRITES = {"sprite_nitro": nitro_bottle}
+# "sprite_<name>", and "sprite_<name>_label" for a part in a second colour):
+# the nitro pickup.
+SPRITES = {"sprite_nitro": nitro_bottle, "sprite_nitro_label": nitro_label}
 
 
 def mesh_name(model, part):

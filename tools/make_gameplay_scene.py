@@ -34,6 +34,7 @@ CONTROLLER = "/PlayGame:PlayGame"
 
 # ---- colours (r, g, b in 0..1); the shared palette is in scene_kit ------------
 GOOD = [0.2, 0.7, 0.3]
+CHEQUER_DARK = [0.08, 0.08, 0.09]  # the finish's dark squares
 BAD = [0.85, 0.2, 0.2]
 PAD = [0.36, 0.37, 0.4]
 
@@ -383,7 +384,8 @@ def canvas():
         button("ReplayButton", 0.375, 0.72, 0.25, 0.16, "OnCompleteRestart", "Replay"),
         button("HomeButton", 0.65, 0.72, 0.25, 0.16, "OnHome", "Home", color=MUTED),
     ])
-    fail = ui("FailPanel", 0.25, 0.2, 0.5, 0.6, [image("dialog", PANEL)], active=False, children=[
+    # On the right: the left half of the screen shows the wrecked car.
+    fail = ui("FailPanel", 0.52, 0.2, 0.44, 0.6, [image("dialog", PANEL)], active=False, children=[
         ui("Title", 0.1, 0.05, 0.8, 0.15, [text("Level failed", 40, BAD)]),
         # Continue from the last reset point passed, or 100 coins without one.
         button("VideoButton", 0.2, 0.4, 0.6, 0.16, "Showvideo_U", "Continue (video)", color=ACCENT,
@@ -413,7 +415,7 @@ def canvas():
         complete,
         fail,
         # Above the fail panel, clear of its buttons.
-        ui("FailText", 0.3, 0.085, 0.4, 0.1, [text("Crashed!", 48, BAD)], active=False),
+        ui("FailText", 0.52, 0.085, 0.44, 0.1, [text("Crashed!", 48, BAD)], active=False),
         hud(),
         # The rescue's offer to a stuck or upturned car.
         ui("RescueOffer", 0.28, 0.3, 0.44, 0.08, [image("dialog", PANEL, 0.85)], active=False, children=[
@@ -465,12 +467,16 @@ def endpoint():
         "name": "Endpoint", "position": r3(LEVEL0_END), "euler": [0, LEVEL0_YAW, 0],
         "components": [collider("box", (16, 8, 16), trigger=True, center=(0, 3, 0)), {"class": "Animator"}, parking],
         "children": [
-            {"name": "PostL", "position": [0, 3, -ROAD_WIDTH / 2 - 1],
-             "components": [renderable("box", (1, 6, 1), GOOD)]},
-            {"name": "PostR", "position": [0, 3, ROAD_WIDTH / 2 + 1],
-             "components": [renderable("box", (1, 6, 1), GOOD)]},
-            {"name": "Banner", "position": [0, 6.5, 0],
-             "components": [renderable("box", (1, 1, ROAD_WIDTH + 3), INK)]},
+            # The finish gantry: two posts, a chequered banner across the
+            # road between them and a chequered line on the road below it.
+            {"name": "PostL", "position": [0, 3.5, -ROAD_WIDTH / 2 - 1],
+             "components": [renderable("box", (1, 7, 1), GOOD, "metal")]},
+            {"name": "PostR", "position": [0, 3.5, ROAD_WIDTH / 2 + 1],
+             "components": [renderable("box", (1, 7, 1), GOOD, "metal")]},
+            {"name": "Banner", "position": [0, 6.6, 0],
+             "components": [renderable("box", (0.5, 2, ROAD_WIDTH + 1), CHEQUER_DARK, "chequer")]},
+            {"name": "FinishLine", "position": [0, 0.03, 0],
+             "components": [renderable("box", (2, 0.02, ROAD_WIDTH), CHEQUER_DARK, "chequer")]},
             # Past the line and off to the side, looking back at the stopped car.
             {"name": "FinalCam", "active": False, "position": r3(eye), "euler": look_from(eye, look),
              "components": [{"class": "CameraView", "main": True, "fov": 55}]},
@@ -575,7 +581,9 @@ def scene(laid_out):
          "components": [{"class": "CameraView", "main": True, "fov": 60},
                         {"class": "ChaseCamera", "distance": 9, "height": 3.5},
                         # Switched on for the stunt view only.
-                        {"class": "FollowCamera", "enabled": False}]},
+                        {"class": "FollowCamera", "enabled": False},
+                        # While the fail panel is up: the wrecked car, left of the panel.
+                        {"class": "WreckView", "FailPanel": "/Canvas/FailPanel"}]},
         {"name": "Garage", "children": sparks},
         {"name": "StartPad", "position": [0, -ROAD_THICKNESS / 2, 0],
          "components": [collider("box", (30, ROAD_THICKNESS, 30)), renderable("box", (30, ROAD_THICKNESS, 30), PAD)]},

@@ -65,16 +65,18 @@ MAX_RESET_GAP = 400.0     # metres of road between two reset points
 LINE_SPACING = 25.0       # racing line: at most this far between waypoints
 RUN_OUT = 80.0            # road beyond the end point, then a wall
 APPROACH = 40.0           # flat straight into the end point
-BRAKING = 5.0             # m/s^2 the racing line plans with
-LATERAL = 6.0             # m/s^2 of cornering the racing line plans with
-TOP_SPEED = 158.0         # km/h on the flat, throttle held
-NITRO_TOP_SPEED = 195.0   # km/h holding the car's own nitro (its top is 200)
-NITRO_ACCEL = 3.0         # m/s^2 the racing line plans with above the top speed, nitro held
-PICKUP_BOOST = 12.0 * 3.6  # km/h a nitro pickup adds (30000 x 0.02 s x 0.02 s^-1)
 
+# What the racing line and the jumps are planned with, as car 0 drives
+# (assets/game_facts.json, which the game's own track kit reads too).
+_PLAN = game_facts.plan()
+BRAKING = _PLAN["braking"]                # m/s^2 the racing line plans with
+LATERAL = _PLAN["lateral"]                # m/s^2 of cornering the racing line plans with
+TOP_SPEED = _PLAN["top_speed"]            # km/h on the flat, throttle held
+NITRO_TOP_SPEED = _PLAN["nitroTopSpeed"]  # km/h holding the car's own nitro (its top is 200)
+NITRO_ACCEL = _PLAN["nitroAccel"]         # m/s^2 above the top speed, nitro held
+PICKUP_BOOST = _PLAN["pickupBoost"]       # km/h a nitro pickup adds
 # Car 0 on a flat road, throttle held: speed (km/h) after a distance (m).
-RUN_UP = [(0, 0), (4, 25), (14, 48), (30, 69), (52, 88), (79, 105), (110, 120), (146, 134), (185, 146),
-          (227, 158)]
+RUN_UP = _PLAN["run_up"]
 
 
 class LevelError(Exception):
@@ -149,6 +151,29 @@ def run_up_distance(speed):
 # The kit writes its figures to the centimetre.
 renderable = functools.partial(scene_kit.renderable, digits=2)
 collider = functools.partial(scene_kit.collider, digits=2)
+
+
+def joined(a, b):
+    """Whether drawn piece b carries on where drawn piece a ends."""
+    return a is not None and b is not None and a.kind != "air" and b.kind != "air" and math.dist(a.b, b.a) < 1e-3
+
+
+JOIN_OVERLAP = 0.03  # metres a joined piece is drawn longer at each end than it is solid
+
+
+def piece_look(s, before, after):
+    """The road piece's box as drawn. Positions and angles are written
+    rounded, so two pieces that meet may leave a hairline between their
+    surfaces: a joined piece is drawn a little longer than its collider, so
+    the surfaces overlap, and a joined end's face stops short of the top
+    (tools/make_piece_meshes.py), so it never shows through the next piece's
+    surface along the joint as a row of dark dots."""
+    start, end = joined(before, s), joined(s, after)
+    if not start and not end:
+        return renderable("box", (s.width, ROAD_THICKNESS, s.length() + 2 * s.ext), s.color, s.material)
+    size = (s.width, ROAD_THICKNESS, s.length() + 2 * s.ext + 2 * JOIN_OVERLAP)
+    name = "piece_joined_both" if start and end else ("piece_joined_start" if start else "piece_joined_end")
+    return renderable("mesh", size, s.color, s.material, name)
 
 
 def thing(name, position, euler=(0, 0, 0), components=None, children=None, tag=None):
@@ -525,6 +550,29 @@ class Pieces(Level):
             self.objects.append(thing(self.name("LandingLamp"), (q[0], q[1] + 2.0, q[2]), (0, h, 0),
                                       [renderable("box", (0.5, 4.0, 0.5), self.theme["kicker"], "lamp")]))
 
+    def paint(self, d, size, color, name, lateral=0.0):
+        """A thin mark laid on the road's surface at road distance d, turned,
+        pitched and banked with the piece it lies on."""
+        seg = next(s for s in self.segments if s.d0 - 1e-6 <= d <= s.d1 + 1e-6 and s.kind != "air")
+        e = seg.euler()
+        p = add(seg.point((d - seg.d0) / max(1e-9, seg.d1 - seg.d0), lateral), rotate(e, (0, 1, 0)), 0.03)
+        self.objects.append(thing(self.name(name), p, e, [renderable("box", size, color)]))
+
+    def landing_mark(self, d_land, near, far, width):
+        """Where the car comes down, painted on the landing: a dark bar
+        across it at the nearest and at the farthest touchdown of the
+        jump's speed window, and an arrow-head between them."""
+        dark = [0.12, 0.12, 0.14]
+        for k, at in enumerate((near, far)):
+            self.paint(d_land + max(0.6, at), (width - 2.0, 0.02, 0.8), dark, "LandingMark")
+        mid = d_land + max(0.6, (near + far) / 2)
+        for side in (-1, 1):
+            seg = next(s for s in self.segments if s.d0 - 1e-6 <= mid <= s.d1 + 1e-6 and s.kind != "air")
+            e = seg.euler()
+            p = add(seg.point((mid - seg.d0) / max(1e-9, seg.d1 - seg.d0), side * 1.4), rotate(e, (0, 1, 0)), 0.03)
+            self.objects.append(thing(self.name("LandingMark"), p, (e[0], e[1] - side * 35, e[2]),
+                                      [renderable("box", (0.7, 0.02, 3.6), dark)]))
+
     def brake_zone(self, d_foot, length, target, label):
         """Red and white bars across the last `length` metres of road before
         a kicker's foot: brake here, to `target` km/h (the window's top
@@ -621,6 +669,7 @@ class Pieces(Level):
         end = (end[0], self.pos[1] - ta * landing, end[2])
         self._chord(end, h, -alpha, kind="landing", material="kerb", color=self.theme["kicker"], width=width)
         self.landing_lamps(d_land + 0.5, width)
+        self.landing_mark(d_land, res[lo][0] - span, res[hi][0] - span, width)
         self.ease_down(alpha, 24.0, width=width)
         sp["d1"] = self.dist
         held = self.landing_check(label, (lo, hi), pitch, down, surface, span, landing + 24.0, width)
@@ -1214,16 +1263,30 @@ class Ground:
 
     def emit(self, lv):
         # One object per tile: the ground it draws, its solid floor and the
-        # fail volume on top of it.
+        # fail volume on top of it. It draws its top, and an edge on each
+        # side where the ground beside is lower (down to it) or missing (the
+        # floor's thickness); between tiles of one height nothing, so no
+        # edge's face meets the next tile's surface along the seam.
         size = (self.CELL, 4, self.CELL)
+        colour, material = lv.theme["ground_color"], lv.theme["ground"]
         for key in sorted(self.cells):
             y = self.cells[key]
             floor = ((key[0] + 0.5) * self.CELL, y - 0.5, (key[1] + 0.5) * self.CELL)
+            edges = []
+            for (dx, dz), yaw in (((1, 0), 90), ((0, -1), 180), ((-1, 0), 270), ((0, 1), 0)):
+                beside = self.cells.get((key[0] + dx, key[1] + dz))
+                if beside is not None and beside >= y - 1e-6:
+                    continue
+                # Down past the lower tile's surface (positions are written rounded).
+                drop = 1.0 if beside is None else y - beside + 0.02
+                edges.append({"name": "Edge%d" % yaw, "position": r3((0, 0.5 - drop / 2, 0)), "euler": [0, yaw, 0],
+                              "components": [renderable("mesh", (self.CELL, drop, self.CELL), colour, material,
+                                                        "ground_side")]})
             lv.objects.append(thing(lv.name("Ground"), floor, (0, 0, 0), [
                 collider("box", (size[0], 1, size[2])),
                 collider("box", size, trigger=True, center=(0, 2.5, 0)),
                 dict(lv.fail_refs, **{"class": "FailZone"}),
-                renderable("box", (size[0], 1, size[2]), lv.theme["ground_color"], lv.theme["ground"])]))
+                renderable("mesh", (size[0], 1, size[2]), colour, material, "ground_top")], edges))
             lv.fail_boxes.append(((floor[0], y + 2, floor[2]), size, 0))
 
 
@@ -1245,20 +1308,41 @@ def scenery(lv):
             objs.append(thing(lv.name("Pillar"), (p[0], g + hgt / 2, p[2]), (0, h, 0),
                               [renderable("box", (ROAD_WIDTH * 0.5, hgt, 3), th["pillar_color"], "concrete")]))
         d += 160.0
-    # Lamp posts by the road, for a sense of speed.
-    if th.get("lamps", False):
+    # Lamp posts by the road, for a sense of speed: a post standing on the
+    # rail, an arm over the shoulder and a lit head.
+    if th.get("lamps", True):
         d = 35.0
         k = 0
         while d < lv.end_d:
             for s in lv.segments:
                 if s.d0 <= d <= s.d1 and s.kind in ("road", "slope", "curve") and all(s.rails):
                     side = -1 if k % 2 == 0 else 1
-                    p = s.point((d - s.d0) / max(1e-9, s.d1 - s.d0), side * (s.width / 2 + 1.2))
-                    objs.append(thing(lv.name("Post"), (p[0], p[1] + 3, p[2]), (0, s.heading(), 0),
-                                      [renderable("box", (0.4, 6, 0.4), th["accent"], "metal")]))
+                    p = s.point((d - s.d0) / max(1e-9, s.d1 - s.d0), side * (s.width / 2 + RAIL_WIDTH / 2))
+                    objs.append(thing(lv.name("Post"), (p[0], p[1] + RAIL_HEIGHT + 3, p[2]), (0, s.heading(), 0),
+                                      [renderable("box", (0.4, 6, 0.4), th["accent"], "metal")], [
+                        {"name": "Arm", "position": [-side * 1.1, 3.1, 0],
+                         "components": [renderable("box", (2.6, 0.25, 0.25), th["accent"], "metal")]},
+                        {"name": "Head", "position": [-side * 2.2, 2.85, 0],
+                         "components": [renderable("box", (0.9, 0.3, 0.5), [1.0, 0.92, 0.7], "lamp")]}]))
                     k += 1
                     break
             d += th.get("lamp_spacing", 150.0)
+    # Marker posts on the rails, white with a red reflector.
+    d, k = 20.0, 0
+    while d < lv.end_d:
+        for s in lv.segments:
+            if s.d0 <= d <= s.d1 and s.kind in ("road", "slope", "curve"):
+                for j, side in enumerate((-1, 1)):
+                    if not s.rails[j]:
+                        continue
+                    p = s.point((d - s.d0) / max(1e-9, s.d1 - s.d0), side * (s.width / 2 + RAIL_WIDTH / 2))
+                    objs.append(thing(lv.name("Marker"), (p[0], p[1] + RAIL_HEIGHT + 0.4, p[2]), (0, s.heading(), 0),
+                                      [renderable("box", (0.22, 0.8, 0.22), [0.93, 0.93, 0.9])], [
+                        {"name": "Reflector", "position": [0, 0.25, 0],
+                         "components": [renderable("box", (0.24, 0.2, 0.24), [0.9, 0.15, 0.1], "lamp")]}]))
+                break
+        d += 50.0
+        k += 1
     # Props on the ground beside the road.
     kinds = th.get("props", ["rock"])
     d, k = 40.0, 0
@@ -1279,6 +1363,7 @@ def scenery(lv):
             objs.append(o)
         d += th.get("prop_spacing", max(60.0, lv.end_d / 22))
         k += 1
+    far_landmarks(lv, objs)
     # Windmills with turning blades, far off the road.
     for k in range(th.get("windmills", 0)):
         d = lv.end_d * (k + 1) / (th["windmills"] + 1)
@@ -1315,6 +1400,50 @@ def scenery(lv):
                    "components": [renderable("box", (ROAD_WIDTH + 3, 1.5, 0.6), th["accent"], "metal")]})
     objs.append(thing("StartGantry", p, (0, h, 0), [], gantry))
     lv.objects.extend(objs)
+
+
+def far_landmarks(lv, objs, count=3):
+    """A few tall things well off the road, seen from afar and telling the
+    level apart: a rock spire over rock and snow (capped white on snow), a
+    lit tower where the theme builds towers, else a lit radio mast."""
+    th = lv.theme
+    ground = lv.ground
+    kinds = th.get("props", [])
+    for k in range(count):
+        for d in (lv.end_d * (k + 0.5) / count + off for off in (0, 25, -25, 50)):
+            try:
+                p, h = lv.at(d)
+                break
+            except LevelError:  # over a gap
+                continue
+        else:
+            continue
+        for tries in range(4):
+            side = (1 if _hash(lv.number, k, 11) > 0.5 else -1) * (1 if tries % 2 == 0 else -1)
+            q = add(p, right(h), side * (150 + 70 * _hash(lv.number, k, 13) + 40 * (tries // 2)))
+            g = ground.height(q[0], q[2])
+            if g is not None and not ground.near_road(q[0], q[2], 70):
+                break
+        else:
+            continue
+        tall = 45 + 25 * _hash(lv.number, k, 17)
+        lit = {"name": "Light", "position": [0, tall / 2 + 1.0, 0],
+               "components": [renderable("sphere", (2.4, 2.4, 2.4), [1.0, 0.25, 0.15], "lamp")]}
+        if th["ground"] in ("rock", "snow"):
+            parts = [renderable("capsule", (18, tall, 15), th.get("rock", th["ground_color"]), "rock")]
+            kids = [{"name": "Cap", "position": [0, tall / 2 - 5, 0],
+                     "components": [renderable("sphere", (15, 9, 13), [0.95, 0.96, 1.0], "snow")]}] \
+                if th["ground"] == "snow" else []
+        elif "tower" in kinds:
+            parts = [renderable("box", (18, tall * 1.4, 18), th.get("building", [0.3, 0.32, 0.38]), "concrete")]
+            kids = [dict(lit, position=[0, tall * 0.7 + 1.0, 0])]
+            tall *= 1.4
+        else:
+            parts = [renderable("cylinder", (1.6, tall, 1.6), th["pillar_color"], "metal")]
+            kids = [lit, {"name": "Foot", "position": [0, -tall / 2 + 2, 0],
+                          "components": [renderable("box", (6, 4, 6), th["pillar_color"], "concrete")]}]
+        objs.append(thing(lv.name("Landmark"), (q[0], g + tall / 2, q[2]), (0, round(360 * _hash(lv.number, k, 19), 1), 0),
+                          parts, kids))
 
 
 def prop(lv, kind, at, r):
@@ -1381,7 +1510,7 @@ def rail_runs(segments, side):
 
 def emit(lv, racing_line=True):
     out = []
-    for s in lv.segments:
+    for k, s in enumerate(lv.segments):
         if s.kind == "air":
             continue
         e = s.euler()
@@ -1389,9 +1518,10 @@ def emit(lv, racing_line=True):
         up = rotate(e, (0, 1, 0))
         mid = s.point(0.5)
         kind = {"kicker": "Kicker", "landing": "Landing", "bridge": "Bridge"}.get(s.kind, "Road")
+        before = lv.segments[k - 1] if k > 0 else None
+        after = lv.segments[k + 1] if k + 1 < len(lv.segments) else None
         out.append(thing(lv.name(kind), add(mid, up, -ROAD_THICKNESS / 2), e,
-                         [collider("box", (s.width, ROAD_THICKNESS, L)),
-                          renderable("box", (s.width, ROAD_THICKNESS, L), s.color, s.material)]))
+                         [collider("box", (s.width, ROAD_THICKNESS, L)), piece_look(s, before, after)]))
     for side in (-1, 1):
         for run in rail_runs(lv.segments, side):
             s = Segment(run[0].a, run[-1].b, run[0].width, run[0].bank, (True, True), None, None, "rail",

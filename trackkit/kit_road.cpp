@@ -19,9 +19,7 @@ using rw::marked;
 namespace {
 
 // Car 0 on a flat road, throttle held: speed (km/h) after a distance (m).
-constexpr std::array<std::array<double, 2>, 10> kRunUp = {{{0, 0}, {4, 25}, {14, 48}, {30, 69}, {52, 88},
-                                                           {79, 105}, {110, 120}, {146, 134}, {185, 146},
-                                                           {227, 158}}};
+constexpr auto& kRunUp = facts::kRunUp;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "progress/game_facts.h"
 #include "trackkit/track_kit.h"
 
 namespace trackkit {
@@ -161,13 +162,14 @@ struct Kit {
                             double width) const;
 };
 
-// Planning figures of car 0 and the racing line (as the level tool plans).
-constexpr double kTopSpeed = 158.0;        // km/h on the flat, throttle held
-constexpr double kNitroTopSpeed = 195.0;   // km/h holding the car's own nitro
-constexpr double kNitroAccel = 3.0;        // m/s^2 above the top speed, nitro held
-constexpr double kPickupBoost = 12.0 * 3.6;  // km/h a nitro pickup adds
-constexpr double kBraking = 5.0;           // m/s^2 the racing line plans with
-constexpr double kLateral = 6.0;           // m/s^2 of cornering it plans with
+// Planning figures of car 0 and the racing line, as the level tool plans
+// (assets/game_facts.json).
+constexpr double kTopSpeed = facts::kTopSpeed;            // km/h on the flat, throttle held
+constexpr double kNitroTopSpeed = facts::kNitroTopSpeed;  // km/h holding the car's own nitro
+constexpr double kNitroAccel = facts::kNitroAccel;        // m/s^2 above the top speed, nitro held
+constexpr double kPickupBoost = facts::kPickupBoost;      // km/h a nitro pickup adds
+constexpr double kBraking = facts::kBraking;              // m/s^2 the racing line plans with
+constexpr double kLateral = facts::kLateral;              // m/s^2 of cornering it plans with
 constexpr double kLineSpacing = 25.0;
 constexpr double kApproach = 40.0;  // a level's flat straight into its end point
 constexpr double kOffRoad = -1e9;   // the road distance of a detour's chords: off the racing line

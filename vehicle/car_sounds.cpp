@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/math.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/vehicle_controller.h"
@@ -331,15 +332,20 @@ void CarSounds::tyres(rw::VehicleController& car, float dt, bool airborne) {
     }
     slip_ = slip;
 
-    // What is under the car, looked at a few times a second.
-    if (--surfaceIn_ <= 0) {
+    // What is under the car, looked at a few times a second and as soon as
+    // it is back on the ground: what most of its wheels stand on (the
+    // surface that first has the most, in wheel order: front first).
+    if (!down) surfaceIn_ = 0;
+    else if (--surfaceIn_ <= 0) {
         surfaceIn_ = 10;
-        rw::RayHit hit;
-        const rw::SceneObject* ground = nullptr;
-        if (car.engine().physics().raycast(at - turn_ * rw::Vec3::up() * 0.6f, rw::Vec3{0, -1, 0}, 3, &hit))
-            ground = hit.object;
-        const auto* look = ground ? ground->component<rw::Renderable>() : nullptr;
-        surface_ = surfaceOf(look ? look->material.name : std::string());
+        int wheelsOn[3] = {}, most = 0;
+        for (rw::WheelCollider* w : wheels_) {
+            const rw::Collider* ground = w ? car.engine().physics().groundOf(*w) : nullptr;
+            if (!ground) continue;
+            const auto* look = ground->object().component<rw::Renderable>();
+            const Surface s = surfaceOf(look ? look->material.name : std::string());
+            if (++wheelsOn[int(s)] > most) most = wheelsOn[int(s)], surface_ = s;
+        }
     }
     const float roll = rw::clamp01(rolling / 25);
     const bool loose = surface_ != Surface::Tarmac;

@@ -20,6 +20,7 @@
 #include "vehicle/stunt_car_controller.h"
 #include "vehicle/stunt_viewpoints.h"
 #include "vehicle/twister.h"
+#include "vehicle/wreck_view.h"
 
 void registerVehicleComponents(rw::ClassRegistry& classes) {
     classes.add<StuntCarController>();
@@ -35,6 +36,7 @@ void registerVehicleComponents(rw::ClassRegistry& classes) {
     classes.add<Twister>();
     classes.add<Beam>();
     classes.add<StuntViewpoints>();
+    classes.add<WreckView>();
     // The world falls at the game's gravity (assets/game_facts.json), set
     // as an engine starts, after the engine's own parts (the physics world).
     classes.provide([](rw::Engine& e) -> std::unique_ptr<rw::EngineService> {

@@ -29,13 +29,11 @@ std::string takeSegment(const std::string& s, size_t& i, const char* stops) {
     return s.substr(start, i - start);
 }
 
-}  // namespace
-
-Target Driver::Impl::resolve(const std::string& ref) {
-    if (ref.empty()) throw DriverError("empty reference");
+// The reference's first segment: an object by path, name or tag, or a
+// component by its class (and index).
+Target resolveHead(Engine& engine, const std::string& ref, size_t& i) {
     Scene& scene = engine.scene();
     Target t;
-    size_t i = 0;
     char head = ref[0];
     if (head == '/') {
         std::string path = takeSegment(ref, i, ":.[");
@@ -72,59 +70,75 @@ Target Driver::Impl::resolve(const std::string& ref) {
     } else {
         throw DriverError("bad reference " + ref);
     }
+    return t;
+}
 
+// One step past the head: ":Class", ".field" or "[i]".
+void step(Target& t, const std::string& ref, size_t& i) {
+    char c = ref[i++];
+    if (c == ':') {
+        std::string cls = takeSegment(ref, i, ":.[");
+        if (t.isValue || !t.obj) throw DriverError(ref + ": ':' needs an object");
+        Component* comp = t.obj->componentOfKind(cls);
+        if (!comp) throw DriverError("no " + cls + " component on " + t.obj->path());
+        t.comp = comp;
+    } else if (c == '.') {
+        std::string field = takeSegment(ref, i, ":.[");
+        if (t.isValue || !t.comp) throw DriverError(ref + ": '." + field + "' needs a component");
+        const FieldInfo* f = t.comp->classInfo() ? t.comp->classInfo()->field(field) : nullptr;
+        if (!f) throw DriverError(std::string(t.comp->className()) + " has no field " + field);
+        Value v = f->get(*t.comp);
+        t = Target{};
+        t.isValue = true;
+        t.value = std::move(v);
+    } else if (c == '[') {
+        size_t close = ref.find(']', i);
+        if (close == std::string::npos) throw DriverError(ref + ": missing ']'");
+        int64_t n = parseInt(ref.substr(i, close - i), 0, INT32_MAX, "index");
+        i = close + 1;
+        auto* list = t.isValue ? t.value.as<ValueList>() : nullptr;
+        if (!list) throw DriverError(ref + ": [i] needs a list field");
+        if (n >= int64_t(list->size()))
+            throw DriverError(ref + ": index " + std::to_string(n) + " past the end (" +
+                              std::to_string(list->size()) + " entries)");
+        Value v = (*list)[size_t(n)];
+        t.value = std::move(v);
+    } else {
+        throw DriverError("bad reference " + ref);
+    }
+}
+
+// A field that refers to an object or component is itself a REF; one
+// that was never set reads as null, unlike one whose target went.
+void followReference(Target& t, const std::string& ref) {
+    if (!t.isValue) return;
+    auto* o = t.value.as<ObjectRef>();
+    auto* cr = t.value.as<AnyCompRef>();
+    if ((o && !o->isSet()) || (cr && !cr->isSet())) {
+        t.value = Value();
+    } else if (o) {
+        SceneObject* obj = o->get();
+        if (!obj) throw DriverError(ref + ": refers to an object that is gone");
+        t = Target{};
+        t.obj = obj;
+    } else if (cr) {
+        Component* comp = cr->get();
+        if (!comp) throw DriverError(ref + ": refers to a component that is gone");
+        t = Target{};
+        t.comp = comp;
+        t.obj = &comp->object();
+    }
+}
+
+}  // namespace
+
+Target Driver::Impl::resolve(const std::string& ref) {
+    if (ref.empty()) throw DriverError("empty reference");
+    size_t i = 0;
+    Target t = resolveHead(engine, ref, i);
     while (i < ref.size()) {
-        char c = ref[i++];
-        if (c == ':') {
-            std::string cls = takeSegment(ref, i, ":.[");
-            if (t.isValue || !t.obj) throw DriverError(ref + ": ':' needs an object");
-            Component* comp = t.obj->componentOfKind(cls);
-            if (!comp) throw DriverError("no " + cls + " component on " + t.obj->path());
-            t.comp = comp;
-        } else if (c == '.') {
-            std::string field = takeSegment(ref, i, ":.[");
-            if (t.isValue || !t.comp) throw DriverError(ref + ": '." + field + "' needs a component");
-            const FieldInfo* f = t.comp->classInfo() ? t.comp->classInfo()->field(field) : nullptr;
-            if (!f) throw DriverError(std::string(t.comp->className()) + " has no field " + field);
-            Value v = f->get(*t.comp);
-            t = Target{};
-            t.isValue = true;
-            t.value = std::move(v);
-        } else if (c == '[') {
-            size_t close = ref.find(']', i);
-            if (close == std::string::npos) throw DriverError(ref + ": missing ']'");
-            int64_t n = parseInt(ref.substr(i, close - i), 0, INT32_MAX, "index");
-            i = close + 1;
-            auto* list = t.isValue ? t.value.as<ValueList>() : nullptr;
-            if (!list) throw DriverError(ref + ": [i] needs a list field");
-            if (n >= int64_t(list->size()))
-                throw DriverError(ref + ": index " + std::to_string(n) + " past the end (" +
-                                  std::to_string(list->size()) + " entries)");
-            Value v = (*list)[size_t(n)];
-            t.value = std::move(v);
-        } else {
-            throw DriverError("bad reference " + ref);
-        }
-        // A field that refers to an object or component is itself a REF;
-        // one that was never set reads as null, unlike one whose target went.
-        if (t.isValue) {
-            auto* o = t.value.as<ObjectRef>();
-            auto* cr = t.value.as<AnyCompRef>();
-            if ((o && !o->isSet()) || (cr && !cr->isSet())) {
-                t.value = Value();
-            } else if (o) {
-                SceneObject* obj = o->get();
-                if (!obj) throw DriverError(ref + ": refers to an object that is gone");
-                t = Target{};
-                t.obj = obj;
-            } else if (cr) {
-                Component* comp = cr->get();
-                if (!comp) throw DriverError(ref + ": refers to a component that is gone");
-                t = Target{};
-                t.comp = comp;
-                t.obj = &comp->object();
-            }
-        }
+        step(t, ref, i);
+        followReference(t, ref);
     }
     return t;
 }

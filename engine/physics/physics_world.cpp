@@ -304,6 +304,17 @@ bool PhysicsWorld::raycast(Vec3 from, Vec3 direction, float maxDistance, RayHit*
     return true;
 }
 
+Collider* PhysicsWorld::groundOf(const WheelCollider& wheel) const {
+    const Impl& m = *impl_;
+    if (wheel.slot_ < 0 || !wheel.grounded_) return nullptr;
+    const WheelRec& w = m.wheels[size_t(wheel.slot_)];
+    if (w.body < 0 || w.index < 0) return nullptr;
+    const BodyRec& b = m.bodies[size_t(w.body)];
+    if (!b.raycaster) return nullptr;
+    const int slot = m.colliderFor(wheelGround(*b.raycaster, w.index));
+    return slot >= 0 ? m.colliders[size_t(slot)].comp : nullptr;
+}
+
 void PhysicsWorld::Impl::describeHit(const btCollisionObject* o, int child, RayHit& hit) const {
     int slot = colliderFor(o, child);
     hit.collider = slot >= 0 ? colliders[size_t(slot)].comp : nullptr;

@@ -74,6 +74,9 @@ public:
     // a1: `point` the swept surface's point nearest the collider's centre,
     // `distance` from a1 to it; no normal.
     bool sweepSegment(Vec3 a0, Vec3 b0, Vec3 a1, Vec3 b1, const RigidBody* ignore = nullptr, RayHit* hit = nullptr);
+    // What the wheel stood on in the last step (the collider its ray met), or
+    // nullptr when it was in the air.
+    Collider* groundOf(const WheelCollider& wheel) const;
 
     uint64_t stepCount() const;
     size_t bodyCount() const;

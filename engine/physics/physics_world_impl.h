@@ -101,6 +101,13 @@ RayResult castSolidRay(btCollisionWorld& world, const btVector3& from, const btV
 std::unique_ptr<btVehicleRaycaster> makeWheelRaycaster(btCollisionWorld& world, const btCollisionObject* car,
                                                        const uint64_t* steps);
 void aimWheelRaycaster(btVehicleRaycaster& raycaster, const btRaycastVehicle& vehicle);
+// What a wheel's ray met in the last step: the Bullet object's record (its
+// user indices) and compound child, kept by value, since the object may be
+// gone before anyone asks. slot -1: nothing.
+struct GroundMark {
+    int slot = -1, gen = 0, tag = 0, child = -1;
+};
+GroundMark wheelGround(const btVehicleRaycaster& raycaster, int wheel);
 
 // ---- records ----------------------------------------------------------------
 
@@ -319,23 +326,26 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     // The collider record a contact on this Bullet object names, or -1.
     int colliderFor(const btCollisionObject* o, int childIndex) const {
-        int slot = o->getUserIndex();
+        return colliderFor({o->getUserIndex(), o->getUserIndex2(), o->getUserIndex3(), childIndex});
+    }
+    int colliderFor(const phys::GroundMark& mark) const {
+        const int slot = mark.slot, childIndex = mark.child;
         if (slot < 0) return -1;
-        if (o->getUserIndex3() == phys::kTagCollider) {
+        if (mark.tag == phys::kTagCollider) {
             if (size_t(slot) >= colliders.size()) return -1;
             const phys::ColliderRec& r = colliders[size_t(slot)];
-            return r.live && int(r.gen) == o->getUserIndex2() ? slot : -1;
+            return r.live && int(r.gen) == mark.gen ? slot : -1;
         }
-        if (o->getUserIndex3() == phys::kTagBatch) {
+        if (mark.tag == phys::kTagBatch) {
             if (size_t(slot) >= batches.size()) return -1;
             const phys::StaticBatch& b = batches[size_t(slot)];
             if (childIndex < 0 || size_t(childIndex) >= b.members.size()) return -1;
             return b.members[size_t(childIndex)];
         }
-        if (o->getUserIndex3() == phys::kTagBody) {
+        if (mark.tag == phys::kTagBody) {
             if (size_t(slot) >= bodies.size()) return -1;
             const phys::BodyRec& b = bodies[size_t(slot)];
-            if (!b.live || int(b.gen) != o->getUserIndex2() || b.solids.empty()) return -1;
+            if (!b.live || int(b.gen) != mark.gen || b.solids.empty()) return -1;
             if (childIndex >= 0 && size_t(childIndex) < b.solids.size()) return b.solids[size_t(childIndex)];
             return b.solids.size() == 1 ? b.solids[0] : -1;
         }

@@ -195,6 +195,7 @@ struct WheelRaycaster : btVehicleRaycaster {
     const uint64_t* steps;
     uint64_t cachedStep = ~uint64_t(0);
     std::vector<const btCollisionObject*> near;
+    GroundMark ground[8];  // by wheel index
     WheelRaycaster(btCollisionWorld* w, const btCollisionObject* s, const uint64_t* st) : world(w), self(s), steps(st) {}
 
     void gatherNear() {
@@ -215,6 +216,19 @@ struct WheelRaycaster : btVehicleRaycaster {
         cachedStep = *steps;
     }
 
+    // The wheel is the one whose ray starts at `from` (its hard point), as
+    // btRaycastVehicle::rayCast aims it.
+    void keepGround(const btVector3& from, const RayResult& r) {
+        if (!vehicle) return;
+        for (int i = 0; i < vehicle->getNumWheels() && i < 8; ++i) {
+            if (vehicle->getWheelInfo(i).m_raycastInfo.m_hardPointWS != from) continue;
+            ground[i] = r.object ? GroundMark{r.object->getUserIndex(), r.object->getUserIndex2(),
+                                              r.object->getUserIndex3(), r.child}
+                                 : GroundMark{};
+            return;
+        }
+    }
+
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         RayResult r;
         if (vehicle) {
@@ -223,6 +237,7 @@ struct WheelRaycaster : btVehicleRaycaster {
         } else {
             r = castSolidRay(*world, from, to, self);
         }
+        keepGround(from, r);
         if (!r.object) return nullptr;
         result.m_hitPointInWorld = from.lerp(to, r.fraction);
         result.m_hitNormalInWorld = r.normal.normalized();
@@ -262,6 +277,10 @@ std::unique_ptr<btVehicleRaycaster> makeWheelRaycaster(btCollisionWorld& world, 
 
 void aimWheelRaycaster(btVehicleRaycaster& raycaster, const btRaycastVehicle& vehicle) {
     static_cast<WheelRaycaster&>(raycaster).vehicle = &vehicle;
+}
+
+GroundMark wheelGround(const btVehicleRaycaster& raycaster, int wheel) {
+    return wheel >= 0 && wheel < 8 ? static_cast<const WheelRaycaster&>(raycaster).ground[wheel] : GroundMark{};
 }
 
 }  // namespace rw::phys

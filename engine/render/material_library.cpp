@@ -37,6 +37,7 @@ const Entry kMaterials[] = {
     {"lamp", {15, 1, 0, 1, 1, 1, 0, 0}},
     {"tyre", {16, 1, 0, 8, 0, 1, 0, 0}},
     {"beam", {17, 3, 0, 1, 1, 0.6f, 0, 0}},
+    {"chequer", {18, 2, 0.05f, 10, 0, 1, 0, 0}},
 };
 
 uint32_t hash(uint32_t x, uint32_t y, uint32_t seed) {
@@ -187,6 +188,11 @@ Texel texel(int id, float u, float v, uint32_t x, uint32_t y) {
     case 17: {  // beam: bright bands that the scroll moves along
         float band = 0.5f + 0.5f * std::sin(v * 2 * 3.14159f * 3);
         return grey(clamp01(0.55f + band * 0.45f + (fbm(u, v, 4, 2, 111) - 0.5f) * 0.2f));
+    }
+    case 18: {  // chequer: four squares a tile each way, tinted and white in turn (a finish line)
+        bool white = (int(std::floor(u * 4)) + int(std::floor(v * 4))) % 2 == 1;
+        float wear = 0.92f + (grain - 0.5f) * 0.08f;
+        return white ? Texel{wear, wear, wear, 0} : grey(wear);
     }
     default:  // paint and glass: a faint speckle so it does not look flat
         return grey(0.9f + (grain - 0.5f) * 0.04f);

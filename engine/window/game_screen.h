@@ -24,9 +24,16 @@ public:
     virtual bool checkbox(const std::string& label, bool& value) = 0;
     virtual void sameLine() = 0;
     virtual void separator() = 0;
-    // A key ("Z", "Y", "Delete", "Tab", "F5", "Escape") or a gamepad button
-    // ("pad:A", "pad:B", "pad:X", "pad:Y", "pad:Back") pressed this frame.
+    // A key ("Z", "Y", "Delete", "Tab", "F5", "Escape", "PageUp",
+    // "PageDown", "E", "T") or a gamepad button ("pad:A", "pad:B", "pad:X",
+    // "pad:Y", "pad:Back", "pad:LB", "pad:RB") pressed this frame. While
+    // the keyboard or the gamepad moves through a panel's controls, the
+    // arrow keys are theirs: "Up" and "Down" are not reported.
     virtual bool pressed(const std::string& input) = 0;
+    // The next panel takes the keyboard's and the gamepad's focus: arrows,
+    // Tab and the d-pad move through its controls, Space, Return and A
+    // press them.
+    virtual void focusNextPanel() {}
     virtual bool ctrlHeld() = 0;
     // Pointer drag over the scene (not over a panel) this frame, in
     // fractions of the window, and the wheel.

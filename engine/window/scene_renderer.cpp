@@ -25,11 +25,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/mesh_asset.h"
 #include "engine/render/material_library.h"
 #include "engine/render/particle_look.h"
@@ -38,6 +40,7 @@
 #include "engine/render/sky_look.h"
 #include "engine/render/static_batches.h"
 #include "engine/render/view_volume.h"
+#include "engine/safe_file.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/vehicle_look.h"
@@ -89,6 +92,11 @@ struct DrawItem {
 
 Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 float maxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+// A sprite model's second colour: near white on a dark or saturated body, dark on a pale one.
+Vec3 labelColour(Vec3 body) {
+    float luma = 0.3f * body.x + 0.59f * body.y + 0.11f * body.z;
+    return luma > 0.75f ? Vec3{0.1f, 0.12f, 0.2f} : Vec3{0.96f, 0.96f, 0.93f};
+}
 Vec3 absv(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 // Coplanar tops (a road laid over a pad, a kerb on the road) would fight
@@ -159,6 +167,9 @@ struct SceneRenderer::Impl {
     } landing;
     std::string assetsDir;
     AssetCache* assetCache = nullptr;  // the engine's, set with assetsDir
+    // The game's effects (assets/particles.json), read when assetsDir is set.
+    ParticleLooks particleLooks;
+    std::string looksDir;
 
     ~Impl() {
         if (!gl.DeleteBuffers) return;
@@ -478,8 +489,9 @@ struct SceneRenderer::Impl {
 
     void addParticles(const ParticleEffect& fx, const SceneObject& o, Vec3 camPos, double time,
                       const VehicleLook* car) {
+        const ParticleLook* look = particleLooks.find(fx.kind);
+        if (!look) return;
         ParticleSource src;
-        src.kind = fx.kind;
         const Transform& t = o.transform();
         src.pos = t.position();
         src.color = fx.color;
@@ -492,11 +504,9 @@ struct SceneRenderer::Impl {
             src.pos = ct.position() + ct.rotation() * car->exhaustOffset();
             src.back = -ct.forward();
             src.side = ct.right();
-            // A flame only while the nitro burns: at idle it read as orange specks behind the car.
-            if (!car->nitroBurning()) return;
-            src.strength = 1.0f;
+            if (look->whileBoosting && !car->nitroBurning()) return;
         }
-        emitParticles(src, time, budgetFor(quality).particleDensity, particles);
+        emitParticles(*look, src, time, budgetFor(quality).particleDensity, particles);
     }
 
     void collect(SceneObject& o, double time, const VehicleLook* car, Vec3 camPos) {
@@ -537,14 +547,20 @@ struct SceneRenderer::Impl {
                     }
                     addShape(*r, pos, rot, mul(scale, r->size), contactShadow);
                 } else if (auto* s = dynamic_cast<SpriteView*>(c.get())) {
-                    // A sprite with a model of its own ("sprite_<name>") is that model, turning.
+                    // A sprite with a model of its own ("sprite_<name>") is that model, turning,
+                    // with its part in a second colour ("sprite_<name>_label") where it has one.
                     if (const GpuMesh* m = s->sprite.empty() ? nullptr : meshAsset("sprite_" + s->sprite)) {
                         Renderable look;
                         look.color = s->color;
                         float k = s->size * maxAbs(scale);
-                        push(m, pos, Quat::axisAngle(Vec3::up(), float(std::fmod(time * 90.0, 360.0))), {k, k, k},
-                             look, materialLook(""), false);
+                        Quat turn = Quat::axisAngle(Vec3::up(), float(std::fmod(time * 90.0, 360.0)));
+                        push(m, pos, turn, {k, k, k}, look, materialLook(""), false);
                         items.back().owner = s;
+                        if (const GpuMesh* label = meshAsset("sprite_" + s->sprite + "_label")) {
+                            look.color = labelColour(s->color);
+                            push(label, pos, turn, {k, k, k}, look, materialLook(""), false, 1);
+                            items.back().owner = s;
+                        }
                         continue;
                     }
                     Particle p;
@@ -563,10 +579,12 @@ struct SceneRenderer::Impl {
         for (SceneObject* child : o.children()) collect(*child, time, car, camPos);
     }
 
-    // Tyre smoke while the driven car's wheels slide (handbrake, hard
-    // braking), and a cloud of dust where it lands after a jump.
+    // The looks' effects at the driven car's wheels while they slide
+    // (handbrake, hard braking), and where it lands after a jump.
     void addCarEffects(const VehicleLook& car, double time) {
         const float density = budgetFor(quality).particleDensity;
+        const ParticleLook* slide = particleLooks.find(particleLooks.slidingWheels);
+        const ParticleLook* land = particleLooks.find(particleLooks.landing);
         const float kmh = std::fabs(car.speedKmh());
         bool anyGrounded = false;
         for (int index = 1; index <= VehicleLook::kWheels; ++index) {
@@ -574,12 +592,11 @@ struct SceneRenderer::Impl {
             if (!w || !w->wheelRunning() || !w->onGround()) continue;
             anyGrounded = true;
             bool sliding = (car.handbrakeHeld() && kmh > 15 && !w->frontWheel()) || (car.brakeAmount() > 0.5f && kmh > 30);
-            if (!sliding) continue;
+            if (!sliding || !slide) continue;
             ParticleSource src;
-            src.kind = "smoke";
             src.pos = w->groundPoint();
             src.seed = uint32_t(index) * 977u;
-            emitParticles(src, time, density * 0.5f, particles);
+            emitParticles(*slide, src, time, density * 0.5f, particles);
         }
         if (landing.car != car.carObject().ref()) landing = {car.carObject().ref(), -1, -1e9, {}};
         if (!anyGrounded) {
@@ -592,14 +609,14 @@ struct SceneRenderer::Impl {
             landing.airborneSince = -1;
         }
         const double since = time - landing.at;
-        if (since >= 0 && since < 1.2) {
+        const double lasts = particleLooks.landingSeconds;
+        if (land && since >= 0 && since < lasts) {
             size_t first = particles.size();
             ParticleSource src;
-            src.kind = "dust";
             src.pos = landing.where;
             src.seed = 4242;
-            emitParticles(src, since, density, particles);
-            for (size_t i = first; i < particles.size(); ++i) particles[i].a *= float(1 - since / 1.2);
+            emitParticles(*land, src, since, density, particles);
+            for (size_t i = first; i < particles.size(); ++i) particles[i].a *= float(1 - since / lasts);
         }
     }
 
@@ -770,6 +787,7 @@ struct SceneRenderer::Impl {
         PixelSize size;
     };
     void drawFrame(Engine& engine, int width, int height);
+    void readLooks(Engine& engine);
     FrameView gather(Engine& engine, const CameraView& cam, int width, int height);
     void drawShadowMap(const FrameView& f);
     Target beginView(const FrameView& f);
@@ -805,10 +823,20 @@ SceneRenderer::Stats SceneRenderer::lastStats() const { return impl_->stats; }
 
 void SceneRenderer::draw(Engine& engine, int width, int height) { impl_->drawFrame(engine, width, height); }
 
+void SceneRenderer::Impl::readLooks(Engine& engine) {
+    looksDir = assetsDir;
+    particleLooks = {};
+    const std::string path = (std::filesystem::path(assetsDir) / "particles.json").string();
+    FileRead f = readFileLimited(path, kMaxLooksFileBytes);
+    std::string err = f.ok() ? readParticleLooks(f.bytes, particleLooks) : f.error;
+    if (!err.empty()) engine.log().write("Particle effects not read, none drawn: " + (f.ok() ? path + ": " : "") + err);
+}
+
 void SceneRenderer::Impl::drawFrame(Engine& engine, int width, int height) {
     quality = qualityOverride.value_or(engine.config().settings().quality);
     assetsDir = engine.options().assetsDir;
     assetCache = &engine.assets();
+    if (looksDir != assetsDir) readLooks(engine);
     stats = {};
     CameraView* cam = engine.mainCamera();
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);

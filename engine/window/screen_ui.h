@@ -5,9 +5,13 @@
 
 namespace rw {
 
+// One frame's controls. `navigable`: the screen is open, and the keyboard
+// and the gamepad move through its panels; a closed screen's panels (an
+// offer to open) take no focus, so the keys stay the menu's.
 class ImGuiScreenUi : public ScreenUi {
 public:
-    ImGuiScreenUi(float width, float height) : width_(width), height_(height) {}
+    ImGuiScreenUi(float width, float height, bool navigable);
+    ~ImGuiScreenUi() override;
     void panel(const std::string& title, float x, float y, float w, float h) override;
     void endPanel() override;
     void text(const std::string& line, bool warning) override;
@@ -21,9 +25,12 @@ public:
     bool ctrlHeld() override;
     bool sceneDrag(float& dx, float& dy) override;
     float sceneWheel() override;
+    void focusNextPanel() override { focusNext_ = true; }
 
 private:
     float width_, height_;
+    bool navigable_;
+    bool focusNext_ = false;
 };
 
 }  // namespace rw

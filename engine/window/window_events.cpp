@@ -211,6 +211,14 @@ WindowEvents::Requests WindowEvents::poll(UiLayer& ui, SettingsScreen& settings,
         // A key pressed to bind belongs to the binding alone, not also to the
         // screen's keyboard navigation (Space would press the slot again).
         if (!(e.type == SDL_KEYDOWN && settings.capturing())) ImGui_ImplSDL2_ProcessEvent(&e);
+        // Return presses a screen's focused control as Space does.
+        if (screenOpen && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) &&
+            (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER)) {
+            SDL_Event space = e;
+            space.key.keysym.scancode = SDL_SCANCODE_SPACE;
+            space.key.keysym.sym = SDLK_SPACE;
+            ImGui_ImplSDL2_ProcessEvent(&space);
+        }
         bool uiTakesPointer = !settings.isOpen() && !screenOpen;
         switch (e.type) {
         case SDL_QUIT: out.closed = true; break;

@@ -37,7 +37,7 @@ SettingsScreen::Changes Presenter::draw(Engine& engine, SDL_Window* window, cons
         // The gamepad moves through the screen's controls only while it is open.
         if (screen_->isOpen()) io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
         else io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableGamepad;
-        ImGuiScreenUi screenUi(io.DisplaySize.x, io.DisplaySize.y);
+        ImGuiScreenUi screenUi(io.DisplaySize.x, io.DisplaySize.y, screen_->isOpen());
         screen_->draw(engine, screenUi);
     }
     if (engine.takeSettingsScreenRequest()) settings_.open();

@@ -3,7 +3,7 @@
 // garage and the mission's start to the finish tally, with a clean run of
 // the length a good driver needs and at least two long jumps; and, from
 // level 2 on, a drive with the throttle held and no steering, which must not
-// reach the finish.
+// reach the finish, and whose fail panel shows the wrecked car.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "progress/progress_keys.h"
+#include "tests/support/car_in_view.h"
 #include "tests/support/driver_process.h"
 #include "tests/support/game_harness.h"
 
@@ -73,12 +74,17 @@ TEST_P(LevelSet, HandsOffTheWheelItIsNotFinished) {
     if (n < 2) GTEST_SKIP() << "levels 0 and 1 may be finished with the throttle alone";
     std::vector<std::string> cmds = toLevel(n);
     cmds.insert(cmds.end(), {"press /Canvas/CarSelectionPanel/SelectButton", "press /Canvas/MissionDialog/StartButton",
-                             "drive 1 0 0", "until activeInHierarchy=true 200 get /Canvas/FailPanel", "run"});
+                             "drive 1 0 0", "until activeInHierarchy=true 200 get /Canvas/FailPanel", "run",
+                             // The fail panel shows the wrecked car.
+                             "step 2", "get /DriveCam", "get #Player!", "field #Player!:Collider.size",
+                             "field #Player!:Collider.center", "engine"});
     DriverRun r = runHeadless({}, cmds);
     ASSERT_EQ(r.answers.size(), cmds.size()) << r.stderrText;
-    const json& run = r.answers.back();
+    const json* a = &r.answers[cmds.size() - 7];
+    const json& run = a[0];
     EXPECT_EQ(run["finished"], false) << run.dump();
     EXPECT_GE(run["fails"].get<int>(), 1) << run.dump();
+    expectWreckInView(a[2], a[3], a[4]["value"], a[5]["value"], a[6]["fov"].get<float>());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelSet, testing::Range(0, progress::kLevelCount),

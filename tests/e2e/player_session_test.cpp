@@ -30,6 +30,7 @@
 #include "engine/widgets/button.h"
 #include "engine/widgets/slider.h"
 #include "objectives/car_reset.h"
+#include "tests/support/car_in_view.h"
 #include "tests/support/driver_process.h"
 #include "tests/support/game_harness.h"
 #include "vehicle/follow_camera.h"
@@ -203,7 +204,12 @@ TEST(PlayerSession, TheFailPanelsVideoButtonContinuesFromTheLastResetPointOrPays
         Script s;
         s.add(kToLevelZero).add(c.toFailure);
         s.add("until activeInHierarchy=true 20 get /Canvas/FailPanel", "failed")
+            .add("step 2")
             .add("engine", "engineFailed")
+            .add("get /DriveCam", "cameraFailed")
+            .add("get /Car0", "carFailed")
+            .add("field /Car0:Collider.size", "carSize")
+            .add("field /Car0:Collider.center", "carCentre")
             .add("get /Canvas/FailPanel", "panelFailed")
             .add("get /Canvas/RcPanel", "controlsFailed")
             .add("press /Canvas/FailPanel/VideoButton")
@@ -234,6 +240,8 @@ TEST(PlayerSession, TheFailPanelsVideoButtonContinuesFromTheLastResetPointOrPays
         EXPECT_EQ(s["panelFailed"]["active"], true);
         EXPECT_EQ(s["controlsFailed"]["active"], false);
         EXPECT_EQ(s["coinsPressed"]["value"], 0);
+        expectWreckInView(s["cameraFailed"], s["carFailed"], s["carSize"]["value"], s["carCentre"]["value"],
+                          s["engineFailed"]["fov"].get<float>());
 
         if (c.resetPointPassed) {
             // Back on the road at the first reset point, facing along it.

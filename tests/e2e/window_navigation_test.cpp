@@ -149,4 +149,61 @@ TEST(WindowNavigation, GamepadAloneTakesThePlayerThroughTheGameAndBack) {
     expectThePath(log);
 }
 
+// The track editor by the keyboard alone and by the pad alone: opened from
+// the menu, two pieces added from the palette, the focus moved to the
+// track's pieces (one picked) and back, a third piece added after the
+// picked one, closed; then the tracks page opened and closed.
+void expectTheEditorPath(const std::string& log) {
+    const char* lines[] = {"Track editor opened on my-track",
+                           "Track editor: added straight as piece 0",
+                           "Track editor: added curve as piece 1",
+                           "Track editor: added straight as piece 1",  // after piece 0, picked in the track's panel
+                           "Track editor closed",
+                           "My tracks opened: 0 tracks",
+                           "My tracks closed"};
+    size_t at = 0;
+    for (const char* line : lines) {
+        size_t found = log.find(std::string("] ") + line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << "no \"" << line << "\" after the steps before it in:\n" << log;
+        at = found + 1;
+    }
+}
+
+TEST(WindowNavigation, KeyboardAloneBuildsInTheTrackEditor) {
+    if (!haveXvfb()) GTEST_SKIP() << "needs the window and xvfb-run";
+    TempDir dir;
+    std::vector<Press> keys = {
+        {5, "key:E"},                              // the editor, the palette focused
+        {10, "key:Space"},                         // straight
+        {14, "key:Down"},     {18, "key:Return"},  // curve
+        {22, "key:PageDown"},                      // the track's pieces
+        {26, "key:Space"},                         // piece 0
+        {30, "key:PageUp"},                        // the palette again
+        {34, "key:Space"},                         // straight, after piece 0
+        {38, "key:Escape"},                        // closed
+        {42, "key:T"},                             // the tracks page
+        {46, "key:Escape"},
+    };
+    expectTheEditorPath(playWindow(dir, keys, 52));
+}
+
+TEST(WindowNavigation, GamepadAloneBuildsInTheTrackEditor) {
+    if (!haveXvfb()) GTEST_SKIP() << "needs the window and xvfb-run";
+    TempDir dir;
+    std::vector<Press> pad = {
+        {5, "pad:y"},   // the editor, the palette focused
+        {10, "pad:a"},  // straight
+        {14, "pad:dpdown"},
+        {18, "pad:a"},              // curve
+        {22, "pad:rightshoulder"},  // the track's pieces
+        {26, "pad:a"},              // piece 0
+        {30, "pad:leftshoulder"},   // the palette again
+        {34, "pad:a"},              // straight, after piece 0
+        {38, "pad:b"},              // closed
+        {42, "pad:x"},              // the tracks page
+        {46, "pad:b"},
+    };
+    expectTheEditorPath(playWindow(dir, pad, 52));
+}
+
 }  // namespace

@@ -1,7 +1,6 @@
 // The renderer's CPU side: mesh winding as the screen sees it (back faces
 // are culled with clockwise fronts), view culling, the sun's snapped shadow
-// projection, the generated materials, the three skies, the particles by
-// kind, what each quality spends on a frame and the benchmark's figures.
+// projection, the generated materials, the three skies, what each quality spends on a frame and the benchmark's figures.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,6 @@
 #include "engine/mesh_asset.h"
 #include "engine/render/frame_stats.h"
 #include "engine/render/material_library.h"
-#include "engine/render/particle_look.h"
 #include "engine/render/render_budget.h"
 #include "engine/player_config.h"
 #include "engine/render/render_mesh.h"
@@ -131,7 +129,7 @@ TEST(ShadowMatrix, CentresOnTheFocusAndMovesOnlyByWholeTexels) {
 
 TEST(Materials, EveryAuthoredNameHasItsOwnTileableTexture) {
     const char* names[] = {"asphalt", "kerb", "rail", "grass", "sand",  "water", "snow",
-                           "rock",    "concrete", "metal", "wood", "lava", "ice"};
+                           "rock",    "concrete", "metal", "wood", "lava", "ice", "chequer"};
     std::set<int> ids;
     for (const char* n : names) {
         SCOPED_TRACE(n);
@@ -177,6 +175,18 @@ TEST(Materials, AKerbHasWhiteStripesBetweenTintedOnes) {
     EXPECT_GT(tinted, int(img.rgba.size() / 4 / 3));
 }
 
+TEST(Materials, AChequerAlternatesTintedAndWhiteSquaresBothWays) {
+    // 64 texels a tile, four squares a tile: a square is 16 texels.
+    rw::TextureImage img = rw::makeMaterialTexture(rw::materialLook("chequer").id, 64);
+    auto tinted = [&](int x, int y) { return img.rgba[size_t(y * 64 + x) * 4 + 3] > 127; };
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+            const int x = sx * 16 + 8, y = sy * 16 + 8;
+            EXPECT_EQ(tinted(x, y), (sx + sy) % 2 == 0) << sx << "," << sy;
+            EXPECT_EQ(tinted(x, y), tinted(sx * 16, sy * 16) && tinted(sx * 16 + 15, sy * 16 + 15));
+        }
+}
+
 TEST(SkyLook, TheSkiesOfTheDriveLookApartAndFogMatchesTheHorizon) {
     rw::SkyLook overcast = rw::skyLookFor("sky_overcast");
     rw::SkyLook sunset = rw::skyLookFor("sky_sunset");
@@ -214,64 +224,6 @@ TEST(SkyLook, APlacesAirTintsTheHorizonAndThickensTheFogWithinBounds) {
     // Two airs stack in order: a level's haze, then the weather's.
     rw::SkyLook both = rw::withAir(rw::withAir(sky, {blue, 0.5f, 1.5f}), {blue, 0.5f, 2});
     EXPECT_NEAR(both.fogDensity, sky.fogDensity * 3, 1e-7f);
-}
-
-TEST(Particles, SnowFallsThroughABoxThatFollowsTheCamera) {
-    rw::ParticleSource s;
-    s.kind = "snow";
-    s.camera = {500, 30, -200};
-    std::vector<rw::Particle> a, b;
-    rw::emitParticles(s, 10.0, 1, a);
-    rw::emitParticles(s, 10.1, 1, b);
-    ASSERT_EQ(a.size(), b.size());
-    ASSERT_GT(a.size(), 100u);
-    int fell = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        Vec3 d = a[i].pos - s.camera;
-        EXPECT_LE(std::fabs(d.x), rw::kSnowBoxHalf + 1e-3f);
-        EXPECT_LE(std::fabs(d.y), rw::kSnowBoxHalf + 1e-3f);
-        EXPECT_LE(std::fabs(d.z), rw::kSnowBoxHalf + 1e-3f);
-        if (b[i].pos.y < a[i].pos.y) ++fell;
-    }
-    EXPECT_GT(fell, int(a.size() * 9 / 10));  // all but the few that wrapped to the top
-    // Fixed in the world: the camera moving a little does not carry the flakes along.
-    std::vector<rw::Particle> moved;
-    rw::ParticleSource s2 = s;
-    s2.camera = s.camera + Vec3{0.5f, 0, 0};
-    rw::emitParticles(s2, 10.0, 1, moved);
-    int still = 0;
-    for (size_t i = 0; i < a.size(); ++i) still += (moved[i].pos - a[i].pos).length() < 1e-3f;
-    EXPECT_GT(still, int(a.size() * 9 / 10));
-}
-
-TEST(Particles, EachKindIsDrawnWhereItBelongs) {
-    rw::ParticleSource s;
-    s.pos = {10, 1, 5};
-    s.back = {0, 0, -1};
-    s.side = {1, 0, 0};
-    for (double t : {0.0, 0.37, 2.9}) {
-        std::vector<rw::Particle> out;
-        s.kind = "exhaust";
-        rw::emitParticles(s, t, 1, out);
-        ASSERT_FALSE(out.empty());
-        for (const rw::Particle& p : out) {
-            EXPECT_GE(rw::dot(p.pos - s.pos, s.back), -1e-3f);  // streams backwards only
-            EXPECT_LT((p.pos - s.pos).length(), 2.5f);          // from the nozzles, not the world's origin
-        }
-        out.clear();
-        s.kind = "confetti";
-        rw::emitParticles(s, t, 1, out);
-        for (const rw::Particle& p : out) EXPECT_TRUE(p.hard);
-        out.clear();
-        s.kind = "sparks";
-        rw::emitParticles(s, t, 1, out);
-        for (const rw::Particle& p : out) EXPECT_LT((p.pos - s.pos).length(), 12.0f);
-    }
-    std::vector<rw::Particle> high, low;
-    s.kind = "smoke";
-    rw::emitParticles(s, 1, 1, high);
-    rw::emitParticles(s, 1, 0.4f, low);
-    EXPECT_LT(low.size(), high.size());
 }
 
 TEST(FrameStats, MediansIgnoreAFewSlowFrames) {

@@ -1,8 +1,9 @@
 // The game's fixed figures as the C++ has them (the header the build writes)
 // are the data files' (assets/game_facts.json, assets/cars.json): the level
 // and car counts, every level's end pose, the world's gravity in a game's
-// engine and the airborne handling's extra gravity. An engine made without
-// the game has no gravity of its own.
+// engine and the airborne handling's extra gravity, the track kits' planning
+// figures (and the nitro pickup's boost they plan with is the pickup's). An
+// engine made without the game has no gravity of its own.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "engine/class_info.h"
+#include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/physics/physics_world.h"
@@ -19,6 +21,7 @@
 #include "progress/game_facts.h"
 #include "progress/progress_keys.h"
 #include "tests/support/game_harness.h"
+#include "vehicle/boost_pickup.h"
 
 namespace {
 
@@ -65,6 +68,22 @@ TEST(GameFacts, TheBuildsFiguresAreTheDataFiles) {
     EXPECT_EQ(facts::kExtraGravity, g["extra"].get<double>());
     GameHarness h;
     EXPECT_EQ(h.engine().physics().gravity(), (rw::Vec3{0, -g["down"].get<float>(), 0}));
+
+    const json& plan = facts["plan"];
+    ASSERT_EQ(facts::kRunUp.size(), plan["runUp"].size());
+    for (size_t i = 0; i < facts::kRunUp.size(); ++i) {
+        EXPECT_EQ(facts::kRunUp[i][0], plan["runUp"][i][0].get<double>()) << i;
+        EXPECT_EQ(facts::kRunUp[i][1], plan["runUp"][i][1].get<double>()) << i;
+    }
+    EXPECT_EQ(facts::kTopSpeed, facts::kRunUp.back()[1]);
+    EXPECT_EQ(facts::kNitroTopSpeed, plan["nitroTopSpeed"].get<double>());
+    EXPECT_EQ(facts::kNitroAccel, plan["nitroAccel"].get<double>());
+    EXPECT_EQ(facts::kPickupBoost, plan["pickupBoost"].get<double>());
+    EXPECT_EQ(facts::kBraking, plan["braking"].get<double>());
+    EXPECT_EQ(facts::kLateral, plan["lateral"].get<double>());
+    // A pickup adds kBoost x step m/s per second for one physics step.
+    const double step = rw::GameClock::kPhysicsStep;
+    EXPECT_NEAR(facts::kPickupBoost / 3.6, BoostPickup::kBoost * step * step, 1e-3);
 }
 
 TEST(GameFacts, AnEngineWithoutTheGameHasNoGravity) {
