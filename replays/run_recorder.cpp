@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "autopilot/run_tracker.h"
 #include "engine/action_input.h"
 #include "engine/class_info.h"
 #include "engine/engine.h"
@@ -28,6 +29,7 @@
 #include "engine/widgets/ui_rect.h"
 #include "gameplay/play_game.h"
 #include "objectives/parking.h"
+#include "progress/game_mode.h"
 #include "progress/progress_keys.h"
 #include "replays/ghost.h"
 #include "replays/panel_text.h"
@@ -45,6 +47,7 @@ std::vector<std::string> progressKeys() {
                                   std::string(progress::kLevelNumber), std::string(progress::kMNum),
                                   std::string(progress::kEnableDelayForbuttonsOnDialogs)};
     for (int k = 1; k < progress::kCarCount; ++k) keys.push_back(progress::carKey(k));
+    keys.emplace_back(progress::kGameMode);  // a replay plays in its run's mode
     return keys;
 }
 
@@ -99,6 +102,8 @@ void captureStart(rw::Engine& engine, Replay& r) {
 }
 
 void restoreStart(rw::Engine& engine, const Replay& r) {
+    // A replay of a run from before the modes was driven in the levels.
+    progress::setGameMode(engine.prefs(), progress::GameMode::Levels);
     for (const auto& [k, v] : r.prefs) engine.prefs().setInt(k, v);
     engine.random().setState(r.random);
     engine.clock().restore(r.clock);
@@ -251,8 +256,13 @@ void RunRecorder::runStarted() {
     take_.runStartFrame = frame_;
     runSteps_ = 0;
     if (PlayGame* game = engine_.scene().latest<PlayGame>()) take_.car = game->modelShown();
-    if (!engine_.config().settings().showGhost) return;
+    // A time trial races the best run whatever the ghost setting says, and
+    // its time is the target.
+    const bool trial = progress::gameMode(engine_.prefs()) == progress::GameMode::TimeTrial;
+    if (!engine_.config().settings().showGhost && !trial) return;
     std::optional<Replay> b = best(take_.level);
+    if (RunTracker* run = RunTracker::current(engine_); run && trial && b && b->finished)
+        run->setTarget(b->runSeconds);
     PlayGame* game = engine_.scene().latest<PlayGame>();
     if (!b || !game || b->poses.empty() || b->car < 0 || size_t(b->car) >= game->carModels.size()) return;
     if (rw::SceneObject* model = game->carModels[size_t(b->car)].get())
@@ -278,6 +288,7 @@ void RunRecorder::runEnded() {
         }
     }
     keepBest(take_);
+    sayMode(take_);
     lastRun_ = std::move(take_);
     take_ = Replay{};
     ++runsEnded_;
@@ -286,9 +297,11 @@ void RunRecorder::runEnded() {
 void RunRecorder::keepBest(const Replay& run) {
     lastWasBest_ = false;
     const bool track = run.level == progress::kPlayerTrackLevel && !trackBest_.empty();
-    // A run steered by driver operations cannot be replayed: never the best.
+    // A run steered by driver operations cannot be replayed: never the best;
+    // nor is a free drive's, which no fail ends.
     if (!run.finished || !run.driven.empty() || (!track && (run.level < 0 || run.level >= progress::kLevelCount)))
         return;
+    if (progress::gameMode(engine_.prefs()) == progress::GameMode::FreeDrive) return;
     std::optional<Replay> old = best(run.level);
     if (old && old->finished && old->runSeconds <= run.runSeconds) return;
     if (!writes()) {
@@ -332,6 +345,36 @@ void RunRecorder::sayNewBest(double seconds) {
         if (rw::Text* t = addPanelText(engine_, *panel, "NewBest", {0.1f, 0.22f, 0}, {0.8f, 0.12f, 0}, 30,
                                   {1.0f, 0.85f, 0.2f}))
             t->text = rw::fill(rw::marked("New best {}"), {formatRunTime(seconds)});
+        return;
+    }
+}
+
+// What a finish says of its game mode (progress/game_mode.h) on the
+// completion panel: a time trial, how the run went against its target; a
+// free drive, that it earned nothing.
+void RunRecorder::sayMode(const Replay& run) {
+    if (!run.finished) return;
+    std::string said;
+    const progress::GameMode mode = progress::gameMode(engine_.prefs());
+    if (mode == progress::GameMode::FreeDrive) {
+        said = rw::marked("Free drive: no coins, no unlock");
+    } else if (mode == progress::GameMode::TimeTrial) {
+        RunTracker* tracker = RunTracker::current(engine_);
+        if (!tracker || tracker->target() < 0) return;
+        const double by = run.runSeconds - tracker->target();
+        char amount[32];
+        std::snprintf(amount, sizeof amount, "%.2f", by < 0 ? -by : by);
+        said = rw::fill(by < 0 ? rw::marked("{} s ahead of the target") : rw::marked("{} s behind the target"),
+                        {amount});
+    } else {
+        return;
+    }
+    for (rw::Component* c : engine_.scene().instancesOf(Parking::kClassName)) {
+        rw::SceneObject* panel = static_cast<Parking*>(c)->completePanel.get();
+        if (!panel) continue;
+        if (rw::Text* t = addPanelText(engine_, *panel, "ModeResult", {0.1f, 0.57f, 0}, {0.8f, 0.12f, 0}, 26,
+                                       {0.75f, 0.9f, 1.0f}))
+            t->text = said;
         return;
     }
 }
