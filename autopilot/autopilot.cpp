@@ -75,7 +75,7 @@ void Autopilot::setOn(bool on) {
 void Autopilot::frameStep() {
     if (!on_) return;
     rw::VehicleController* vc = engine().physics().firstRunningVehicle();
-    if (!vc || vc->pilot() == this) return;
+    if (!vc || vc->pilotedBy(*this)) return;
     vc->setPilot(this);
     car_ = vc->object().ref();
     fixed_ = false;

@@ -67,7 +67,7 @@ void KeyboardPilot::stop() {
 void KeyboardPilot::frameStep() {
     if (!on_) return;
     rw::VehicleController* vc = engine().physics().firstRunningVehicle();
-    if (!vc || vc->pilot() == this) return;
+    if (!vc || vc->pilotedBy(*this)) return;
     vc->setPilot(this);
     car_ = vc->object().ref();
     fixed_ = false;

@@ -70,6 +70,10 @@ public:
     // A respawn (the player's way back to the last reset point, with no
     // fail to undo) is one more reset.
     void countRespawn() { ++resets_; }
+    // A time trial's target (progress/game_mode.h): the level's best time
+    // in game seconds, set when the run starts; negative when there is none.
+    double target() const { return target_; }
+    void setTarget(double seconds) { target_ = seconds; }
     // The car being driven, or nullptr.
     rw::VehicleController* car() const;
 
@@ -95,6 +99,7 @@ private:
     int32_t nitro_ = 0;
     int32_t boostsAtStart_ = 0;
     bool finished_ = false;
+    double target_ = -1;
 
     bool failShown_ = false;
     rw::ObjectRef car_;

@@ -162,7 +162,8 @@ void TrackEditor::draw(rw::Engine& engine, rw::ScreenUi& ui) {
 
 void TrackEditor::drawMenuEntry(rw::Engine& engine, rw::ScreenUi& ui) {
     // The menu keeps the keyboard and the pad: these open by their own keys.
-    ui.panel(fill(translate("Your tracks ({}/{}, {}/{})"), {"E", "Y", "T", "X"}), 0.005f, 0.905f, 0.155f, 0.09f);
+    ui.panel(fill(translate("Your tracks ({}/{}, {}/{})"), {"E", ui.padLabel("y"), "T", ui.padLabel("x")}), 0.005f,
+             0.905f, 0.155f, 0.09f);
     const bool edit = ui.button(translate("Track editor")) || ui.pressed("E") || ui.pressed("pad:Y");
     ui.sameLine();
     const bool tracks = ui.button(translate("My tracks")) || ui.pressed("T") || ui.pressed("pad:X");

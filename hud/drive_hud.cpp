@@ -10,7 +10,9 @@
 #include "engine/physics/vehicle_controller.h"
 #include "engine/scene_object.h"
 #include "engine/widgets/text.h"
+#include "engine/translations.h"
 #include "progress/coins.h"
+#include "progress/game_mode.h"
 
 void DriveHud::declare(rw::ClassBuilder<DriveHud>& c) {
     c.field("Panel", &DriveHud::hudPanel)
@@ -19,7 +21,16 @@ void DriveHud::declare(rw::ClassBuilder<DriveHud>& c) {
         .field("NitroOn", &DriveHud::nitroLamp)
         .field("Air", &DriveHud::airLabel)
         .field("SlowMotion", &DriveHud::slowMotionBanner)
-        .field("Cash", &DriveHud::balanceLabel);
+        .field("Cash", &DriveHud::balanceLabel)
+        .field("Mode", &DriveHud::modeLabel);
+}
+
+void DriveHud::beforeFirstFrame() { mode_ = int32_t(progress::gameMode(engine().prefs())); }
+
+std::string DriveHud::modeText(int32_t mode, double target) {
+    if (progress::GameMode(mode) != progress::GameMode::TimeTrial) return "";
+    if (!std::isfinite(target) || target < 0) return rw::marked("No best time yet");
+    return rw::fill(rw::marked("Target {}"), {runTimeText(target)});
 }
 
 long DriveHud::wholeKmh(float kmh) { return std::isfinite(kmh) ? long(std::lround(std::fabs(kmh))) : 0; }
@@ -74,8 +85,18 @@ void DriveHud::frameStep() {
     if (!going) return;
     const float kmh = car ? car->speed() : 0;
     show(speedLabel.get(), speedShown_, wholeKmh(kmh), [&] { return speedText(kmh); });
-    const double time = run->time();
-    show(timeLabel.get(), timeShown_, tenths(time), [&] { return runTimeText(time); });
+    if (progress::GameMode(mode_) == progress::GameMode::FreeDrive) {
+        show(timeLabel.get(), timeShown_, -1, [] { return std::string(rw::marked("Free drive")); });
+    } else {
+        const double time = run->time();
+        show(timeLabel.get(), timeShown_, tenths(time), [&] { return runTimeText(time); });
+    }
+    if (rw::Text* t = modeLabel.get()) {
+        const double target = run->target();
+        show(t, modeShown_, target >= 0 ? tenths(target) : -1, [&] { return modeText(mode_, target); });
+        if (rw::SceneObject* box = t->object().parent(); box && box->activeSelf() == t->text.empty())
+            box->setActive(!t->text.empty());
+    }
     rw::setActive(nitroLamp, car && car->nitro);
     const float scale = e.clock().timeScale();
     rw::setActive(slowMotionBanner, scale > 0.01f && scale < 0.99f);  // a pause (near 0) is not slow motion

@@ -7,6 +7,10 @@
 //                 and its stats bars, as the garage shows them. Refused
 //                 outside a scene with a garage (the menu) and for a model
 //                 that is not one of the garage's.
+//   mode [NAME]   the game mode picked (or, with NAME, picks it as the
+//                 menu's Game mode panel does, for the next driving scene),
+//                 and in a driving scene what the mode shows: the HUD's
+//                 target and whether a ghost drives along.
 
 #include <charconv>
 #include <string>
@@ -17,11 +21,13 @@
 #include "engine/engine.h"
 #include "engine/preference_store.h"
 #include "engine/scene.h"
+#include "engine/scene_object.h"
 #include "engine/widgets/button.h"
 #include "gameplay/play_game.h"
 #include "hud/car_rescue.h"
 #include "hud/car_stats.h"
 #include "hud/components.h"
+#include "progress/game_mode.h"
 #include "progress/progress_keys.h"
 
 namespace {
@@ -39,6 +45,27 @@ rw::DriverAnswer respawnCommand(rw::Engine& engine, const std::vector<std::strin
     RunTracker* run = RunTracker::current(engine);
     rw::DriverAnswer a;
     a.set("resets", run ? rw::Value(run->resets()) : rw::Value());
+    return a;
+}
+
+rw::DriverAnswer modeCommand(rw::Engine& engine, const std::vector<std::string>& args) {
+    if (args.size() > 1) throw rw::DriverError("usage: mode [levels|time_trial|free_drive]");
+    if (args.size() == 1) {
+        progress::GameMode m;
+        if (!progress::gameModeFromId(args[0], m))
+            throw rw::DriverError("no game mode " + args[0] + " (levels, time_trial, free_drive)");
+        progress::setGameMode(engine.prefs(), m);
+    }
+    const progress::GameMode mode = progress::gameMode(engine.prefs());
+    std::vector<rw::Value> ids;
+    for (int i = 0; i < progress::kGameModeCount; ++i) ids.emplace_back(std::string(progress::gameModeId(progress::GameMode(i))));
+    rw::DriverAnswer a;
+    a.set("mode", std::string(progress::gameModeId(mode))).set("name", std::string(progress::gameModeName(mode)));
+    a.set("modes", rw::Value(rw::ValueList(std::move(ids))));
+    RunTracker* run = RunTracker::current(engine);
+    a.set("target", run && run->target() >= 0 ? rw::Value(run->target()) : rw::Value());
+    rw::SceneObject* ghost = engine.scene().findNamed("Ghost");
+    a.set("ghost", ghost != nullptr && ghost->activeInHierarchy());
     return a;
 }
 
@@ -86,4 +113,6 @@ rw::DriverAnswer carCommand(rw::Engine& engine, const std::vector<std::string>& 
 
 }  // namespace
 
-rw::DriverCommands hudDriverCommands() { return {{"respawn", respawnCommand}, {"car", carCommand}}; }
+rw::DriverCommands hudDriverCommands() {
+    return {{"respawn", respawnCommand}, {"car", carCommand}, {"mode", modeCommand}};
+}

@@ -16,16 +16,39 @@ void CarReset::declare(rw::ClassBuilder<CarReset>& c) {
         .field("camera", &CarReset::camera)
         .field("failtext", &CarReset::failText);
     c.op("ResettCar", &CarReset::resetCar);
+    c.routine("BackOnTheRoad", &CarReset::caught);
+}
+
+CarReset* CarReset::controller(rw::Engine& engine) {
+    rw::SceneObject* holder = engine.scene().findWithTag(tags::kResetHolder);
+    return holder ? holder->component<CarReset>() : nullptr;
+}
+
+bool CarReset::catchFall() {
+    if (!carToReset.get() || !resetPoint.get()) return false;
+    if (catching_) return true;
+    catching_ = true;
+    startRoutine("BackOnTheRoad");
+    return true;
+}
+
+rw::Routine CarReset::caught() {
+    co_await rw::wait(kCatchSeconds);
+    catching_ = false;
+    resetCar();
+    // Upright and still, as the player's respawn leaves it.
+    if (rw::SceneObject* car = carToReset.get())
+        if (auto* rb = car->component<rw::RigidBody>()) rb->setAngularVelocity({0, 0, 0});
+    log("Caught");
 }
 
 void CarReset::triggerEntered(const rw::TriggerContact& c) {
     if (!c.other || c.other->tag() != tags::kPlayer) return;
     log("Carponsettt");
-    rw::SceneObject* holder = engine().scene().findWithTag(tags::kResetHolder);
-    CarReset* controller = holder ? holder->component<CarReset>() : nullptr;
-    if (!controller) return;
-    controller->carToReset = c.other->ref();
-    controller->resetPoint = object().ref();
+    CarReset* ctl = controller(engine());
+    if (!ctl) return;
+    ctl->carToReset = c.other->ref();
+    ctl->resetPoint = object().ref();
 }
 
 void CarReset::resetCar() {

@@ -12,6 +12,7 @@
 #include "engine/class_info.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/routine.h"
 
 class CarReset : public rw::Component {
     RW_COMPONENT_AS(CarReset, "Resetcarrone")
@@ -25,8 +26,23 @@ public:
 
     void resetCar();
 
+    // The reset controller of `engine`'s scene (on the object tagged
+    // "ResetCarr"), or nullptr.
+    static CarReset* controller(rw::Engine& engine);
+    // A free drive's way past a fail (progress/game_mode.h): kCatchSeconds
+    // of game time after a fail contact the car goes back to the last reset
+    // point passed, stilled; no fail text, so the run goes on. False, with nothing started, when no point has
+    // been passed yet; a contact while a catch is on its way joins it.
+    bool catchFall();
+    bool catching() const { return catching_; }
+    static constexpr double kCatchSeconds = 1.5;
+
     static void declare(rw::ClassBuilder<CarReset>& c);
 
 protected:
     void triggerEntered(const rw::TriggerContact& c) override;
+
+private:
+    rw::Routine caught();
+    bool catching_ = false;
 };

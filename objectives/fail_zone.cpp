@@ -20,6 +20,8 @@ void FailZone::declare(rw::ClassBuilder<FailZone>& c) {
 
 void FailZone::triggerEntered(const rw::TriggerContact& c) {
     if (!c.other || c.other->tag() != tags::kPlayer) return;
+    // Not a fail: no fail text, the sound plays on and the camera follows.
+    if (objectives::freeDriveCatches(engine())) return;
     rw::setActive(rescuePanel, false);
     rw::setActive(failText, true);
     if (rw::SceneObject* cam = driveCamera.get())

@@ -21,6 +21,7 @@
 #include "objectives/objective_helpers.h"
 #include "objectives/objective_sounds.h"
 #include "progress/coins.h"
+#include "progress/game_mode.h"
 #include "progress/progress_keys.h"
 #include "progress/scene_names.h"
 
@@ -73,6 +74,10 @@ void Parking::beforeFirstFrame() {
     timeScore = r.range(20, 101);
     stuntsScore = r.range(30, 150);
     bonusScore = r.range(10, 50);
+    // A free drive earns nothing: drawn all the same, so the game's random
+    // numbers run as in the levels, then the tally counts to nothing.
+    freeDrive_ = progress::gameMode(engine().prefs()) == progress::GameMode::FreeDrive;
+    if (freeDrive_) timeScore = stuntsScore = bonusScore = arrivalCoins = 0;
 }
 
 void Parking::triggerEntered(const rw::TriggerContact& c) {
@@ -86,9 +91,11 @@ void Parking::triggerEntered(const rw::TriggerContact& c) {
     rw::setActive(rescuePanel, false);
 
     rw::PreferenceStore& prefs = engine().prefs();
-    progress::credit(prefs, kArrivalCoins);
-    const int32_t extra = levelExtra(prefs.getInt(progress::kLevelNumber));
-    if (extra > 0) progress::credit(prefs, extra);
+    if (!freeDrive_) {
+        progress::credit(prefs, kArrivalCoins);
+        const int32_t extra = levelExtra(prefs.getInt(progress::kLevelNumber));
+        if (extra > 0) progress::credit(prefs, extra);
+    }
     objective_sounds::playCue(engine().audio(), objective_sounds::finishFanfare(engine().audio()));
     startRoutine("Ddelay");
 }
@@ -173,7 +180,9 @@ rw::Routine Parking::finishTally() {
         // A hand-edited store at the 32-bit limit stays there.
         if (l < INT32_MAX) prefs.setInt(progress::kLevelNumber, l + 1);
         const int32_t n = prefs.getInt(progress::kLevelNumber);
-        if (prefs.getInt(progress::kCompare) < n) prefs.setInt(progress::kCompare, n);
+        // The next level's number still follows (next and replay rely on
+        // it), but a free drive unlocks nothing.
+        if (!freeDrive_ && prefs.getInt(progress::kCompare) < n) prefs.setInt(progress::kCompare, n);
     }
     levelAdvanceDue_ = false;
     engine().setListenerVolume(0);

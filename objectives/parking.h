@@ -40,6 +40,7 @@ private:
     bool timePhase_ = false;
     bool stuntsPhase_ = false;
     bool arrived_ = false;
+    bool freeDrive_ = false;  // a free drive (progress/game_mode.h): no coins, no unlock
 
 public:
     rw::CompRef<rw::Animator> tallyAnimator;

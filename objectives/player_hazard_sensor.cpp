@@ -42,10 +42,14 @@ void PlayerHazardSensor::triggerEntered(const rw::TriggerContact& c) {
     // The first spikes the tag search finds: the hit ones when the level
     // has only one set.
     if (rw::SceneObject* spikes = engine().scene().findWithTag(tags::kSpikes)) spikes->setActive(false);
+    rw::SoundMixer& mix = engine().audio();
+    if (objectives::freeDriveCatches(engine())) {
+        objective_sounds::playCue(mix, objective_sounds::spikeBlast(mix));
+        return;
+    }
     rw::setActive(rescuePanel, false);
     rw::setActive(failText, true);
     engine().setListenerVolume(0);
-    rw::SoundMixer& mix = engine().audio();
     objective_sounds::playCue(mix, objective_sounds::spikeBlast(mix));
     objective_sounds::playCue(mix, objective_sounds::failSting(mix));
     startRoutine("levelFail");

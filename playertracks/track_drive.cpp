@@ -15,6 +15,7 @@
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 #include "gameplay/mission_start.h"
+#include "progress/game_mode.h"
 #include "progress/progress_keys.h"
 #include "replays/replay_file.h"
 #include "replays/run_player.h"
@@ -30,10 +31,11 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr uint64_t kProofSeed = 1;
 
 // The stored keys a drive changes (coins from the finish, the level
-// number, the car), put back when it is over.
+// number, the car, the game mode), put back when it is over.
 struct SavedProgress {
     explicit SavedProgress(rw::Engine& e) : engine(e) {
-        for (std::string_view k : {progress::kCashin, progress::kCompare, progress::kLevelNumber, progress::kMNum})
+        for (std::string_view k :
+             {progress::kCashin, progress::kCompare, progress::kLevelNumber, progress::kMNum, progress::kGameMode})
             values.emplace_back(std::string(k), e.prefs().getInt(k));
     }
     ~SavedProgress() {
@@ -159,6 +161,9 @@ std::string proveTrack(rw::Engine& engine, const trackkit::Track& track, int car
     out = {};
     SavedGame game(engine);
     SavedProgress saved(engine);
+    // A proof is a clean finish by the levels' rules, whatever mode the
+    // player picked: a free drive would catch its falls.
+    progress::setGameMode(engine.prefs(), progress::GameMode::Levels);
     const int endedBefore = recorder ? recorder->runsEnded() : 0;
     // The fixed start: a proof driven again gives the same figures, also in
     // a game whose autopilot takes every drive from its start (--autopilot).
@@ -209,6 +214,8 @@ std::string TrackReplayWatch::begin(const replays::Replay& replay) {
     State& s = *state_;
     if (s.player) return "already playing";
     for (const auto& [k, v] : replay.prefs) s.kept.emplace_back(k, s.engine.prefs().getInt(k));
+    // A replay from before the modes sets the mode too (replays::restoreStart).
+    s.kept.emplace_back(std::string(progress::kGameMode), s.engine.prefs().getInt(progress::kGameMode));
     s.player = std::make_unique<replays::RunPlayer>(s.engine, s.watch, replay);
     s.player->setSceneSetup(layReplayTrack);
     s.player->showLabel(true);
@@ -227,6 +234,7 @@ std::string replayTrackRun(rw::Engine& engine, const replays::Replay& replay) {
     // Every stored value the replay starts from goes back afterwards.
     std::vector<std::pair<std::string, int32_t>> kept;
     for (const auto& [k, v] : replay.prefs) kept.emplace_back(k, engine.prefs().getInt(k));
+    kept.emplace_back(std::string(progress::kGameMode), engine.prefs().getInt(progress::kGameMode));
     replays::TrackedRunWatch watch;
     std::string problem;
     replays::RunPlayer::playHeadless(engine, watch, replay, problem, layReplayTrack);

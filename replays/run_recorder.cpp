@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "autopilot/run_tracker.h"
 #include "engine/action_input.h"
 #include "engine/class_info.h"
 #include "engine/engine.h"
@@ -28,6 +29,7 @@
 #include "engine/widgets/ui_rect.h"
 #include "gameplay/play_game.h"
 #include "objectives/parking.h"
+#include "progress/game_mode.h"
 #include "progress/progress_keys.h"
 #include "replays/ghost.h"
 #include "replays/panel_text.h"
@@ -45,6 +47,7 @@ std::vector<std::string> progressKeys() {
                                   std::string(progress::kLevelNumber), std::string(progress::kMNum),
                                   std::string(progress::kEnableDelayForbuttonsOnDialogs)};
     for (int k = 1; k < progress::kCarCount; ++k) keys.push_back(progress::carKey(k));
+    keys.emplace_back(progress::kGameMode);  // a replay plays in its run's mode
     return keys;
 }
 
@@ -99,6 +102,8 @@ void captureStart(rw::Engine& engine, Replay& r) {
 }
 
 void restoreStart(rw::Engine& engine, const Replay& r) {
+    // A replay of a run from before the modes was driven in the levels.
+    progress::setGameMode(engine.prefs(), progress::GameMode::Levels);
     for (const auto& [k, v] : r.prefs) engine.prefs().setInt(k, v);
     engine.random().setState(r.random);
     engine.clock().restore(r.clock);
@@ -251,8 +256,13 @@ void RunRecorder::runStarted() {
     take_.runStartFrame = frame_;
     runSteps_ = 0;
     if (PlayGame* game = engine_.scene().latest<PlayGame>()) take_.car = game->modelShown();
-    if (!engine_.config().settings().showGhost) return;
+    // A time trial races the best run whatever the ghost setting says, and
+    // its time is the target.
+    const bool trial = progress::gameMode(engine_.prefs()) == progress::GameMode::TimeTrial;
+    if (!engine_.config().settings().showGhost && !trial) return;
     std::optional<Replay> b = best(take_.level);
+    if (RunTracker* run = RunTracker::current(engine_); run && trial && b && b->finished)
+        run->setTarget(b->runSeconds);
     PlayGame* game = engine_.scene().latest<PlayGame>();
     if (!b || !game || b->poses.empty() || b->car < 0 || size_t(b->car) >= game->carModels.size()) return;
     if (rw::SceneObject* model = game->carModels[size_t(b->car)].get())
@@ -286,9 +296,11 @@ void RunRecorder::runEnded() {
 void RunRecorder::keepBest(const Replay& run) {
     lastWasBest_ = false;
     const bool track = run.level == progress::kPlayerTrackLevel && !trackBest_.empty();
-    // A run steered by driver operations cannot be replayed: never the best.
+    // A run steered by driver operations cannot be replayed: never the best;
+    // nor is a free drive's, which no fail ends.
     if (!run.finished || !run.driven.empty() || (!track && (run.level < 0 || run.level >= progress::kLevelCount)))
         return;
+    if (progress::gameMode(engine_.prefs()) == progress::GameMode::FreeDrive) return;
     std::optional<Replay> old = best(run.level);
     if (old && old->finished && old->runSeconds <= run.runSeconds) return;
     if (!writes()) {

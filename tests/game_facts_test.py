@@ -87,6 +87,19 @@ REFUSED = [
     ("a nitro no faster than the car", setter("plan", "nitroTopSpeed", 158), "nitroTopSpeed must be above"),
     ("braking just under its limit", setter("plan", "braking", 0.09), "plan braking = 0.09 is outside"),
     ("a planning figure missing", lambda t: t["plan"].pop("lateral"), "plan lateral must be a number"),
+    ("a pickup boost given by hand", setter("plan", "pickupBoost", 43.2), "plan: unknown entry 'pickupBoost'"),
+    ("no physics step", lambda t: t.pop("physicsStep"), "physicsStep must be a number"),
+    ("a step just under its limit", setter("physicsStep", 0.00099), "physicsStep = 0.00099 is outside 0.001..0.1"),
+    ("a step just over its limit", setter("physicsStep", 0.10001), "physicsStep = 0.10001 is outside"),
+    ("a pickup that pulls back", setter("pickupForce", -0.01), "pickupForce = -0.01 is outside 0..1e+06"),
+    ("a pickup force just over its limit", setter("pickupForce", 1000000.01), "pickupForce = 1e+06 is outside"),
+    ("a pickup adding more than the run-up's limit", lambda t: t.update(physicsStep=0.1, pickupForce=13889),
+     "a nitro pickup would add 500.004 km/h"),
+    ("no kit", lambda t: t.pop("kit"), "kit must be an object"),
+    ("an unknown kit size", setter("kit", "kerbWidth", 1), "kit: unknown entry 'kerbWidth'"),
+    ("a kit size that is text", setter("kit", "runOut", "80"), "kit runOut must be a number"),
+    ("a road too narrow for any car", setter("kit", "roadWidth", 1.99), "kit roadWidth = 1.99 is outside 2..100"),
+    ("a road no wider than the car", lambda t: t["kit"].update(roadWidth=4, carHalfWidth=2), "roadWidth must be wider than the car"),
 ]
 
 ACCEPTED = [
@@ -100,6 +113,9 @@ ACCEPTED = [
      lambda t: t["plan"].update(runUp=[[0, 0], [5, 499.9]], nitroTopSpeed=500)),
     ("a nitro just faster than the car", setter("plan", "nitroTopSpeed", 158.01)),
     ("braking at its limit", setter("plan", "braking", 0.1)),
+    ("a pickup at its limit", lambda t: t.update(physicsStep=0.1, pickupForce=13888.8)),
+    ("no pickup push, the shortest step", lambda t: t.update(physicsStep=0.001, pickupForce=0)),
+    ("a road just wider than the car", lambda t: t["kit"].update(roadWidth=4.01, carHalfWidth=2)),
     ("a yaw of none and one just under a whole turn",
      lambda t: (setter("endPoses", 0, "yaw", 0)(t), setter("endPoses", 1, "yaw", 359.99)(t))),
 ]
@@ -113,6 +129,7 @@ class GameFacts(unittest.TestCase):
         self.assertEqual(sorted(poses), list(range(1, 15)))
         self.assertEqual(poses[5], poses[9])
         self.assertEqual({n: p[2] for n, p in poses.items() if p[2]}, {12: (0, -400, 0), 14: (0, -350, 0)})
+        self.assertEqual((game_facts.kit()["roadWidth"], game_facts.physics_step()), (14.0, 0.02))
 
     def test_broken_facts_are_refused(self):
         for what, edit, reason in REFUSED:
@@ -126,6 +143,27 @@ class GameFacts(unittest.TestCase):
             with self.subTest(what):
                 t = changed(edit)
                 self.assertEqual(game_facts.check(t, CARS)["levels"], t["levels"])
+
+    def test_every_kit_size_is_taken_at_its_limits_and_refused_just_past_them(self):
+        # A road at its narrowest is still wider than the narrowest car.
+        base = changed(lambda t: t["kit"].update(carHalfWidth=0.1))
+        self.assertEqual(sorted(FACTS["kit"]), sorted(game_facts.KIT))
+        for key, (lo, hi) in game_facts.KIT.items():
+            for value in (lo, hi):
+                with self.subTest(key, taken=value):
+                    self.assertEqual(game_facts.check(changed(setter("kit", key, value), base), CARS)["kit"][key], value)
+            for value in (lo - 0.01, hi + 0.01):
+                with self.subTest(key, refused=value):
+                    with self.assertRaises(game_facts.GameFactsError) as e:
+                        game_facts.check(changed(setter("kit", key, value), base), CARS)
+                    self.assertIn("kit %s = %g is outside" % (key, value), str(e.exception))
+        with self.assertRaises(game_facts.GameFactsError) as e:
+            game_facts.check(changed(lambda t: t["kit"].pop("approach")), CARS)
+        self.assertIn("kit approach must be a number", str(e.exception))
+
+    def test_a_pickups_boost_is_worked_out_from_its_force(self):
+        self.assertEqual(game_facts.plan()["pickupBoost"], 43.2)  # 30000 x 0.02^2 m/s
+        self.assertEqual(game_facts.check(changed(setter("pickupForce", 15000)), CARS)["plan"]["pickupBoost"], 21.6)
 
     def test_the_car_count_is_the_handling_tables(self):
         for n in (1, 99):

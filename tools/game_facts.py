@@ -3,7 +3,8 @@
 
 The file holds what both the C++ and the tools need and must agree on: the
 level count, the world's gravity and the airborne handling's extra gravity,
-and where each level's road ends. The car count is the number of cars in
+the track kits' planning figures and their road and car sizes, the physics
+step and the nitro pickup's force, and where each level's road ends. The car count is the number of cars in
 the handling table (assets/cars.json). The tools read them here; the build
 runs this file to write them into a header the C++ includes
 (`progress/game_facts.h` in the build tree), so the game never reads the
@@ -27,9 +28,19 @@ CARS_PATH = os.path.join(ROOT, "assets", "cars.json")
 MAX_LEVELS = 99   # level files are named level_00 .. level_99
 MAX_CARS = 99
 GRAVITY = {"down": (0.1, 50.0), "longAirSeconds": (0.0, 10.0), "extra": (0.0, 10.0)}
-PLAN = {"nitroTopSpeed": (1.0, 500.0), "nitroAccel": (0.0, 50.0), "pickupBoost": (0.0, 500.0),
-        "braking": (0.1, 50.0), "lateral": (0.1, 50.0)}
+PLAN = {"nitroTopSpeed": (1.0, 500.0), "nitroAccel": (0.0, 50.0), "braking": (0.1, 50.0), "lateral": (0.1, 50.0)}
 RUN_UP = (0.0, 500.0)   # km/h along the run-up
+PHYSICS_STEP = (0.001, 0.1)      # seconds
+PICKUP_FORCE = (0.0, 1000000.0)  # m/s^2 per second of step
+PICKUP_BOOST = (0.0, 500.0)      # km/h: what the force adds in one step
+# The track kits' road and car sizes, metres.
+KIT = {"roadWidth": (2.0, 100.0), "roadThickness": (0.1, 10.0), "railWidth": (0.1, 10.0),
+       "railHeight": (0.1, 10.0), "railSag": (0.0, 10.0), "carHeight": (0.1, 10.0), "carHalfLength": (0.1, 10.0),
+       "carHalfWidth": (0.1, 5.0), "landingMargin": (0.0, 10.0), "funnel": (1.0, 500.0),
+       "brakeZoneMin": (1.0, 500.0), "brakeBarSpacing": (1.0, 100.0), "stuntEndHeight": (1.0, 500.0),
+       "emptyReach": (0.0, 1000.0), "landmarkSpacing": (1.0, 1000.0), "landmarkReach": (0.0, 1000.0),
+       "maxResetGap": (10.0, 5000.0), "lineSpacing": (1.0, 500.0), "runOut": (1.0, 1000.0),
+       "approach": (1.0, 1000.0)}
 
 
 class GameFactsError(Exception):
@@ -68,7 +79,7 @@ def check(facts, cars):
      "end_poses": {level: ((x, y, z), yaw, boundary or None)}}."""
     if not isinstance(facts, dict):
         raise GameFactsError("not an object")
-    _only("the facts", facts, ("about", "levels", "gravity", "plan", "endPoses"))
+    _only("the facts", facts, ("about", "levels", "gravity", "plan", "physicsStep", "pickupForce", "kit", "endPoses"))
     levels = _count("levels", facts.get("levels"), MAX_LEVELS)
     table = cars.get("cars") if isinstance(cars, dict) else None
     if not isinstance(table, list):
@@ -80,6 +91,21 @@ def check(facts, cars):
     _only("gravity", g, GRAVITY)
     gravity = tuple(_number("gravity " + key, g.get(key), lo, hi) for key, (lo, hi) in GRAVITY.items())
     plan = _plan(facts.get("plan"))
+    step = _number("physicsStep", facts.get("physicsStep"), *PHYSICS_STEP)
+    force = _number("pickupForce", facts.get("pickupForce"), *PICKUP_FORCE)
+    # A pickup pushes for one step: force x step m/s per second, for step seconds.
+    boost = round(force * step * step * 3.6, 6)
+    if boost > PICKUP_BOOST[1]:
+        raise GameFactsError("a nitro pickup would add %g km/h (pickupForce x physicsStep^2), more than %g"
+                             % (boost, PICKUP_BOOST[1]))
+    plan["pickupBoost"] = boost
+    k = facts.get("kit")
+    if not isinstance(k, dict):
+        raise GameFactsError("kit must be an object")
+    _only("kit", k, KIT)
+    kit = {key: _number("kit " + key, k.get(key), lo, hi) for key, (lo, hi) in KIT.items()}
+    if kit["roadWidth"] <= 2 * kit["carHalfWidth"]:
+        raise GameFactsError("kit roadWidth must be wider than the car (2 x carHalfWidth)")
     poses = facts.get("endPoses")
     if not isinstance(poses, list) or len(poses) != levels - 1:
         raise GameFactsError("endPoses must list levels 1 to %d" % (levels - 1))
@@ -98,7 +124,8 @@ def check(facts, cars):
             raise GameFactsError("%s yaw = %g is outside 0..360 (degrees, 360 left out)" % (where, yaw))
         boundary = _point(where + " boundary", pose["boundary"]) if "boundary" in pose else None
         end_poses[n] = (position, yaw, boundary)
-    return {"levels": levels, "cars": car_count, "gravity": gravity, "plan": plan, "end_poses": end_poses}
+    return {"levels": levels, "cars": car_count, "gravity": gravity, "plan": plan, "physics_step": step,
+            "pickup_force": force, "kit": kit, "end_poses": end_poses}
 
 
 def _plan(plan):
@@ -174,8 +201,20 @@ def airborne_gravity():
 def plan():
     """What the track kits plan the racing line and the jumps with (car 0):
     {"run_up": [(metres, km/h)], "top_speed" (the run-up's last speed),
-    "nitroTopSpeed", "nitroAccel", "pickupBoost", "braking", "lateral"}."""
+    "nitroTopSpeed", "nitroAccel", "pickupBoost" (km/h, from the pickup's
+    force), "braking", "lateral"}."""
     return load()["plan"]
+
+
+def physics_step():
+    """The seconds of one physics step."""
+    return load()["physics_step"]
+
+
+def kit():
+    """The track kits' road and car sizes (metres), by their names in the
+    file: {"roadWidth": 14.0, ...}."""
+    return load()["kit"]
 
 
 def end_poses():
@@ -236,9 +275,19 @@ def header(facts):
         "inline constexpr double kTopSpeed = %r;" % plan["top_speed"],
         "inline constexpr double kNitroTopSpeed = %r;" % plan["nitroTopSpeed"],
         "inline constexpr double kNitroAccel = %r;" % plan["nitroAccel"],
-        "inline constexpr double kPickupBoost = %r;" % plan["pickupBoost"],
+        "inline constexpr double kPickupBoost = %r;  // pickupForce x physicsStep^2, in km/h" % plan["pickupBoost"],
         "inline constexpr double kBraking = %r;" % plan["braking"],
         "inline constexpr double kLateral = %r;" % plan["lateral"],
+        "",
+        "// The seconds of one physics step, and a nitro pickup's push: an",
+        "// acceleration per second of step, given for one step.",
+        "inline constexpr double kPhysicsStep = %r;" % facts["physics_step"],
+        "inline constexpr double kPickupForce = %r;" % facts["pickup_force"],
+        "",
+        "// The track kits' road and car sizes (metres), named as in the file.",
+        "namespace kit {",
+    ] + ["inline constexpr double k%s%s = %r;" % (key[0].upper(), key[1:], v) for key, v in facts["kit"].items()] + [
+        "}  // namespace kit",
         "",
         "struct Point {",
         "    float x, y, z;",

@@ -169,8 +169,10 @@ CARS = [
 
 def downforce_for(mass):
     """HandleTyre's down force adds |forward speed| x downforce x step newtons;
-    this makes it about the car's weight at top speed (160 km/h)."""
-    top_speed, step, g = 160 / 3.6, 0.02, game_facts.gravity()
+    this makes it about the car's weight at car 0's top speed (160 km/h in
+    the handling table), whatever the car."""
+    top_speed = car_table.load()[0]["controller"]["topSpeed"] / 3.6
+    step, g = game_facts.physics_step(), game_facts.gravity()
     return round(mass * g / (top_speed * step), -2)
 
 
@@ -260,7 +262,7 @@ def hud():
     refs = {"class": "DriveHud", "Panel": "/Canvas/Hud/Panel", "Speed": "/Canvas/Hud/Panel/Speed/Value:Text",
             "Time": "/Canvas/Hud/Panel/Time/Value:Text", "NitroOn": "/Canvas/Hud/Panel/Nitro",
             "Air": "/Canvas/Hud/Panel/Air:Text", "SlowMotion": "/Canvas/Hud/Panel/SlowMotion",
-            "Cash": "/Canvas/Balance/Amount:Text"}
+            "Cash": "/Canvas/Balance/Amount:Text", "Mode": "/Canvas/Hud/Panel/Mode/Value:Text"}
     return ui("Hud", 0, 0, 1, 1, [refs], children=[
         ui("Panel", 0, 0, 1, 1, active=False, children=[
             ui("Speed", 0.8, 0.76, 0.18, 0.2, [image("dialog", PANEL, 0.85)], children=[
@@ -272,6 +274,10 @@ def hud():
             ]),
             ui("Time", 0.42, 0.02, 0.16, 0.07, [image("dialog", PANEL, 0.85)], children=[
                 ui("Value", 0, 0, 1, 1, [text("0:00.0", 30)]),
+            ]),
+            # A time trial's target (hud/drive_hud.h), shown in that mode only.
+            ui("Mode", 0.59, 0.025, 0.15, 0.06, [image("dialog", PANEL, 0.75)], active=False, children=[
+                ui("Value", 0, 0, 1, 1, [text("", 20, ACCENT)]),
             ]),
             ui("Air", 0.35, 0.24, 0.3, 0.1, [text("", 52, ACCENT)], active=False),
             ui("SlowMotion", 0.32, 0.12, 0.36, 0.07, [image("button", GOOD, 0.9)], active=False, children=[

@@ -95,9 +95,13 @@ def main_panel():
             kids.append(focus_first(button(name, 0.36, 0.25, 0.28, 0.13, op, caption, color=GOOD)))
         else:
             kids.append(button(name, 0.38, 0.29 + k * 0.115, 0.24, 0.095, op, caption))
-    # Missions opens its list after its ad placement; the menu's code
-    # switches nothing for it.
+    # Missions and Game mode open their panels after their ad placements;
+    # the menu's code switches nothing for them.
     switches(kids[2], "/Canvas/MainPanel/MissionsButton", show=["/Canvas/MissionsPanel"], hide=["/Canvas/MainPanel"])
+    switches(kids[3], "/Canvas/MainPanel/GameModeButton", show=["/Canvas/GameModePanel"], hide=["/Canvas/MainPanel"])
+    # The Game mode button says which mode is picked (menu/game_mode_picker.h).
+    kids[3]["children"] = [{"name": "Label", "components": [rect(0, 0.02, 1, 0.6), text("Game mode", 24)]},
+                           {"name": "Mode", "components": [rect(0, 0.58, 1, 0.38), text("Levels", 17, ACCENT)]}]
     for k, (name, op, caption) in enumerate(row):
         kids.append(button(name, 0.14 + k * 0.19, 0.8, 0.15, 0.09, op, caption, color=MUTED))
     shortcut(kids[-1], "back")  # Esc on the menu asks whether to quit
@@ -148,6 +152,38 @@ def back_button(panel, x, y, w, h):
          "components": [rect(x, y, w, h), image("button", MUTED), {"class": "Button", "onTap": []}],
          "children": [label("Back")]}
     return switches(b, panel + "/BackButton", show=["/Canvas/MainPanel"], hide=[panel])
+
+
+# Each mode's row: its name and its rules, in the order of the modes'
+# values (progress/game_mode.h).
+GAME_MODES = [
+    ("Levels", "Each level as it is: reach the finish for coins and the next level."),
+    ("Time trial", "Race the ghost of your best run; its time is the target. Coins as in the levels."),
+    ("Free drive", "No clock, and a fall puts you back on the road. No coins, no unlocks, no best times."),
+]
+
+
+def game_mode_panel():
+    """A row a mode; a tap picks it (the menu's GameModes) and closes the
+    panel. The picked row shows its Chosen mark."""
+    panel = "/Canvas/GameModePanel"
+    rows = []
+    for k, (name, rules) in enumerate(GAME_MODES):
+        path = "%s/Mode%d" % (panel, k)
+        row = button("Mode%d" % k, 0.06, 0.2 + k * 0.22, 0.88, 0.19, "ChooseMode", None, arg=k,
+                     target="/Menu:GameModes",
+                     children=[
+                         {"name": "Chosen", "active": False,
+                          "components": [rect(0, 0, 0.025, 1), image("bar", GOOD)]},
+                         {"name": "Name", "components": [rect(0.05, 0.04, 0.9, 0.46), text(name, 30, ACCENT)]},
+                         {"name": "Rules", "components": [rect(0.05, 0.5, 0.9, 0.46), text(rules, 16)]},
+                     ])
+        rows.append(switches(row, path, show=["/Canvas/MainPanel"], hide=[panel]))
+    rows[0] = focus_first(rows[0])
+    return {"name": "GameModePanel", "active": False,
+            "components": [rect(0.17, 0.1, 0.66, 0.8), image("dialog", PANEL, 0.95)],
+            "children": [{"name": "Title", "components": [rect(0.2, 0.03, 0.6, 0.12), text("Game mode", 40, ACCENT)]}]
+            + rows + [shortcut(back_button(panel, 0.4, 0.885, 0.2, 0.09), "back")]}
 
 
 def quit_panel():
@@ -238,12 +274,15 @@ def scene():
         {"name": "AdsManagerN", "components": [{"class": "AdsManagerN", "_veltoid": "rw-b-game"}]},
         # Network C delivers its events to the object of this name.
         {"name": "AdsManagerC", "components": [{"class": "AdsManagerC"}]},
-        {"name": "Menu", "components": [menu]},
+        {"name": "Menu", "components": [menu, {
+            "class": "GameModes", "ModeLabel": "/Canvas/MainPanel/GameModeButton/Mode:Text",
+            "Choices": ["/Canvas/GameModePanel/Mode%d" % k for k in range(len(GAME_MODES))]}]},
         {"name": "Canvas", "components": [rect(0, 0, 1, 1), clear()],
          "children": [
              {"name": "Background", "components": [rect(0, 0, 1, 1), image("menu_background", DARK, 0.35)]},
              main_panel(),
              missions_panel(),
+             game_mode_panel(),
              quit_panel(),
              # The backdrop sits behind the level pages.
              {"name": "levels", "active": False, "components": [rect(0, 0, 1, 1), image("levels_backdrop", PANEL, 0.7)]},

@@ -44,27 +44,32 @@ import car_speeds
 
 ROOT = scene_kit.ROOT
 
-ROAD_WIDTH = 14.0
-ROAD_THICKNESS = 1.0
-RAIL_WIDTH = 0.5
-RAIL_HEIGHT = 1.0
-CAR_HEIGHT = 0.75         # a reset pose sits this far above the road
-CAR_HALF_LENGTH = 2.3
-CAR_HALF_WIDTH = 1.0
-LANDING_MARGIN = 0.5      # metres of landing beyond the widest touchdown
-EMPTY_REACH = 60.0        # metres of road before and after a set piece that belong to it
+# The road and car sizes both track kits lay out with (assets/game_facts.json
+# "kit", which the game's own kit, trackkit/, reads too), metres.
+_KIT = game_facts.kit()
+ROAD_WIDTH = _KIT["roadWidth"]
+ROAD_THICKNESS = _KIT["roadThickness"]
+RAIL_WIDTH = _KIT["railWidth"]
+RAIL_HEIGHT = _KIT["railHeight"]
+RAIL_SAG = _KIT["railSag"]                  # a rail may run this far off the road's rise and fall
+CAR_HEIGHT = _KIT["carHeight"]              # a reset pose sits this far above the road
+CAR_HALF_LENGTH = _KIT["carHalfLength"]
+CAR_HALF_WIDTH = _KIT["carHalfWidth"]
+LANDING_MARGIN = _KIT["landingMargin"]      # metres of landing beyond the widest touchdown
+EMPTY_REACH = _KIT["emptyReach"]            # metres of road before and after a set piece that belong to it
+LANDMARK_SPACING = _KIT["landmarkSpacing"]  # metres between landmarks along empty road
+LANDMARK_REACH = _KIT["landmarkReach"]      # metres of road either side of a landmark that it furnishes
+FUNNEL = _KIT["funnel"]                     # metres over which a wide landing narrows to the road
+BRAKE_ZONE_MIN = _KIT["brakeZoneMin"]       # metres: the shortest braking zone before a kicker
+BRAKE_BAR_SPACING = _KIT["brakeBarSpacing"]  # metres between the bars painted across a braking zone
+STUNT_END_HEIGHT = _KIT["stuntEndHeight"]   # metres: a stunt zone's end catches a car flying this high over it
+MAX_RESET_GAP = _KIT["maxResetGap"]         # metres of road between two reset points
+LINE_SPACING = _KIT["lineSpacing"]          # racing line: at most this far between waypoints
+RUN_OUT = _KIT["runOut"]                    # road beyond the end point, then a wall
+APPROACH = _KIT["approach"]                 # flat straight into the end point
+# This kit's own figures.
 MAX_EMPTY = 0.2           # share of a level's road that may be empty
-LANDMARK_SPACING = 90.0   # metres between landmarks along empty road
-LANDMARK_REACH = 45.0     # metres of road either side of a landmark that it furnishes
-FUNNEL = 30.0             # metres over which a wide landing narrows to the road
-BRAKE_ZONE_MIN = 20.0     # metres: the shortest braking zone before a kicker
-BRAKE_BAR_SPACING = 10.0  # metres between the bars painted across a braking zone
 BRAKE_MARGIN = 5.0        # km/h under a window's top that a braking zone asks for
-STUNT_END_HEIGHT = 40.0   # metres: a stunt zone's end catches a car flying this high over it
-MAX_RESET_GAP = 400.0     # metres of road between two reset points
-LINE_SPACING = 25.0       # racing line: at most this far between waypoints
-RUN_OUT = 80.0            # road beyond the end point, then a wall
-APPROACH = 40.0           # flat straight into the end point
 
 # What the racing line and the jumps are planned with, as car 0 drives
 # (assets/game_facts.json, which the game's own track kit reads too).
@@ -74,7 +79,7 @@ LATERAL = _PLAN["lateral"]                # m/s^2 of cornering the racing line p
 TOP_SPEED = _PLAN["top_speed"]            # km/h on the flat, throttle held
 NITRO_TOP_SPEED = _PLAN["nitroTopSpeed"]  # km/h holding the car's own nitro (its top is 200)
 NITRO_ACCEL = _PLAN["nitroAccel"]         # m/s^2 above the top speed, nitro held
-PICKUP_BOOST = _PLAN["pickupBoost"]       # km/h a nitro pickup adds
+PICKUP_BOOST = _PLAN["pickupBoost"]       # km/h a nitro pickup adds (from its force)
 # Car 0 on a flat road, throttle held: speed (km/h) after a distance (m).
 RUN_UP = _PLAN["run_up"]
 
@@ -1477,7 +1482,6 @@ def prop(lv, kind, at, r):
 
 # ---- writing the level ------------------------------------------------------------------
 
-RAIL_SAG = 0.3   # a rail may run this far off the road's rise and fall
 
 
 def rail_runs(segments, side):

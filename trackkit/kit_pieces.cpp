@@ -71,7 +71,6 @@ namespace {
 
 // Consecutive railed chords on one side that one straight rail can follow.
 std::vector<std::vector<const Chord*>> railRuns(const std::vector<Chord>& chords, int side) {
-    constexpr double kSag = 0.3;
     std::vector<std::vector<const Chord*>> runs;
     std::vector<const Chord*> run;
     auto fits = [&](const std::vector<const Chord*>& r) {
@@ -79,7 +78,7 @@ std::vector<std::vector<const Chord*>> railRuns(const std::vector<Chord>& chords
         const double span = dist(a, b);
         for (size_t i = 0; i + 1 < r.size(); ++i) {
             const double u = dist(a, r[i]->b) / span;
-            if (std::abs(r[i]->b.y - (a.y + (b.y - a.y) * u)) > kSag) return false;
+            if (std::abs(r[i]->b.y - (a.y + (b.y - a.y) * u)) > kRailSag) return false;
         }
         return true;
     };

@@ -170,24 +170,28 @@ constexpr double kNitroAccel = facts::kNitroAccel;        // m/s^2 above the top
 constexpr double kPickupBoost = facts::kPickupBoost;      // km/h a nitro pickup adds
 constexpr double kBraking = facts::kBraking;              // m/s^2 the racing line plans with
 constexpr double kLateral = facts::kLateral;              // m/s^2 of cornering it plans with
-constexpr double kLineSpacing = 25.0;
-constexpr double kApproach = 40.0;  // a level's flat straight into its end point
 constexpr double kOffRoad = -1e9;   // the road distance of a detour's chords: off the racing line
-constexpr double kRunOut = 80.0;
-constexpr double kCarHeight = 0.75;
-constexpr double kCarHalfLength = 2.3;
-constexpr double kRoadThickness = 1.0;
-constexpr double kRailWidth = 0.5;
-constexpr double kRailHeight = 1.0;
-constexpr double kCarHalfWidth = 1.0;
-constexpr double kLandingMargin = 0.5;  // metres of landing beyond the widest touchdown
-constexpr double kFunnel = 30.0;        // metres over which a wide landing narrows to the road
-constexpr double kBrakeZoneMin = 20.0;  // the shortest braking zone before a kicker
-constexpr double kBrakeBarSpacing = 10.0;
-constexpr double kStuntEndHeight = 40.0;  // a stunt zone's end catches a car flying this high over it
-constexpr double kEmptyReach = 60.0;    // road before and after a set piece that belongs to it
-constexpr double kLandmarkSpacing = 90.0;
-constexpr double kLandmarkReach = 45.0; // road either side of a landmark that it furnishes
+
+// The road and car sizes (metres), as both kits lay out with
+// (assets/game_facts.json "kit").
+constexpr double kLineSpacing = facts::kit::kLineSpacing;          // racing line: most between waypoints
+constexpr double kApproach = facts::kit::kApproach;                // a level's flat straight into its end point
+constexpr double kRunOut = facts::kit::kRunOut;                    // road beyond the end point, then a wall
+constexpr double kCarHeight = facts::kit::kCarHeight;              // a reset pose sits this far above the road
+constexpr double kCarHalfLength = facts::kit::kCarHalfLength;
+constexpr double kCarHalfWidth = facts::kit::kCarHalfWidth;
+constexpr double kRoadThickness = facts::kit::kRoadThickness;
+constexpr double kRailWidth = facts::kit::kRailWidth;
+constexpr double kRailHeight = facts::kit::kRailHeight;
+constexpr double kRailSag = facts::kit::kRailSag;                  // a rail may run this far off the road's rise
+constexpr double kLandingMargin = facts::kit::kLandingMargin;      // landing beyond the widest touchdown
+constexpr double kFunnel = facts::kit::kFunnel;                    // over which a wide landing narrows to the road
+constexpr double kBrakeZoneMin = facts::kit::kBrakeZoneMin;        // the shortest braking zone before a kicker
+constexpr double kBrakeBarSpacing = facts::kit::kBrakeBarSpacing;
+constexpr double kStuntEndHeight = facts::kit::kStuntEndHeight;    // a stunt zone's end catches a car this high
+constexpr double kEmptyReach = facts::kit::kEmptyReach;            // road before and after a set piece, its own
+constexpr double kLandmarkSpacing = facts::kit::kLandmarkSpacing;
+constexpr double kLandmarkReach = facts::kit::kLandmarkReach;      // road either side of a landmark it furnishes
 
 // The landing width that catches a car flying `reach` metres at `tolerance`
 // degrees off the road's heading, never below the road's.

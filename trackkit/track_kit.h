@@ -127,8 +127,10 @@ std::string checkValue(const ParamRule& p, const ArgValue& v);
 
 // ---- laying a track out -----------------------------------------------------
 
-constexpr double kRoadWidth = 14.0;
-constexpr double kMaxResetGap = 400.0;  // metres of road between two reset points
+// The road's width and the most road between two reset points (metres;
+// assets/game_facts.json "kit", with the kit's other sizes).
+constexpr double kRoadWidth = facts::kit::kRoadWidth;
+constexpr double kMaxResetGap = facts::kit::kMaxResetGap;
 constexpr int kMaxPieces = 200;
 
 // A finding of the checks, on the piece that breaks it (-1: the whole track).

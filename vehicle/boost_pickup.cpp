@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/audio/sound_mixer.h"
+#include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/physics/rigid_body.h"
@@ -13,6 +14,11 @@
 #include "engine/visual/sprite_view.h"
 #include "vehicle/vehicle_sounds.h"
 #include "progress/scene_names.h"
+
+// The boost the track kits plan with (facts::kPickupBoost) is worked out
+// from the data's step: the engine must step the same.
+static_assert(float(facts::kPhysicsStep) == rw::GameClock::kPhysicsStep,
+              "assets/game_facts.json physicsStep is not the engine's physics step");
 
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // A nitro pickup: a trigger volume shown by a sprite. When the player's car
-// drives through it, the car gains 30000 x step m/s per second along the
-// pickup's forward direction (12 m/s at a 0.02 s physics step, whatever
-// its mass), the sprite is hidden, and the scene-wide `NOS` flag starts the
+// drives through it, the car gains kBoost x step m/s per second along the
+// pickup's forward direction (30000 x step: 12 m/s at a 0.02 s physics
+// step, whatever its mass; assets/game_facts.json "pickupForce"), the sprite is hidden, and the scene-wide `NOS` flag starts the
 // zoom: every pickup, each frame, eases the main camera's field of view
 // towards its own `zoomFov` by its own factor `t` until the view reaches `zoomFov`,
 // then snaps it back to 60. `t` is never reset, so a pickup's later zooms
@@ -16,6 +16,7 @@
 
 #include "engine/class_info.h"
 #include "engine/component.h"
+#include "progress/game_facts.h"
 
 class BoostPickup : public rw::Component {
     RW_COMPONENT(BoostPickup)
@@ -30,7 +31,7 @@ public:
     bool zoomRunning() const;
     void setZoomRunning(bool on);
 
-    static constexpr float kBoost = 30000;      // acceleration per unit of time step
+    static constexpr float kBoost = float(facts::kPickupForce);  // acceleration per unit of time step
     static constexpr float kZoomGrowth = 0.1f;  // growth of `t` per second of game time
     static constexpr float kRestingFov = 60;
 

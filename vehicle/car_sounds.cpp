@@ -387,20 +387,24 @@ void CarSounds::speedNoise(rw::VehicleController& car, bool airborne) {
     // Further than its speed explains: the car was put somewhere, not driven.
     const float most = 2 * (body_ ? body_->velocity().length() : 0) * sideSeconds_ + 1;
     sideSeconds_ = 0;
+    rw::PhysicsWorld::SweptSegment sweeps[2];
     for (int side = 0; side < 2; ++side) {
         const rw::Vec3 dir = turn_ * rw::Vec3::right() * (side ? 1.0f : -1.0f);
         const rw::Vec3 from = at_ + dir * 1.2f + rw::Vec3{0, 0.3f, 0}, to = from + dir * kSideReach;
-        if (!sideLooked_ || (from - sideFrom_[side]).length() > most)
-            sideFrom_[side] = from, sideTo_[side] = to;
-        rw::RayHit hit;
-        const bool near = car.engine().physics().sweepSegment(sideFrom_[side], sideTo_[side], from, to, body_, &hit);
-        if (near && !sideWas_[side] && car.speed() > kWhooshFrom)
-            m.play(clips_.passWhoosh,
-                   {.gain = 0.25f + 0.45f * rw::clamp01((car.speed() - kWhooshFrom) / 100), .pitch = 0.8f + 0.4f * rush,
-                    .position = hit.point});
-        sideWas_[side] = near;
+        if (!sideLooked_ || (from - sideFrom_[side]).length() > most) sideFrom_[side] = from, sideTo_[side] = to;
+        sweeps[side] = {sideFrom_[side], sideTo_[side], from, to};
         sideFrom_[side] = from;
         sideTo_[side] = to;
+    }
+    bool near[2];
+    rw::RayHit hits[2];
+    car.engine().physics().sweepSegments(sweeps, 2, body_, near, hits);
+    for (int side = 0; side < 2; ++side) {
+        if (near[side] && !sideWas_[side] && car.speed() > kWhooshFrom)
+            m.play(clips_.passWhoosh,
+                   {.gain = 0.25f + 0.45f * rw::clamp01((car.speed() - kWhooshFrom) / 100), .pitch = 0.8f + 0.4f * rush,
+                    .position = hits[side].point});
+        sideWas_[side] = near[side];
     }
     sideLooked_ = true;
 }

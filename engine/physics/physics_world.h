@@ -74,6 +74,12 @@ public:
     // a1: `point` the swept surface's point nearest the collider's centre,
     // `distance` from a1 to it; no normal.
     bool sweepSegment(Vec3 a0, Vec3 b0, Vec3 a1, Vec3 b1, const RigidBody* ignore = nullptr, RayHit* hit = nullptr);
+    // The same for up to four segments in one look at the world (the rest
+    // are not looked at): met[i] and hits[i] for segment i.
+    struct SweptSegment {
+        Vec3 a0, b0, a1, b1;
+    };
+    void sweepSegments(const SweptSegment* segments, size_t count, const RigidBody* ignore, bool* met, RayHit* hits);
     // What the wheel stood on in the last step (the collider its ray met), or
     // nullptr when it was in the air.
     Collider* groundOf(const WheelCollider& wheel) const;

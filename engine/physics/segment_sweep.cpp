@@ -122,20 +122,62 @@ struct Boxed : btBroadphaseAabbCallback {
 };
 
 struct Children : btDbvt::ICollide {
-    std::vector<int>& found;
-    explicit Children(std::vector<int>& out) : found(out) { found.clear(); }
-    void Process(const btDbvtNode* leaf) override { found.push_back(leaf->dataAsInt); }
+    std::vector<const btDbvtNode*>& found;
+    explicit Children(std::vector<const btDbvtNode*>& out) : found(out) { found.clear(); }
+    void Process(const btDbvtNode* leaf) override { found.push_back(leaf); }
 };
+
+// The bounds of the points, moved by `t`.
+template <class Points>
+void boundsOf(const Points& points, const btTransform& t, btVector3& lo, btVector3& hi) {
+    lo = hi = t * points[0];
+    for (const btVector3& p : points) lo.setMin(t * p), hi.setMax(t * p);
+}
 
 }  // namespace
 
 bool PhysicsWorld::sweepSegment(Vec3 a0, Vec3 b0, Vec3 a1, Vec3 b1, const RigidBody* ignore, RayHit* hit) {
+    const SweptSegment one{a0, b0, a1, b1};
+    bool met = false;
+    RayHit found;
+    sweepSegments(&one, 1, ignore, &met, &found);
+    if (met && hit) *hit = found;
+    return met;
+}
+
+void PhysicsWorld::sweepSegments(const SweptSegment* segments, size_t count, const RigidBody* ignore, bool* met,
+                                 RayHit* hits) {
     Impl& m = *impl_;
-    if (!a0.finite() || !b0.finite() || !a1.finite() || !b1.finite()) return false;
+    constexpr size_t kMost = 4;
+    struct Look {
+        Triangle sweep[2];
+        btVector3 corners[4];
+        btVector3 start;
+        btScalar best = BT_LARGE_FLOAT;
+        const btCollisionObject* object = nullptr;
+        int child = -1;
+        btVector3 point{0, 0, 0};
+    } looks[kMost];
+    size_t n = 0;
+    for (size_t i = 0; i < count; ++i) met[i] = false;
+    for (size_t i = 0; i < count && n < kMost; ++i) {
+        const SweptSegment& g = segments[i];
+        if (!g.a0.finite() || !g.b0.finite() || !g.a1.finite() || !g.b1.finite()) continue;
+        Look& l = looks[n++];
+        l.sweep[0] = {{bt(g.a0), bt(g.b0), bt(g.b1)}};
+        l.sweep[1] = {{bt(g.a0), bt(g.b1), bt(g.a1)}};
+        l.corners[0] = bt(g.a0), l.corners[1] = bt(g.b0), l.corners[2] = bt(g.a1), l.corners[3] = bt(g.b1);
+        l.start = bt(g.a1);
+    }
+    if (n == 0) return;
     m.sync();
-    const Triangle sweep[2] = {{{bt(a0), bt(b0), bt(b1)}}, {{bt(a0), bt(b1), bt(a1)}}};
-    btVector3 lo = bt(a0), hi = lo;
-    for (Vec3 p : {b0, a1, b1}) lo.setMin(bt(p)), hi.setMax(bt(p));
+    btVector3 lo, hi;
+    boundsOf(looks[0].corners, btTransform::getIdentity(), lo, hi);
+    for (size_t k = 1; k < n; ++k) {
+        btVector3 klo, khi;
+        boundsOf(looks[k].corners, btTransform::getIdentity(), klo, khi);
+        lo.setMin(klo), hi.setMax(khi);
+    }
     // Static chunks the sweep reaches are built first, as for a ray.
     m.catchUpBounds();
     if (!m.pendingBatches.empty()) m.openBatchesIn(lo, hi);
@@ -145,7 +187,7 @@ bool PhysicsWorld::sweepSegment(Vec3 a0, Vec3 b0, Vec3 a1, Vec3 b1, const RigidB
 
     // Kept between sweeps: a sweep allocates nothing once they have grown.
     thread_local std::vector<const btCollisionObject*> near;
-    thread_local std::vector<int> children;
+    thread_local std::vector<const btDbvtNode*> children;
     thread_local btNodeStack stack;
     Boxed collect(near);
     m.world.getBroadphase()->aabbTest(lo, hi, collect);
@@ -154,17 +196,12 @@ bool PhysicsWorld::sweepSegment(Vec3 a0, Vec3 b0, Vec3 a1, Vec3 b1, const RigidB
         return x->getWorldArrayIndex() < y->getWorldArrayIndex();
     });
 
-    const btVector3 start = bt(a1);
-    btScalar best = BT_LARGE_FLOAT;
-    const btCollisionObject* bestObject = nullptr;
-    int bestChild = -1;
-    btVector3 bestPoint(0, 0, 0);
-    auto test = [&](const btCollisionObject* o, const btCollisionShape* s, const btTransform& frame, int child) {
-        for (const Triangle& t : sweep) {
+    auto test = [&](Look& l, const btCollisionObject* o, const btCollisionShape* s, const btTransform& frame, int child) {
+        for (const Triangle& t : l.sweep) {
             if (!meetsShape(t, s, frame)) continue;
             const btVector3 p = nearestOnTriangle(t, frame.getOrigin());
-            const btScalar d = p.distance2(start);
-            if (d < best) best = d, bestObject = o, bestChild = child, bestPoint = p;
+            const btScalar d = p.distance2(l.start);
+            if (d < l.best) l.best = d, l.object = o, l.child = child, l.point = p;
         }
     };
     for (const btCollisionObject* o : near) {
@@ -172,34 +209,52 @@ bool PhysicsWorld::sweepSegment(Vec3 a0, Vec3 b0, Vec3 a1, Vec3 b1, const RigidB
         const btCollisionShape* shape = o->getCollisionShape();
         const btTransform& frame = o->getWorldTransform();
         if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
-            test(o, shape, frame, -1);
+            for (size_t k = 0; k < n; ++k) test(looks[k], o, shape, frame, -1);
             continue;
         }
         auto* compound = static_cast<const btCompoundShape*>(shape);
         const btDbvt* tree = compound->getDynamicAabbTree();
-        if (tree && tree->m_root) {
-            // Only the children whose bounds meet the sweep's (a batch of
-            // static pieces has hundreds), in child order.
-            const btTransform inv = frame.inverse();
-            btVector3 llo = inv * bt(a0), lhi = llo;
-            for (Vec3 p : {b0, a1, b1}) llo.setMin(inv * bt(p)), lhi.setMax(inv * bt(p));
-            Children within(children);
-            tree->collideTVNoStackAlloc(tree->m_root, btDbvtVolume::FromMM(llo, lhi), stack, within);
-            std::sort(children.begin(), children.end());
-        } else {
-            children.clear();
-            for (int i = 0; i < compound->getNumChildShapes(); ++i) children.push_back(i);
+        if (!tree || !tree->m_root) {
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                for (size_t k = 0; k < n; ++k)
+                    test(looks[k], o, compound->getChildShape(i), frame * compound->getChildTransform(i), i);
+            continue;
         }
-        for (int i : children) test(o, compound->getChildShape(i), frame * compound->getChildTransform(i), i);
+        // Only the children whose bounds meet the sweep's (a batch of static
+        // pieces has hundreds), in child order, each against the looks
+        // whose own bounds it meets.
+        const btTransform inv = frame.inverse();
+        btDbvtVolume within[kMost];
+        btVector3 llo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), lhi = -llo;
+        for (size_t k = 0; k < n; ++k) {
+            btVector3 klo, khi;
+            boundsOf(looks[k].corners, inv, klo, khi);
+            within[k] = btDbvtVolume::FromMM(klo, khi);
+            llo.setMin(klo), lhi.setMax(khi);
+        }
+        Children found(children);
+        tree->collideTVNoStackAlloc(tree->m_root, btDbvtVolume::FromMM(llo, lhi), stack, found);
+        std::sort(children.begin(), children.end(),
+                  [](const btDbvtNode* x, const btDbvtNode* y) { return x->dataAsInt < y->dataAsInt; });
+        for (const btDbvtNode* leaf : children) {
+            const int i = leaf->dataAsInt;
+            const btTransform childFrame = frame * compound->getChildTransform(i);
+            for (size_t k = 0; k < n; ++k)
+                if (Intersect(leaf->volume, within[k])) test(looks[k], o, compound->getChildShape(i), childFrame, i);
+        }
     }
-    if (!bestObject) return false;
-    if (hit) {
-        *hit = {};
-        hit->point = rv(bestPoint);
-        hit->distance = btSqrt(best);
-        m.describeHit(bestObject, bestChild, *hit);
+    for (size_t i = 0, k = 0; i < count && k < n; ++i) {
+        const SweptSegment& g = segments[i];
+        if (!g.a0.finite() || !g.b0.finite() || !g.a1.finite() || !g.b1.finite()) continue;
+        const Look& l = looks[k++];
+        if (!l.object) continue;
+        met[i] = true;
+        RayHit& hit = hits[i];
+        hit = {};
+        hit.point = rv(l.point);
+        hit.distance = btSqrt(l.best);
+        m.describeHit(l.object, l.child, hit);
     }
-    return true;
 }
 
 }  // namespace rw

@@ -155,6 +155,11 @@ VehiclePilot* VehicleController::pilot() const {
     return c && c->running() ? dynamic_cast<VehiclePilot*>(c) : nullptr;
 }
 
+bool VehicleController::pilotedBy(const Component& c) const {
+    const Component* p = pilot_.get();
+    return p == &c && p->running();
+}
+
 void VehicleController::physicsStep() {
     if (VehiclePilot* p = pilot()) p->pilotStep(*this);
     else controlsStep();

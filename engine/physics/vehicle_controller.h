@@ -109,6 +109,8 @@ public:
     // car from now on, while it runs.
     void setPilot(Component* pilot);
     VehiclePilot* pilot() const;
+    // Whether the pilot `c` drives it now: pilot() == &c, without the cast.
+    bool pilotedBy(const Component& c) const;
 
 protected:
     void beforeFirstFrame() override;

@@ -34,6 +34,9 @@ public:
     // Tab and the d-pad move through its controls, Space, Return and A
     // press them.
     virtual void focusNextPanel() {}
+    // A gamepad button ("y", "x": the controller database's names) as the
+    // player's pad labels it.
+    virtual std::string padLabel(const std::string& input) { return input; }
     virtual bool ctrlHeld() = 0;
     // Pointer drag over the scene (not over a panel) this frame, in
     // fractions of the window, and the wheel.

@@ -42,4 +42,22 @@ std::vector<std::string> repairUnknownInputs(ActionMap& map) {
     return told;
 }
 
+PadStyle padStyleOfType(int sdlType) {
+    switch (SDL_GameControllerType(sdlType)) {
+    case SDL_CONTROLLER_TYPE_XBOX360:
+    case SDL_CONTROLLER_TYPE_XBOXONE: return PadStyle::Xbox;
+    case SDL_CONTROLLER_TYPE_PS3:
+    case SDL_CONTROLLER_TYPE_PS4:
+    case SDL_CONTROLLER_TYPE_PS5: return PadStyle::PlayStation;
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO: return PadStyle::Nintendo;
+    default: return PadStyle::Generic;
+    }
+}
+
+PadStyle pluggedPadStyle() {
+    for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+        if (SDL_IsGameController(i)) return padStyleOfType(SDL_GameControllerTypeForIndex(i));
+    return PadStyle::Generic;
+}
+
 }  // namespace rw

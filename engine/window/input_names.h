@@ -10,10 +10,15 @@
 #include <vector>
 
 #include "engine/action_map.h"
+#include "engine/pad_labels.h"
 
 namespace rw {
 
 bool knownKeyName(std::string_view name);
+// The labels a pad of SDL's controller type `sdlType` prints on its buttons.
+PadStyle padStyleOfType(int sdlType);
+// The style of the pad plugged in last (Generic with none).
+PadStyle pluggedPadStyle();
 bool knownPadName(std::string_view name);
 
 // One line for each name taken out, naming the setting, the name and what

@@ -8,6 +8,9 @@
 #include <array>
 #include <utility>
 
+#include "engine/pad_labels.h"
+#include "engine/window/input_names.h"
+
 namespace rw {
 
 namespace {
@@ -71,6 +74,8 @@ ImGuiScreenUi::ImGuiScreenUi(float width, float height, bool navigable)
 }
 
 ImGuiScreenUi::~ImGuiScreenUi() { gHeldBefore = gHeldNow; }
+
+std::string ImGuiScreenUi::padLabel(const std::string& input) { return padInputLabel(input, pluggedPadStyle()); }
 
 void ImGuiScreenUi::panel(const std::string& title, float x, float y, float w, float h) {
     ImGui::SetNextWindowPos(ImVec2(x * width_, y * height_), ImGuiCond_Always);

@@ -26,6 +26,7 @@ public:
     bool sceneDrag(float& dx, float& dy) override;
     float sceneWheel() override;
     void focusNextPanel() override { focusNext_ = true; }
+    std::string padLabel(const std::string& input) override;
 
 private:
     float width_, height_;

@@ -14,6 +14,7 @@
 #include "engine/scene_object.h"
 #include "engine/vehicle_look.h"
 #include "engine/widgets/button.h"
+#include "engine/window/input_names.h"
 #include "engine/window/settings_screen.h"
 #include "engine/window/ui_layer.h"
 
@@ -28,17 +29,7 @@ constexpr float kBindAxisTravel = 0.6f;
 constexpr float kMenuStickPush = 0.6f;
 constexpr float kMenuStickRest = 0.3f;
 
-PadStyle padStyle(SDL_GameController* pad) {
-    switch (SDL_GameControllerGetType(pad)) {
-    case SDL_CONTROLLER_TYPE_XBOX360:
-    case SDL_CONTROLLER_TYPE_XBOXONE: return PadStyle::Xbox;
-    case SDL_CONTROLLER_TYPE_PS3:
-    case SDL_CONTROLLER_TYPE_PS4:
-    case SDL_CONTROLLER_TYPE_PS5: return PadStyle::PlayStation;
-    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO: return PadStyle::Nintendo;
-    default: return PadStyle::Generic;
-    }
-}
+PadStyle padStyle(SDL_GameController* pad) { return padStyleOfType(SDL_GameControllerGetType(pad)); }
 
 float axisValue(SDL_GameController* pad, const std::string& input) {
     // "leftx-" / "leftx+": one direction of a stick axis; a trigger plain.

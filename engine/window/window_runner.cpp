@@ -67,6 +67,54 @@ std::string screenshotPath(Engine& engine) {
     return file.string();
 }
 
+// The frames a `--bench-frames` run measures: each turn's real and CPU
+// time; once there are enough, the report and the last frame's figures.
+class BenchCount {
+public:
+    explicit BenchCount(uint64_t frames) : frames_(frames) {}
+    bool on() const { return frames_ > 0; }
+    // True when the run is over (the report printed).
+    bool turnStarted(uint64_t turn, double realSeconds, Presenter& presenter) {
+        if (!on() || turn == 0) return false;
+        const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        stats_.add(realSeconds, cpu - cpuMark_, process - processMark_);
+        cpuMark_ = cpu;
+        processMark_ = process;
+        if (stats_.frames() < frames_) return false;
+        SceneRenderer::Stats r = presenter.renderer().lastStats();
+        std::printf("bench: %s; last frame: %d drawn, %d culled, %d shadow casters, %d particles, "
+                    "%d draw calls, %ld triangles, view %dx%d, %d merged meshes\n",
+                    stats_.report().c_str(), r.drawn, r.culled, r.shadowCasters, r.particles, r.drawCalls,
+                    r.triangles, r.viewWidth, r.viewHeight, r.merged);
+        return true;
+    }
+
+private:
+    uint64_t frames_;
+    FrameStats stats_;
+    double cpuMark_ = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), processMark_ = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+};
+
+// The check hook's screenshot when it is due (then the session ends: 0,
+// or 1 when it could not be saved), and the player's (F12). -1: go on.
+int takeScreenshots(Engine& engine, CheckHooks& hooks, Presenter& presenter, uint64_t turn, bool asked, int pw,
+                    int ph) {
+    if (hooks.screenshotDue(turn + 1)) {
+        std::string err = saveScreenshot(hooks.screenshotPath(), pw, ph);
+        if (err.empty()) return 0;
+        std::fprintf(stderr, "%s: screenshot: %s\n", program_invocation_short_name, err.c_str());
+        return 1;
+    }
+    if (asked) {
+        std::string path = screenshotPath(engine);
+        std::string err = saveScreenshot(path, pw, ph);
+        std::string line = err.empty() ? "Screenshot saved to " + path : "Screenshot not saved: " + err;
+        engine.log().write(line);
+        presenter.notice(line);
+    }
+    return -1;
+}
+
 }  // namespace
 
 int runWindow(Engine& engine, const WindowOptions& options) {
@@ -101,10 +149,8 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     const char* quality = std::getenv("RW_QUALITY");
     if (quality && *quality)
         presenter.renderer().overrideQuality(std::string(quality) == "low" ? RenderQuality::Low : RenderQuality::High);
-    const bool bench = options.benchFrames > 0;
-    if (bench) SDL_GL_SetSwapInterval(0);
-    FrameStats stats;
-    double cpuMark = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), processMark = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    BenchCount bench(options.benchFrames);
+    if (bench.on()) SDL_GL_SetSwapInterval(0);
 
     using Clock = Presenter::Clock;
     Clock::time_point last = Clock::now();
@@ -114,20 +160,7 @@ int runWindow(Engine& engine, const WindowOptions& options) {
         const double fixed = hooks.frameStep(-1);
         const double dt = fixed > 0 ? fixed : kGameFrame;
         const int gameFrames = fixed > 0 || frame == 0 ? 1 : pacer.take(real);
-        if (bench && frame > 0) {
-            double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-            stats.add(std::chrono::duration<double>(start - last).count(), cpu - cpuMark, process - processMark);
-            cpuMark = cpu;
-            processMark = process;
-            if (stats.frames() >= options.benchFrames) {
-                SceneRenderer::Stats r = presenter.renderer().lastStats();
-                std::printf("bench: %s; last frame: %d drawn, %d culled, %d shadow casters, %d particles, "
-                            "%d draw calls, %ld triangles, view %dx%d, %d merged meshes\n",
-                            stats.report().c_str(), r.drawn, r.culled, r.shadowCasters, r.particles, r.drawCalls,
-                            r.triangles, r.viewWidth, r.viewHeight, r.merged);
-                return 0;
-            }
-        }
+        if (bench.turnStarted(frame, std::chrono::duration<double>(start - last).count(), presenter)) return 0;
         last = start;
 
         hooks.pushDue(frame, session.window);
@@ -148,22 +181,8 @@ int runWindow(Engine& engine, const WindowOptions& options) {
 
         int pw = 0, ph = 0;
         if (presenter.draw(engine, session.window, resolutions, pw, ph).display) session.applyDisplay(config.settings());
-        if (hooks.screenshotDue(frame + 1)) {
-            std::string err = saveScreenshot(hooks.screenshotPath(), pw, ph);
-            if (!err.empty()) {
-                std::fprintf(stderr, "%s: screenshot: %s\n", program_invocation_short_name, err.c_str());
-                return 1;
-            }
-            return 0;
-        }
-        if (asked.screenshot) {
-            std::string path = screenshotPath(engine);
-            std::string err = saveScreenshot(path, pw, ph);
-            std::string line = err.empty() ? "Screenshot saved to " + path : "Screenshot not saved: " + err;
-            engine.log().write(line);
-            presenter.notice(line);
-        }
-        if (bench) SDL_GL_SwapWindow(session.window);
+        if (int done = takeScreenshots(engine, hooks, presenter, frame, asked.screenshot, pw, ph); done >= 0) return done;
+        if (bench.on()) SDL_GL_SwapWindow(session.window);
         else presenter.present(engine, session.window, session.vsync, start);
     }
 }

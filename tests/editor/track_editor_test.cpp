@@ -232,7 +232,7 @@ TEST(EditorScreen, EveryTextItDrawsIsInThePlayersLanguage) {
             auto keep = [&](const ScriptedUi& ui) { seen.insert(seen.end(), ui.seen.begin(), ui.seen.end()); };
             keep(g.frame());
             g.frame({tr("Track editor")});
-            for (const char* type : kClicks) g.frame({tr(type)});
+            for (const char* type : {"straight", "straight", "jump", "straight", "finish"}) g.frame({tr(type)});
             keep(g.frame());
             g.frame({tr("Test drive")});
             EXPECT_EQ(g.screen.mode(), Mode::Driving) << g.screen.status();

@@ -17,6 +17,7 @@
 #include "engine/widgets/text.h"
 #include "engine/widgets/ui_rect.h"
 #include "settings/game_settings.h"
+#include "menu/game_mode_picker.h"
 #include "menu/main_menu.h"
 #include "tests/menu/menu_test_support.h"
 #include "tests/support/driver_process.h"
@@ -157,6 +158,58 @@ TEST(LevelPages, PlaySwitchesNothingMissionsOpensItsListAndBackCloses) {
     EXPECT_EQ(g.shownScreens(), Screens{"MainPanel"});
 }
 
+// The Game mode panel: opened by the scene after the button's placement,
+// a row per mode that picks it and closes the panel, the pick stored (and
+// kept for the next visit), shown on the Game mode button and marked on its
+// row; Back changes nothing.
+TEST(GameModePanel, ARowPicksItsModeShowsItAndCloses) {
+    auto marked = [](MenuGame& g) {
+        std::vector<int> rows;
+        for (int k = 0; k < 3; ++k)
+            if (g.shown("/Canvas/GameModePanel/Mode" + std::to_string(k) + "/Chosen")) rows.push_back(k);
+        return rows;
+    };
+    const char* label = "/Canvas/MainPanel/GameModeButton/Mode";
+    MenuGame g;
+    g.start();
+    auto* button = g.h().at<rw::Button>("/Canvas/MainPanel/GameModeButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->bindings.size(), 2u);
+    EXPECT_EQ(button->bindings[0].op, "GameModeS");
+    g.h().scene().latest<MainMenu>()->showGameModes();
+    EXPECT_EQ(g.shownScreens(), Screens{"MainPanel"}) << "the menu's code switches nothing";
+    EXPECT_EQ(g.h().at<rw::Text>(label)->text, "Levels");
+    EXPECT_EQ(marked(g), std::vector<int>{0});
+
+    struct Step {
+        const char* press;
+        int stored;
+        const char* shows;
+    };
+    const Step steps[] = {{"Mode1", 1, "Time trial"}, {"Mode2", 2, "Free drive"}, {"BackButton", 2, "Free drive"},
+                          {"Mode0", 0, "Levels"}, {"Mode2", 2, "Free drive"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.press);
+        g.press("/Canvas/MainPanel/GameModeButton");
+        EXPECT_EQ(g.shownScreens(), Screens{"GameModePanel"});
+        g.press(std::string("/Canvas/GameModePanel/") + s.press);
+        EXPECT_EQ(g.shownScreens(), Screens{"MainPanel"});
+        EXPECT_EQ(g.prefs("game_mode"), s.stored);
+        EXPECT_EQ(g.h().at<rw::Text>(label)->text, s.shows);
+        EXPECT_EQ(marked(g), std::vector<int>{s.stored});
+    }
+    // Past either end of the modes: nothing changes.
+    auto* picker = g.h().scene().latest<GameModePicker>();
+    ASSERT_NE(picker, nullptr);
+    for (int bad : {-1, 3}) picker->choose(bad);
+    EXPECT_EQ(g.prefs("game_mode"), 2);
+    // The next visit to the menu shows the stored pick.
+    g.h().load("GUI");
+    g.h().step(1);
+    EXPECT_EQ(g.h().at<rw::Text>(label)->text, "Free drive");
+    EXPECT_EQ(marked(g), std::vector<int>{2});
+}
+
 TEST(LevelPages, TheLevelButtonsPassTheirOwnLevelNumbers) {
     MenuGame g;
     g.engine().prefs().setInt("compare", 14);
@@ -203,8 +256,9 @@ TEST(MenuScene, EveryButtonIsBoundAndEveryWidgetDrawable) {
         }
     });
     // 9 on the main panel (with Settings), 2 on the promo icon, 2 in the
-    // quit dialog, 15 levels, 5 page buttons and the missions list's Back.
-    EXPECT_EQ(buttons, 34);
+    // quit dialog, 15 levels, 5 page buttons, the missions list's Back, and
+    // the game mode panel's three modes and Back.
+    EXPECT_EQ(buttons, 38);
 }
 
 class StoreLinks : public ::testing::Test {

@@ -24,7 +24,8 @@
 inline const std::vector<std::string>& menuScreens() {
     static const std::vector<std::string> s = {
         "/Canvas/MainPanel", "/Canvas/QuitPanel", "/Canvas/levels", "/Canvas/LevelPanal",
-        "/Canvas/LevelPanel2", "/Canvas/levelPanel3", "/Canvas/LoadingPanel", "/Canvas/MissionsPanel"};
+        "/Canvas/LevelPanel2", "/Canvas/levelPanel3", "/Canvas/LoadingPanel", "/Canvas/MissionsPanel",
+        "/Canvas/GameModePanel"};
     return s;
 }
 

@@ -80,6 +80,16 @@ TEST(SegmentSweep, MeetsEachShapeBetweenTwoLooksAndNothingItStopsShortOf) {
                 EXPECT_LT((hit.point - Vec3{k.x, 1, 10}).length(), 1e-3f) << what;
             }
         }
+        // Several at one look: each answers for itself.
+        const rw::PhysicsWorld::SweptSegment both[3] = {{{8, 1, 5}, {12, 1, 5}, {8, 1, 15}, {12, 1, 15}},
+                                                         {{60, 1, 5}, {64, 1, 5}, {60, 1, 15}, {64, 1, 15}},
+                                                         {{-2, 1, 5}, {2, 1, 5}, {-2, 1, 15}, {2, 1, 15}}};
+        bool met[3];
+        rw::RayHit hits[3];
+        h.engine().physics().sweepSegments(both, 3, nullptr, met, hits);
+        EXPECT_TRUE(met[0] && hits[0].object == h.path("/Level/Ball"));
+        EXPECT_FALSE(met[1]);
+        EXPECT_TRUE(met[2] && hits[2].object == h.path("/Level/Post"));
     }
     fs::remove_all(dir);
 }

@@ -126,7 +126,11 @@ TEST(PlayerTracks, ATrackOfEveryPieceIsProvedSavedAndListed) {
     EXPECT_EQ(check["jumps"].size(), 3u);
     EXPECT_EQ(check["resets"].get<int>(), 6);
 
+    // Proved by the levels' rules in any mode the player picked, which
+    // stays picked.
+    g.h.engine().prefs().setInt("game_mode", 2);
     json run = g.ok("track prove 0");
+    EXPECT_EQ(g.h.engine().prefs().getInt("game_mode"), 2);
     EXPECT_TRUE(run["finished"].get<bool>()) << run.dump();
     EXPECT_EQ(run["fails"].get<int>(), 0) << run.dump();
     EXPECT_TRUE(run["proven"].get<bool>());

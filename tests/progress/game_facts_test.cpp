@@ -78,12 +78,29 @@ TEST(GameFacts, TheBuildsFiguresAreTheDataFiles) {
     EXPECT_EQ(facts::kTopSpeed, facts::kRunUp.back()[1]);
     EXPECT_EQ(facts::kNitroTopSpeed, plan["nitroTopSpeed"].get<double>());
     EXPECT_EQ(facts::kNitroAccel, plan["nitroAccel"].get<double>());
-    EXPECT_EQ(facts::kPickupBoost, plan["pickupBoost"].get<double>());
     EXPECT_EQ(facts::kBraking, plan["braking"].get<double>());
     EXPECT_EQ(facts::kLateral, plan["lateral"].get<double>());
-    // A pickup adds kBoost x step m/s per second for one physics step.
+    // A pickup adds kBoost x step m/s per second for one physics step: the
+    // kits plan with what the game's pickup adds.
+    EXPECT_EQ(BoostPickup::kBoost, facts["pickupForce"].get<float>());
+    EXPECT_EQ(float(facts::kPhysicsStep), rw::GameClock::kPhysicsStep);
     const double step = rw::GameClock::kPhysicsStep;
     EXPECT_NEAR(facts::kPickupBoost / 3.6, BoostPickup::kBoost * step * step, 1e-3);
+
+    const json& kit = facts["kit"];
+    const std::pair<const char*, double> sizes[] = {
+        {"roadWidth", facts::kit::kRoadWidth}, {"roadThickness", facts::kit::kRoadThickness},
+        {"railWidth", facts::kit::kRailWidth}, {"railHeight", facts::kit::kRailHeight},
+        {"railSag", facts::kit::kRailSag}, {"carHeight", facts::kit::kCarHeight},
+        {"carHalfLength", facts::kit::kCarHalfLength}, {"carHalfWidth", facts::kit::kCarHalfWidth},
+        {"landingMargin", facts::kit::kLandingMargin}, {"funnel", facts::kit::kFunnel},
+        {"brakeZoneMin", facts::kit::kBrakeZoneMin}, {"brakeBarSpacing", facts::kit::kBrakeBarSpacing},
+        {"stuntEndHeight", facts::kit::kStuntEndHeight}, {"emptyReach", facts::kit::kEmptyReach},
+        {"landmarkSpacing", facts::kit::kLandmarkSpacing}, {"landmarkReach", facts::kit::kLandmarkReach},
+        {"maxResetGap", facts::kit::kMaxResetGap}, {"lineSpacing", facts::kit::kLineSpacing},
+        {"runOut", facts::kit::kRunOut}, {"approach", facts::kit::kApproach}};
+    EXPECT_EQ(kit.size(), std::size(sizes));
+    for (const auto& [name, value] : sizes) EXPECT_EQ(value, kit[name].get<double>()) << name;
 }
 
 TEST(GameFacts, AnEngineWithoutTheGameHasNoGravity) {
