@@ -15,10 +15,8 @@ namespace {
 constexpr float kGravity = float(facts::kGravity);
 constexpr float kKmh = 3.6f;
 
-// The vehicle controller's gearbox with the throttle held: a gear per equal
-// band of the top speed, each pulling less than the one before (first
-// gear the whole force, the top gear half of it), and no more than the
-// driven tyres hold with their share of the weight.
+// With the throttle held, through the vehicle controller's own gearbox, no
+// more than the driven tyres hold with their share of the weight.
 float zeroTo100(const CarFigures& f) {
     if (f.mass <= 0 || f.engineForce <= 0 || f.topSpeed <= 100 || f.gears < 1) return 0;
     const float share = f.driveWheels == "all" ? 1.0f : 0.5f;
@@ -26,10 +24,9 @@ float zeroTo100(const CarFigures& f) {
     const float dt = 0.005f;
     float v = 0, t = 0;
     while (v * kKmh < 100 && t < 60) {
-        const int32_t g = f.gears;
-        const int32_t gear = std::clamp<int32_t>(1 + int32_t(v * kKmh / (f.topSpeed / float(g))), 1, g);
-        const float ratio = g > 1 ? 1.0f - 0.5f * float(gear - 1) / float(g - 1) : 1.0f;
-        v += std::min(f.engineForce * ratio, tyres) / f.mass * dt;
+        const int32_t gear = rw::VehicleController::forwardGear(f.gears, f.topSpeed, v * kKmh);
+        const float pull = rw::VehicleController::gearPull(f.gears, gear);
+        v += std::min(f.engineForce * pull, tyres) / f.mass * dt;
         t += dt;
     }
     return t;

@@ -288,6 +288,7 @@ void RunRecorder::runEnded() {
         }
     }
     keepBest(take_);
+    sayMode(take_);
     lastRun_ = std::move(take_);
     take_ = Replay{};
     ++runsEnded_;
@@ -344,6 +345,36 @@ void RunRecorder::sayNewBest(double seconds) {
         if (rw::Text* t = addPanelText(engine_, *panel, "NewBest", {0.1f, 0.22f, 0}, {0.8f, 0.12f, 0}, 30,
                                   {1.0f, 0.85f, 0.2f}))
             t->text = rw::fill(rw::marked("New best {}"), {formatRunTime(seconds)});
+        return;
+    }
+}
+
+// What a finish says of its game mode (progress/game_mode.h) on the
+// completion panel: a time trial, how the run went against its target; a
+// free drive, that it earned nothing.
+void RunRecorder::sayMode(const Replay& run) {
+    if (!run.finished) return;
+    std::string said;
+    const progress::GameMode mode = progress::gameMode(engine_.prefs());
+    if (mode == progress::GameMode::FreeDrive) {
+        said = rw::marked("Free drive: no coins, no unlock");
+    } else if (mode == progress::GameMode::TimeTrial) {
+        RunTracker* tracker = RunTracker::current(engine_);
+        if (!tracker || tracker->target() < 0) return;
+        const double by = run.runSeconds - tracker->target();
+        char amount[32];
+        std::snprintf(amount, sizeof amount, "%.2f", by < 0 ? -by : by);
+        said = rw::fill(by < 0 ? rw::marked("{} s ahead of the target") : rw::marked("{} s behind the target"),
+                        {amount});
+    } else {
+        return;
+    }
+    for (rw::Component* c : engine_.scene().instancesOf(Parking::kClassName)) {
+        rw::SceneObject* panel = static_cast<Parking*>(c)->completePanel.get();
+        if (!panel) continue;
+        if (rw::Text* t = addPanelText(engine_, *panel, "ModeResult", {0.1f, 0.57f, 0}, {0.8f, 0.12f, 0}, 26,
+                                       {0.75f, 0.9f, 1.0f}))
+            t->text = said;
         return;
     }
 }

@@ -85,6 +85,7 @@ private:
     static std::string save(const std::string& path, const Replay& run);
     void showBestTimes();
     void sayNewBest(double seconds);
+    void sayMode(const Replay& run);
 
     rw::Engine& engine_;
     RunWatch& watch_;

@@ -122,6 +122,15 @@ def build(desc):
 
 
 class CarSpeeds(unittest.TestCase):
+    def test_the_gearbox_is_the_games(self):
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "gearbox.json")) as f:
+            rows = json.load(f)["rows"]
+        for r in rows:
+            with self.subTest(**r):
+                gear, pull = car_speeds.gearbox(r["gears"], r["top"] / 3.6, r["speed"] / 3.6)
+                self.assertEqual(gear, r["gear"])
+                self.assertAlmostEqual(pull, r["pull"], places=6)
+
     def test_no_car_is_slower_on_paper_than_on_the_road(self):
         # Car 0's run-up as measured on the road (the kit's table) is never
         # above what the check counts on.

@@ -29,6 +29,16 @@ def plan_figures():
     return {"planTopSpeed": car["controller"]["topSpeed"], "planGrip": car["wheels"]["friction"]}
 
 
+def gearbox(gears, top, v):
+    """(gear, share of the engine force it pulls) of the vehicle controller's
+    automatic gearbox at speed `v` below the top speed `top` (the same
+    units): a gear per equal band of the top speed, first gear the whole
+    force, the top gear half. The game's is VehicleController::forwardGear
+    and gearPull; tests/fixtures/gearbox.json holds both to the same rows."""
+    gear = min(gears, max(1, 1 + int(v / (top / gears))))
+    return gear, (1.0 - 0.5 * (gear - 1) / (gears - 1) if gears > 1 else 1.0)
+
+
 def _force(car, v):
     """The engine's push (N) at `v` m/s in the gear the gearbox picks, no
     more than the driven tyres hold; none at or above the top speed."""
@@ -36,8 +46,7 @@ def _force(car, v):
     top, gears = c["topSpeed"] / KMH, int(c["gears"])
     if v >= top:
         return 0.0
-    gear = min(gears, max(1, 1 + int(v / (top / gears))))
-    ratio = 1.0 - 0.5 * (gear - 1) / (gears - 1) if gears > 1 else 1.0
+    ratio = gearbox(gears, top, v)[1]
     tyres = car["wheels"]["friction"] * m * G * (1.0 if c["driveWheels"] == "all" else 0.5)
     return min(c["maxEngineForce"] * ratio, tyres)
 

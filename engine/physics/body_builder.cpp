@@ -175,7 +175,10 @@ void PhysicsWorld::Impl::placeAlone(ColliderRec& r, int slot) {
 }
 
 void PhysicsWorld::Impl::removeFromBatch(ColliderRec& r) {
-    if (!batches[size_t(r.batch)].open) openBatch(r.batch);
+    if (!batches[size_t(r.batch)].open) {
+        removeFromPendingBatch(r);
+        return;
+    }
     StaticBatch& b = batches[size_t(r.batch)];
     const int i = r.batchChild;
     // Bullet moves the last child into the freed index; so do we.
@@ -188,7 +191,47 @@ void PhysicsWorld::Impl::removeFromBatch(ColliderRec& r) {
         colliders[size_t(last)].batchChild = i;
     }
     r.batch = r.batchChild = -1;
+    // Emptied (a scene that goes), it is built on demand again when reused.
+    if (b.members.empty()) b.open = buildAtOnce;
     batchChanged(b);
+}
+
+// As above, the compound still holding the first of the members only: the
+// members change as they would in a built batch, and the compound holds
+// the first of them again. Its bounds are worked out afresh before the
+// next step or ray (a scene that goes pays nothing per piece).
+void PhysicsWorld::Impl::removeFromPendingBatch(ColliderRec& r) {
+    const int index = r.batch;
+    StaticBatch& b = batches[size_t(index)];
+    const int i = r.batchChild;
+    const int held = b.shape->getNumChildShapes();
+    if (i < held)
+        for (int c = held - 1; c >= i; --c) b.shape->removeChildShapeByIndex(c);
+    const int last = b.members.back();
+    b.members.pop_back();
+    if (size_t(i) < b.members.size()) {
+        b.members[size_t(i)] = last;
+        colliders[size_t(last)].batchChild = i;
+    }
+    r.batch = r.batchChild = -1;
+    if (i < held)
+        for (size_t c = size_t(i); c < size_t(held) && c < b.members.size(); ++c) {
+            const ColliderRec& m = colliders[size_t(b.members[c])];
+            b.shape->addChildShape(m.frame, m.shape.get());
+        }
+    if (b.members.empty()) {
+        // Nothing left to build: pending again from its next first member.
+        b.open = buildAtOnce;
+        b.shrunk = b.boundsChanged = false;
+        std::erase(pendingBatches, index);
+        std::erase(boundsBehind, index);
+        b.shape->recalculateLocalAabb();
+        batchChanged(b);
+        return;
+    }
+    b.shrunk = true;
+    if (!b.boundsChanged) boundsBehind.push_back(index);
+    b.boundsChanged = true;
 }
 
 void PhysicsWorld::Impl::openBatch(int index) {
@@ -199,6 +242,10 @@ void PhysicsWorld::Impl::openBatch(int index) {
     for (size_t i = size_t(b.shape->getNumChildShapes()); i < b.members.size(); ++i) {
         const ColliderRec& r = colliders[size_t(b.members[i])];
         b.shape->addChildShape(r.frame, r.shape.get());
+    }
+    if (b.shrunk) {
+        b.shrunk = false;
+        b.shape->recalculateLocalAabb();
     }
     if (b.boundsChanged) {
         b.boundsChanged = false;
@@ -217,6 +264,17 @@ void PhysicsWorld::Impl::catchUpBounds() {
         StaticBatch& b = batches[size_t(i)];
         if (!b.boundsChanged) continue;
         b.boundsChanged = false;
+        if (b.shrunk) {
+            // A member left: the bounds of those that remain.
+            b.shrunk = false;
+            b.shape->recalculateLocalAabb();
+            for (size_t c = size_t(b.shape->getNumChildShapes()); c < b.members.size(); ++c) {
+                const ColliderRec& m = colliders[size_t(b.members[c])];
+                btVector3 lo, hi;
+                m.shape->getAabb(m.frame, lo, hi);
+                b.shape->cover(lo, hi);
+            }
+        }
         batchChanged(b);
     }
     if (!boundsBehind.empty()) ++pendingVersion;

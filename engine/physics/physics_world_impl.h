@@ -163,6 +163,7 @@ struct StaticBatch {
     bool inWorld = false;
     bool open = false;          // every member is a child of the compound
     bool boundsChanged = false; // its broadphase box is behind its bounds
+    bool shrunk = false;        // a member left while it was pending
 };
 
 struct WheelRec : Record<WheelCollider> {
@@ -369,6 +370,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     void placeStatic(phys::ColliderRec& r, int slot);
     void placeAlone(phys::ColliderRec& r, int slot);
     void removeFromBatch(phys::ColliderRec& r);
+    void removeFromPendingBatch(phys::ColliderRec& r);
     void batchChanged(phys::StaticBatch& b);
     // Adds a pending batch's remaining members to its compound.
     void openBatch(int index);

@@ -99,6 +99,15 @@ ChaseCamera* VehicleController::chaseCamera() const {
     return o ? o->component<ChaseCamera>() : nullptr;
 }
 
+int32_t VehicleController::forwardGear(int32_t gears, float top, float speed) {
+    const int32_t g = std::max<int32_t>(1, gears);
+    return std::clamp<int32_t>(1 + int32_t(speed / (top / float(g))), 1, g);
+}
+
+float VehicleController::gearPull(int32_t gears, int32_t gear) {
+    return gears > 1 ? 1.0f - 0.5f * float(gear - 1) / float(gears - 1) : 1.0f;
+}
+
 float VehicleController::currentMaxSteer() const {
     float t = topSpeed > 0 ? clamp01(speed_ / topSpeed) : 0;
     return lerp(maxSteerAngle, highSpeedSteerAngle, t);
@@ -180,7 +189,7 @@ void VehicleController::physicsStep() {
         gear_ = 0;
     else if (gear_ == 0 && (throttle > 0 || along > 1.0f))
         gear_ = 1;
-    if (gear_ > 0) gear_ = std::clamp<int32_t>(1 + int32_t(speed_ / (top / float(g))), 1, g);
+    if (gear_ > 0) gear_ = forwardGear(g, top, speed_);
 
     float engineForce = 0;
     float braking = brake;
@@ -190,8 +199,7 @@ void VehicleController::physicsStep() {
         if (along < -1.0f) {
             braking = std::max(braking, throttle);  // rolling back: brake first
         } else if (speed_ < top) {
-            float ratio = g > 1 ? 1.0f - 0.5f * float(gear_ - 1) / float(g - 1) : 1.0f;
-            engineForce = maxEngineForce * ratio * throttle;
+            engineForce = maxEngineForce * gearPull(g, gear_) * throttle;
         }
     } else if (throttle < 0) {
         braking = std::max(braking, -throttle);

@@ -100,6 +100,12 @@ public:
     Vec3 exhaustOffset() const override;
     const WheelLook* wheelLook(int index) const override;
     int32_t gear() const { return gear_; }  // 0 = reverse, 1.. forward
+    // The automatic gearbox going forwards: the gear of `gears` it picks at
+    // `speed` (km/h) below a top speed of `top`, one per equal band of it,
+    // and the share of the engine force that gear pulls (first gear all of
+    // it, the top gear half).
+    static int32_t forwardGear(int32_t gears, float top, float speed);
+    static float gearPull(int32_t gears, int32_t gear);
     float steerAngle() const { return steerNow_ * currentMaxSteer(); }
     WheelCollider* wheel(WheelSlot s) const;
     RigidBody* body() const;

@@ -121,16 +121,45 @@ void drawText(ImDrawList* dl, const Text& t, const UiBox& box, float scale, floa
 void drawCard(ImDrawList* dl, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha, float rounding, bool raised) {
     if (alpha <= 0.001f) return;
     float h = hi.y - lo.y;
+    // An opaque card hides what lies under it, and every pixel drawn there
+    // costs as much as a visible one on a software rasteriser: its shadow is
+    // drawn only below it and at its right (clipped), and its sheen as the
+    // face's upper part in the colour the sheen would blend it to.
+    const bool opaque = alpha >= 0.999f;
     if (raised) {
         float d = std::clamp(h * 0.06f, 2.0f, 5.0f);
-        dl->AddRectFilled(ImVec2(lo.x + 1, lo.y + d), ImVec2(hi.x + 1, hi.y + d), rgba({0, 0, 0}, 0.28f * alpha), rounding);
+        ImVec2 slo(lo.x + 1, lo.y + d), shi(hi.x + 1, hi.y + d);
+        ImU32 shade = rgba({0, 0, 0}, 0.28f * alpha);
+        if (opaque) {
+            float below = hi.y - rounding, right = hi.x - rounding;
+            dl->PushClipRect(ImVec2(slo.x - 1, below), ImVec2(shi.x + 1, shi.y + 1), true);
+            dl->AddRectFilled(slo, shi, shade, rounding);
+            dl->PopClipRect();
+            dl->PushClipRect(ImVec2(right, slo.y - 1), ImVec2(shi.x + 1, below), true);
+            dl->AddRectFilled(slo, shi, shade, rounding);
+            dl->PopClipRect();
+        } else {
+            dl->AddRectFilled(slo, shi, shade, rounding);
+        }
     }
     dl->AddRectFilled(lo, hi, rgba(color * 0.82f, alpha), rounding);
     ImVec2 innerLo(lo.x + 1.5f, lo.y + 1.5f), innerHi(hi.x - 1.5f, hi.y - std::max(2.0f, h * 0.08f));
-    dl->AddRectFilled(innerLo, innerHi, rgba(color, alpha), std::max(0.0f, rounding - 1.5f));
+    // On a whole pixel, so that the two clipped halves of an opaque face meet without a seam.
+    const float innerRounding = std::max(0.0f, rounding - 1.5f), sheenY = std::round(lo.y + h * 0.45f);
+    const Vec3 sheen = mix(color, {1, 1, 1}, 0.25f);
     // The sheen on the upper half.
-    dl->AddRectFilled(innerLo, ImVec2(innerHi.x, lo.y + h * 0.45f), rgba(mix(color, {1, 1, 1}, 0.25f), alpha * 0.55f),
-                      std::max(0.0f, rounding - 1.5f), ImDrawFlags_RoundCornersTop);
+    if (opaque && sheenY - innerLo.y >= innerRounding && innerHi.y - innerRounding >= sheenY) {
+        dl->PushClipRect(ImVec2(innerLo.x - 1, innerLo.y - 1), ImVec2(innerHi.x + 1, sheenY), true);
+        dl->AddRectFilled(innerLo, innerHi, rgba(mix(color, sheen, 0.55f), 1), innerRounding);
+        dl->PopClipRect();
+        dl->PushClipRect(ImVec2(innerLo.x - 1, sheenY), ImVec2(innerHi.x + 1, innerHi.y + 1), true);
+        dl->AddRectFilled(innerLo, innerHi, rgba(color, 1), innerRounding);
+        dl->PopClipRect();
+        return;
+    }
+    dl->AddRectFilled(innerLo, innerHi, rgba(color, alpha), innerRounding);
+    dl->AddRectFilled(innerLo, ImVec2(innerHi.x, sheenY), rgba(sheen, alpha * 0.55f), innerRounding,
+                      ImDrawFlags_RoundCornersTop);
 }
 
 void drawCoin(ImDrawList* dl, ImVec2 lo, ImVec2 hi, float alpha) {

@@ -1,7 +1,10 @@
 // The ten cars as the driving scene authors them, each alone on a long flat
 // road at full throttle: 0 to 100 km/h falls with the price (car 0, car 5,
 // car 9), car 9 needs at most 70 % of car 0's time and is clearly faster at
-// the top, and every car reaches the top speed it is built for.
+// the top, and every car reaches the top speed it is built for. The
+// vehicle controller's gearbox is the one the tools plan with
+// (tests/fixtures/gearbox.json, which tests/car_table_test.py holds the
+// tools' copy to).
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/physics/vehicle_controller.h"
 #include "tests/support/game_harness.h"
 #include "vehicle/stunt_car_controller.h"
 
@@ -75,6 +79,19 @@ FlatRun fullThrottle(const json& scene, int k) {
         r.top = std::max(r.top, v);
     }
     return r;
+}
+
+TEST(CarFigures, TheGearboxIsTheOneTheToolsPlanWith) {
+    std::ifstream f(std::string(RW_TEST_FIXTURES) + "/gearbox.json");
+    const json rows = json::parse(f)["rows"];
+    ASSERT_FALSE(rows.empty());
+    for (const json& r : rows) {
+        SCOPED_TRACE(r.dump());
+        const int32_t gear = rw::VehicleController::forwardGear(r["gears"].get<int32_t>(), r["top"].get<float>(),
+                                                                r["speed"].get<float>());
+        EXPECT_EQ(gear, r["gear"].get<int32_t>());
+        EXPECT_FLOAT_EQ(rw::VehicleController::gearPull(r["gears"].get<int32_t>(), gear), r["pull"].get<float>());
+    }
 }
 
 TEST(CarFigures, DearerCarsAccelerateHarderAndRunFaster) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,6 +35,14 @@
 namespace {
 
 using progress::GameMode;
+
+// Under the sanitizers (a slow Debug build) only one case a behaviour: a
+// mode's own, not the levels' reference run.
+#ifdef RW_SANITIZED_BUILD
+constexpr bool kSample = true;
+#else
+constexpr bool kSample = false;
+#endif
 using Pilot = std::function<void(rw::VehicleController&, int frame)>;
 
 // A game with the run recorder as its session tap, as the program runs it.
@@ -128,6 +137,7 @@ TEST(GameModes, EachModeShowsItsOwnClockTargetAndGhost) {
         {GameMode::FreeDrive, true, false, "Free drive", ""},
     };
     for (const Case& c : cases) {
+        if (kSample && c.mode != GameMode::TimeTrial) continue;
         SCOPED_TRACE(std::string(progress::gameModeId(c.mode)) + (c.best ? " with a best run" : ""));
         TempDir dir;
         if (c.best) keepBest(dir.path);
@@ -168,6 +178,7 @@ TEST(GameModes, AFallInAFreeDrivePutsTheCarBackOnTheRoad) {
                           {GameMode::FreeDrive, "the ground", overTheGround}};
     for (const Case& c : cases) {
         const GameMode mode = c.mode;
+        if (kSample && (mode != GameMode::FreeDrive || std::string(c.hazard) != "spikes")) continue;
         SCOPED_TRACE(std::string(progress::gameModeId(mode)) + ", " + c.hazard);
         TempDir dir;
         ModeGame g(dir.path);
@@ -204,14 +215,17 @@ TEST(GameModes, AFallInAFreeDrivePutsTheCarBackOnTheRoad) {
     }
 }
 
-// The autopilot's finish of level 0: the levels pay and unlock; a free
-// drive's finish opens the completion panel having paid nothing, unlocked
-// nothing and kept no best run, and the next level still follows for the
-// panel's buttons.
+// The autopilot's finish of level 0: the levels and a time trial pay and
+// unlock, the time trial saying how the run went against its 42.5 s target;
+// a free drive's finish opens the completion panel having paid nothing,
+// unlocked nothing and kept no best run, and says so; the next level still
+// follows for the panel's buttons.
 TEST(GameModes, AFreeDrivesFinishPaysAndUnlocksNothing) {
-    for (GameMode mode : {GameMode::Levels, GameMode::FreeDrive}) {
+    for (GameMode mode : {GameMode::Levels, GameMode::TimeTrial, GameMode::FreeDrive}) {
+        if (kSample && mode != GameMode::FreeDrive) continue;
         SCOPED_TRACE(std::string(progress::gameModeId(mode)));
         TempDir dir;
+        if (mode == GameMode::TimeTrial) keepBest(dir.path);
         ModeGame g(dir.path);
         g.start(mode, nullptr);
         while (g.frame < 20000 && !g.shown("/Canvas/CompletePanel")) g.frameStep();
@@ -226,6 +240,15 @@ TEST(GameModes, AFreeDrivesFinishPaysAndUnlocksNothing) {
         }
         EXPECT_EQ(prefs.getInt("compare"), freeDrive ? 0 : 1);
         EXPECT_EQ(prefs.getInt("level_number"), 1);
-        EXPECT_EQ(g.recorder.best(0).has_value(), !freeDrive);
+        ASSERT_NE(g.recorder.lastRun(), nullptr);
+        const double time = g.recorder.lastRun()->runSeconds;
+        EXPECT_EQ(g.recorder.best(0).has_value() && g.recorder.best(0)->runSeconds == time, !freeDrive)
+            << "the run is the best";
+        char ahead[64];
+        std::snprintf(ahead, sizeof ahead, "%.2f s ahead of the target", 42.5 - time);
+        const std::string said = mode == GameMode::Levels      ? "(none)"
+                                 : mode == GameMode::TimeTrial ? std::string(ahead)
+                                                               : "Free drive: no coins, no unlock";
+        EXPECT_EQ(g.text("/Canvas/CompletePanel/ModeResult"), said);
     }
 }

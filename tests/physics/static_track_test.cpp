@@ -205,3 +205,31 @@ TEST(StaticTrack, RaysAndBodiesFindFarPiecesBuiltOnDemand) {
     EXPECT_NEAR(h.path("/Ball")->transform().position().y, 0.5f, 0.05f) << "it rests on the far tile";
     EXPECT_LT(h.engine().physics().pendingChunkCount(), far - 1);
 }
+
+TEST(StaticTrack, FarChunksStayWaitingWhenPiecesLeaveAndWhenTheTrackComesBack) {
+    GameHarness h;
+    ASSERT_EQ(h.loadJson(longTrack()), "");
+    h.step(1, kStep);
+    rw::PhysicsWorld& physics = h.engine().physics();
+    const size_t far = physics.pendingChunkCount();
+    ASSERT_GT(far, 0u);
+    // A far piece switched off: its chunk still waits, and, once built,
+    // has the others and not it.
+    h.path("/Track/T140")->setActive(false);
+    h.step(1, kStep);
+    EXPECT_EQ(physics.pendingChunkCount(), far);
+    rw::RayHit hit;
+    EXPECT_FALSE(physics.raycast({0, 5, 2800}, {0, -1, 0}, 20, &hit)) << "T140 is gone";
+    ASSERT_TRUE(physics.raycast({0, 5, 2820}, {0, -1, 0}, 20, &hit));
+    EXPECT_EQ(hit.object, h.path("/Track/T141"));
+    EXPECT_EQ(physics.pendingChunkCount(), far - 1);
+    // The whole track off and on again (a level that goes and comes back):
+    // its far chunks wait again.
+    h.path("/Track")->setActive(false);
+    h.step(1, kStep);
+    h.path("/Track")->setActive(true);
+    h.step(1, kStep);
+    EXPECT_EQ(physics.pendingChunkCount(), far);
+    ASSERT_TRUE(physics.raycast({0, 5, 2905}, {0, -1, 0}, 20, &hit));
+    EXPECT_EQ(hit.object, h.path("/Track/T145"));
+}
