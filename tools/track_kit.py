@@ -1314,7 +1314,9 @@ def scenery(lv):
                               [renderable("box", (ROAD_WIDTH * 0.5, hgt, 3), th["pillar_color"], "concrete")]))
         d += 160.0
     # Lamp posts by the road, for a sense of speed: a post standing on the
-    # rail, an arm over the shoulder and a lit head.
+    # rail, an arm over the shoulder and a pale head. Posts and markers are
+    # of the rails' material, so they join the rails' merged meshes and add
+    # no draw of their own.
     if th.get("lamps", True):
         d = 35.0
         k = 0
@@ -1324,11 +1326,11 @@ def scenery(lv):
                     side = -1 if k % 2 == 0 else 1
                     p = s.point((d - s.d0) / max(1e-9, s.d1 - s.d0), side * (s.width / 2 + RAIL_WIDTH / 2))
                     objs.append(thing(lv.name("Post"), (p[0], p[1] + RAIL_HEIGHT + 3, p[2]), (0, s.heading(), 0),
-                                      [renderable("box", (0.4, 6, 0.4), th["accent"], "metal")], [
+                                      [renderable("box", (0.4, 6, 0.4), th["accent"], "rail")], [
                         {"name": "Arm", "position": [-side * 1.1, 3.1, 0],
-                         "components": [renderable("box", (2.6, 0.25, 0.25), th["accent"], "metal")]},
+                         "components": [renderable("box", (2.6, 0.25, 0.25), th["accent"], "rail")]},
                         {"name": "Head", "position": [-side * 2.2, 2.85, 0],
-                         "components": [renderable("box", (0.9, 0.3, 0.5), [1.0, 0.92, 0.7], "lamp")]}]))
+                         "components": [renderable("box", (0.9, 0.3, 0.5), [1.0, 0.92, 0.7], "rail")]}]))
                     k += 1
                     break
             d += th.get("lamp_spacing", 150.0)
@@ -1342,9 +1344,9 @@ def scenery(lv):
                         continue
                     p = s.point((d - s.d0) / max(1e-9, s.d1 - s.d0), side * (s.width / 2 + RAIL_WIDTH / 2))
                     objs.append(thing(lv.name("Marker"), (p[0], p[1] + RAIL_HEIGHT + 0.4, p[2]), (0, s.heading(), 0),
-                                      [renderable("box", (0.22, 0.8, 0.22), [0.93, 0.93, 0.9])], [
+                                      [renderable("box", (0.22, 0.8, 0.22), [0.93, 0.93, 0.9], "rail")], [
                         {"name": "Reflector", "position": [0, 0.25, 0],
-                         "components": [renderable("box", (0.24, 0.2, 0.24), [0.9, 0.15, 0.1], "lamp")]}]))
+                         "components": [renderable("box", (0.24, 0.2, 0.24), [0.9, 0.15, 0.1], "rail")]}]))
                 break
         d += 50.0
         k += 1
