@@ -201,6 +201,14 @@ void HeadlessDrive(benchmark::State& state) {
     state.counters["metres_per_s"] = simulated > 0 ? driven / simulated : 0;
 }
 
+// Untimed: the menu again, as a player goes back to it between two runs.
+void backToMenu(benchmark::State& state, rw::Engine& e) {
+    state.PauseTiming();
+    e.loadSceneNow("GUI");
+    e.runFrame(kFrame);
+    state.ResumeTiming();
+}
+
 // From the menu to the driving scene: the load alone (read, parse, stage,
 // bring to life) and, with `firstFrame`, the frame that follows, which
 // starts every component and builds the physics world.
@@ -210,10 +218,7 @@ void Load(benchmark::State& state, bool firstFrame) {
     e->loadSceneNow("GamePlay");  // sounds and meshes made once per engine, as in the game
     e->runFrame(kFrame);
     for (auto _ : state) {
-        state.PauseTiming();
-        e->loadSceneNow("GUI");
-        e->runFrame(kFrame);
-        state.ResumeTiming();
+        backToMenu(state, *e);
         std::string err = e->loadSceneNow("GamePlay");
         if (!err.empty()) throw std::runtime_error(err);
         if (firstFrame) e->runFrame(kFrame);
@@ -231,10 +236,7 @@ void TrackLengthLoad(benchmark::State& state) {
     e->runFrame(kFrame);
     const std::string level = bench::stressLevelJson(double(state.range(0)), playertracks::sceneOptions(*e));
     for (auto _ : state) {
-        state.PauseTiming();
-        e->loadSceneNow("GUI");
-        e->runFrame(kFrame);
-        state.ResumeTiming();
+        backToMenu(state, *e);
         std::string err = e->loadSceneNow("GamePlay");
         rw::StagedScene staged = rw::stageSceneText(e->scene(), e->classes(), level, "stress track");
         if (!err.empty() || !staged.error.empty()) throw std::runtime_error(err + staged.error);

@@ -174,6 +174,19 @@ void PhysicsWorld::Impl::placeAlone(ColliderRec& r, int slot) {
     world.addCollisionObject(r.object.get(), r.trigger ? kGroupStaticTrigger : kGroupStatic, kMaskStatic);
 }
 
+// Takes `r` out of its batch's member list the way Bullet takes a child
+// out of a compound: the last member moves into the freed index.
+void PhysicsWorld::Impl::dropMember(StaticBatch& b, ColliderRec& r) {
+    const int i = r.batchChild;
+    const int last = b.members.back();
+    b.members.pop_back();
+    if (size_t(i) < b.members.size()) {
+        b.members[size_t(i)] = last;
+        colliders[size_t(last)].batchChild = i;
+    }
+    r.batch = r.batchChild = -1;
+}
+
 void PhysicsWorld::Impl::removeFromBatch(ColliderRec& r) {
     if (!batches[size_t(r.batch)].open) {
         removeFromPendingBatch(r);
@@ -184,13 +197,7 @@ void PhysicsWorld::Impl::removeFromBatch(ColliderRec& r) {
     // Bullet moves the last child into the freed index; so do we.
     b.shape->removeChildShapeByIndex(i);
     b.shape->recalculateLocalAabb();
-    const int last = b.members.back();
-    b.members.pop_back();
-    if (size_t(i) < b.members.size()) {
-        b.members[size_t(i)] = last;
-        colliders[size_t(last)].batchChild = i;
-    }
-    r.batch = r.batchChild = -1;
+    dropMember(b, r);
     // Emptied (a scene that goes), it is built on demand again when reused.
     if (b.members.empty()) b.open = buildAtOnce;
     batchChanged(b);
@@ -207,13 +214,7 @@ void PhysicsWorld::Impl::removeFromPendingBatch(ColliderRec& r) {
     const int held = b.shape->getNumChildShapes();
     if (i < held)
         for (int c = held - 1; c >= i; --c) b.shape->removeChildShapeByIndex(c);
-    const int last = b.members.back();
-    b.members.pop_back();
-    if (size_t(i) < b.members.size()) {
-        b.members[size_t(i)] = last;
-        colliders[size_t(last)].batchChild = i;
-    }
-    r.batch = r.batchChild = -1;
+    dropMember(b, r);
     if (i < held)
         for (size_t c = size_t(i); c < size_t(held) && c < b.members.size(); ++c) {
             const ColliderRec& m = colliders[size_t(b.members[c])];

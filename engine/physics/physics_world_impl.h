@@ -371,6 +371,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     void placeAlone(phys::ColliderRec& r, int slot);
     void removeFromBatch(phys::ColliderRec& r);
     void removeFromPendingBatch(phys::ColliderRec& r);
+    void dropMember(phys::StaticBatch& b, phys::ColliderRec& r);
     void batchChanged(phys::StaticBatch& b);
     // Adds a pending batch's remaining members to its compound.
     void openBatch(int index);

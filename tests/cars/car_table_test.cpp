@@ -19,7 +19,7 @@ namespace {
 
 using nlohmann::json;
 
-#ifdef RW_SANITIZED
+#ifdef RW_SANITIZED_BUILD
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
