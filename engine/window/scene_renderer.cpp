@@ -958,7 +958,10 @@ SceneRenderer::Impl::Target SceneRenderer::Impl::beginView(const FrameView& f) {
     gl.BindFramebuffer(GL_FRAMEBUFFER, t.kind == Target::Multisampled ? msFbo : (t.kind == Target::Scaled ? aaFbo : 0));
     glViewport(0, 0, t.size.w, t.size.h);
     glClearColor(f.sky.horizon.x, f.sky.horizon.y, f.sky.horizon.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky is drawn wherever nothing else is, so the view's own target
+    // needs only its depth cleared: a written pixel is the costly part of a
+    // software rasteriser's frame. The window (no depth buffer) is cleared whole.
+    glClear(t.kind == Target::Window ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     stats.viewWidth = t.size.w;
     stats.viewHeight = t.size.h;
     return t;
