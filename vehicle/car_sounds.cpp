@@ -211,7 +211,20 @@ void CarSounds::contacts(rw::VehicleController& car, float dt) {
 void CarSounds::update(rw::VehicleController& car) {
     rw::SoundMixer& m = car.engine().audio();
     if (!voiceKnown_) prepare(car);
-    const float dt = car.engine().clock().deltaTime();
+    // What is heard follows the car's motion, wheels and gear, which only
+    // physics steps change, and its pedals, which act there: a frame
+    // without a step (one in six at 60 frames a second, most of them in
+    // slow motion) only adds its time and its frame to the next update.
+    // A look to the sides is never put off.
+    const uint64_t step = car.engine().physics().stepCount();
+    if (step == stepHeard_ && sideIn_ > 1) {
+        unheardSeconds_ += car.engine().clock().deltaTime();
+        --sideIn_;
+        return;
+    }
+    stepHeard_ = step;
+    const float dt = unheardSeconds_ + car.engine().clock().deltaTime();
+    unheardSeconds_ = 0;
     rw::RigidBody* body = body_ = car.body();
     const rw::Vec3 v = body ? body->velocity() : rw::Vec3{};
     const rw::Vec3 at = car.transform().position();
@@ -229,7 +242,7 @@ void CarSounds::update(rw::VehicleController& car) {
 
     engineNote(car, dt, airborne);
     tyres(car, dt, airborne);
-    speedNoise(car, airborne);
+    speedNoise(car, dt, airborne);
 
     // Landing: how hard the car came down decides how loud.
     if (airborne) fallSpeed_ = std::max(fallSpeed_, -v.y);
@@ -376,7 +389,7 @@ void CarSounds::tyres(rw::VehicleController& car, float dt, bool airborne) {
     keepLoop(m, rolling_, under, car, loose && down ? (base + 0.3f * slip) * roll : 0, 0.8f + 0.4f * roll);
 }
 
-void CarSounds::speedNoise(rw::VehicleController& car, bool airborne) {
+void CarSounds::speedNoise(rw::VehicleController& car, float dt, bool airborne) {
     rw::SoundMixer& m = car.engine().audio();
     const float rush = rw::clamp01(car.speed() / kWindSpeed);
     keepLoop(m, wind_, clips_.wind, car, kWindTop * rush * rush + (airborne ? 0.25f : 0),
@@ -388,7 +401,7 @@ void CarSounds::speedNoise(rw::VehicleController& car, bool airborne) {
     // parked thing) that was not there at the last look. Each look sweeps
     // the sideways reach over the stretch driven since the last one, so a
     // thin post passed between looks is met too.
-    sideSeconds_ += car.engine().clock().deltaTime();
+    sideSeconds_ += dt;
     if (--sideIn_ > 0) return;
     sideIn_ = kSideLookFrames;
     // Further than its speed explains: the car was put somewhere, not driven.
