@@ -937,8 +937,10 @@ SceneRenderer::Impl::Target SceneRenderer::Impl::beginView(const FrameView& f) {
     }
     gl.BindFramebuffer(GL_FRAMEBUFFER, t.kind == Target::Multisampled ? msFbo : (t.kind == Target::Scaled ? aaFbo : 0));
     glViewport(0, 0, t.size.w, t.size.h);
-    glClearColor(f.sky.horizon.x, f.sky.horizon.y, f.sky.horizon.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Only depth: the sky, drawn at the far plane after the opaque pass,
+    // covers every pixel the scene leaves, and a colour clear is a pass over
+    // the whole view (costly on a software rasteriser's threads).
+    glClear(GL_DEPTH_BUFFER_BIT);
     stats.viewWidth = t.size.w;
     stats.viewHeight = t.size.h;
     return t;
