@@ -123,10 +123,12 @@ struct SurfaceUniforms {
 
 }  // namespace
 
+constexpr int kSurfacePrograms = int(std::size(shaders::kSurfaceVariants));
+
 struct SceneRenderer::Impl {
     GlFunctions gl;
-    GLuint surface = 0, depthProg = 0, skyProg = 0, particleProg = 0;
-    SurfaceUniforms su{};
+    GLuint surface[kSurfacePrograms] = {}, depthProg = 0, skyProg = 0, particleProg = 0;
+    SurfaceUniforms su[kSurfacePrograms]{};
     GLint depthViewProj = -1, depthModel = -1;
     GLint skyFwd = -1, skyRight = -1, skyUp = -1, skyClouds = -1, skyZenith = -1, skyHorizon = -1, skyGround = -1,
           skyToSun = -1, skySunColor = -1, skySunCloudsTime = -1, skyGrid = -1;
@@ -191,7 +193,9 @@ struct SceneRenderer::Impl {
         if (partVbo) gl.DeleteBuffers(1, &partVbo);
         if (partVao) gl.DeleteVertexArrays(1, &partVao);
         if (emptyVao) gl.DeleteVertexArrays(1, &emptyVao);
-        for (GLuint p : {surface, depthProg, skyProg, particleProg, scaleProg})
+        for (GLuint p : surface)
+            if (p) gl.DeleteProgram(p);
+        for (GLuint p : {depthProg, skyProg, particleProg, scaleProg})
             if (p) gl.DeleteProgram(p);
     }
 
@@ -254,10 +258,13 @@ struct SceneRenderer::Impl {
         return std::string("shader does not compile: ") + log;
     }
 
-    std::string program(const char* vsSrc, const char* fsSrc, GLuint& out) {
+    // `defines` go after the fragment shader's first line (its #version).
+    std::string program(const char* vsSrc, const char* fsSrc, GLuint& out, const char* defines = "") {
         GLuint vs = 0, fs = 0;
+        std::string fsFull = fsSrc;
+        fsFull.insert(fsFull.find('\n') + 1, defines);
         std::string err = compile(GL_VERTEX_SHADER, vsSrc, vs);
-        if (err.empty()) err = compile(GL_FRAGMENT_SHADER, fsSrc, fs);
+        if (err.empty()) err = compile(GL_FRAGMENT_SHADER, fsFull.c_str(), fs);
         if (!err.empty()) return err;
         out = gl.CreateProgram();
         gl.AttachShader(out, vs);
@@ -274,21 +281,23 @@ struct SceneRenderer::Impl {
     }
 
     std::string buildPrograms() {
-        std::string err = program(shaders::kSurfaceVertex, shaders::kSurfaceFragment, surface);
+        std::string err;
+        for (int v = 0; v < kSurfacePrograms && err.empty(); ++v)
+            err = program(shaders::kSurfaceVertex, shaders::kSurfaceFragment, surface[v], shaders::kSurfaceVariants[v]);
         if (err.empty()) err = program(shaders::kDepthVertex, shaders::kDepthFragment, depthProg);
         if (err.empty()) err = program(shaders::kSkyVertex, shaders::kSkyFragment, skyProg);
         if (err.empty()) err = program(shaders::kParticleVertex, shaders::kParticleFragment, particleProg);
         if (err.empty()) err = program(shaders::kScreenVertex, shaders::kScaleUpFragment, scaleProg);
         if (!err.empty()) return err;
         auto u = [&](GLuint p, const char* name) { return gl.GetUniformLocation(p, name); };
-        su = {u(surface, "uViewProj"),   u(surface, "uModel"),      u(surface, "uNormal"),
-              u(surface, "uShadow"),     u(surface, "uTexScale"),   u(surface, "uTexOffset"),
-              u(surface, "uTex"),        u(surface, "uShadowMap"),  u(surface, "uColor"),
-              u(surface, "uTintGain"),   u(surface, "uAlpha"),      u(surface, "uLit"),
-              u(surface, "uSpecular"),       u(surface, "uEmissive"),   u(surface, "uSoftEdge"),
-              u(surface, "uCamPos"),
-              u(surface, "uToSun"),      u(surface, "uSunColor"),   u(surface, "uZenith"),
-              u(surface, "uHorizon"),    u(surface, "uGround"),     u(surface, "uFogAmbient")};
+        for (int v = 0; v < kSurfacePrograms; ++v) {
+            const GLuint s = surface[v];
+            su[v] = {u(s, "uViewProj"),  u(s, "uModel"),     u(s, "uNormal"),    u(s, "uShadow"),   u(s, "uTexScale"),
+                     u(s, "uTexOffset"), u(s, "uTex"),       u(s, "uShadowMap"), u(s, "uColor"),    u(s, "uTintGain"),
+                     u(s, "uAlpha"),     u(s, "uLit"),       u(s, "uSpecular"),  u(s, "uEmissive"), u(s, "uSoftEdge"),
+                     u(s, "uCamPos"),    u(s, "uToSun"),     u(s, "uSunColor"),  u(s, "uZenith"),   u(s, "uHorizon"),
+                     u(s, "uGround"),    u(s, "uFogAmbient")};
+        }
         depthViewProj = u(depthProg, "uViewProj");
         depthModel = u(depthProg, "uModel");
         skyFwd = u(skyProg, "uFwd");
@@ -699,17 +708,28 @@ struct SceneRenderer::Impl {
         stats.triangles += m.count / 3;
     }
 
-    void drawSurface(const DrawItem& d, int& boundMaterial, int& boundLayer) {
-        if (d.material != boundMaterial) {
-            boundMaterial = d.material;
+    // What the surface draws of a frame have bound so far.
+    struct Bound {
+        int program = -1, material = -1, layer = -1;
+    };
+
+    void drawSurface(const DrawItem& d, int program, Bound& bound) {
+        if (program != bound.program) {
+            bound.program = program;
+            bound.material = -1;  // the material's uniforms are the program's own
+            gl.UseProgram(surface[program]);
+        }
+        const SurfaceUniforms& su = this->su[program];
+        if (d.material != bound.material) {
+            bound.material = d.material;
             const MaterialLook& look = looks[size_t(d.material)];
             glBindTexture(GL_TEXTURE_2D, textures[size_t(d.material)]);
             gl.Uniform1f(su.tintGain, tintGains[size_t(d.material)]);
             gl.Uniform2f(su.specular, look.specular, look.shininess);
             gl.Uniform1f(su.emissive, look.emissive);
         }
-        if (d.layer != boundLayer) {
-            boundLayer = d.layer;
+        if (d.layer != bound.layer) {
+            bound.layer = d.layer;
             if (d.layer > 0) {
                 glEnable(GL_POLYGON_OFFSET_FILL);
                 glPolygonOffset(-0.05f * float(d.layer), -4.0f * float(d.layer));
@@ -792,7 +812,7 @@ struct SceneRenderer::Impl {
     void drawShadowMap(const FrameView& f);
     Target beginView(const FrameView& f);
     void sortVisible(const FrameView& f, std::vector<const DrawItem*>& opaque, std::vector<const DrawItem*>& blended);
-    void useSurfaceProgram(const FrameView& f);
+    void useSurfacePrograms(const FrameView& f);
     void drawOpaque(const FrameView& f, const std::vector<const DrawItem*>& opaque);
     void drawSky(const FrameView& f);
     void drawBlended(const FrameView& f, const std::vector<const DrawItem*>& blended);
@@ -971,29 +991,43 @@ void SceneRenderer::Impl::sortVisible(const FrameView& f, std::vector<const Draw
     std::sort(blended.begin(), blended.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });
 }
 
-void SceneRenderer::Impl::useSurfaceProgram(const FrameView& f) {
+// The frame's uniforms of every surface program.
+void SceneRenderer::Impl::useSurfacePrograms(const FrameView& f) {
     const SkyLook& sky = f.sky;
-    gl.UseProgram(surface);
-    gl.UniformMatrix4fv(su.viewProj, 1, GL_FALSE, f.viewProj.m);
-    gl.UniformMatrix4fv(su.shadow, 1, GL_FALSE, f.shadowVP.m);
-    gl.Uniform3f(su.camPos, f.camPos.x, f.camPos.y, f.camPos.z);
-    gl.Uniform3f(su.toSun, sky.toSun.x, sky.toSun.y, sky.toSun.z);
-    gl.Uniform3f(su.sunColor, sky.sunColor.x, sky.sunColor.y, sky.sunColor.z);
-    gl.Uniform3f(su.zenith, sky.zenith.x, sky.zenith.y, sky.zenith.z);
-    gl.Uniform3f(su.horizon, sky.horizon.x, sky.horizon.y, sky.horizon.z);
-    gl.Uniform3f(su.ground, sky.ground.x, sky.ground.y, sky.ground.z);
-    gl.Uniform2f(su.fogAmbient, sky.fogDensity, sky.ambient);
-    gl.Uniform1i(su.tex, 0);
-    gl.Uniform1i(su.shadowMap, 1);
+    for (int v = 0; v < kSurfacePrograms; ++v) {
+        const SurfaceUniforms& su = this->su[v];
+        gl.UseProgram(surface[v]);
+        gl.UniformMatrix4fv(su.viewProj, 1, GL_FALSE, f.viewProj.m);
+        gl.UniformMatrix4fv(su.shadow, 1, GL_FALSE, f.shadowVP.m);
+        gl.Uniform3f(su.camPos, f.camPos.x, f.camPos.y, f.camPos.z);
+        gl.Uniform3f(su.toSun, sky.toSun.x, sky.toSun.y, sky.toSun.z);
+        gl.Uniform3f(su.sunColor, sky.sunColor.x, sky.sunColor.y, sky.sunColor.z);
+        gl.Uniform3f(su.zenith, sky.zenith.x, sky.zenith.y, sky.zenith.z);
+        gl.Uniform3f(su.horizon, sky.horizon.x, sky.horizon.y, sky.horizon.z);
+        gl.Uniform3f(su.ground, sky.ground.x, sky.ground.y, sky.ground.z);
+        gl.Uniform2f(su.fogAmbient, sky.fogDensity, sky.ambient);
+        gl.Uniform1i(su.tex, 0);
+        gl.Uniform1i(su.shadowMap, 1);
+    }
     gl.ActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     gl.ActiveTexture(GL_TEXTURE0);
 }
 
 void SceneRenderer::Impl::drawOpaque(const FrameView& f, const std::vector<const DrawItem*>& opaque) {
-    useSurfaceProgram(f);
-    int boundMaterial = -1, boundLayer = -1;
-    for (const DrawItem* d : opaque) drawSurface(*d, boundMaterial, boundLayer);
+    useSurfacePrograms(f);
+    // A lit surface takes the program with only the paths it needs: the
+    // shadow map where the sun's box reaches it (with room for the offset
+    // along the normal its lookup makes), the highlight where its material shines.
+    const ViewVolume shadowVolume = ViewVolume::fromMatrix(f.shadowVP);
+    Bound bound;
+    for (const DrawItem* d : opaque) {
+        int program = shaders::kFullSurface;
+        if (d->lit && !d->soft)
+            program = shaders::surfaceVariant(shadowVolume.mayContain(d->centre, d->radius + 0.2f),
+                                              looks[size_t(d->material)].specular > 0);
+        drawSurface(*d, program, bound);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -1030,9 +1064,9 @@ void SceneRenderer::Impl::drawBlended(const FrameView& f, const std::vector<cons
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (!blended.empty()) {
         glEnable(GL_CULL_FACE);
-        useSurfaceProgram(f);
-        int boundMaterial = -1, boundLayer = -1;
-        for (const DrawItem* d : blended) drawSurface(*d, boundMaterial, boundLayer);
+        useSurfacePrograms(f);
+        Bound bound;
+        for (const DrawItem* d : blended) drawSurface(*d, shaders::kFullSurface, bound);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_CULL_FACE);
     }

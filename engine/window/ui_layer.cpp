@@ -18,6 +18,7 @@
 #include "engine/widgets/slider.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/ui_rect.h"
+#include "engine/window/ui_paint.h"
 #include "engine/window/visibility.h"
 
 namespace rw {
@@ -97,7 +98,7 @@ ImU32 rgba(Vec3 c, float a) {
 
 Vec3 mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 
-void drawText(ImDrawList* dl, const Text& t, const UiBox& box, float scale, float screenHeight, float alpha) {
+void drawText(UiPainter& paint, const Text& t, const UiBox& box, float scale, float screenHeight, float alpha) {
     if (t.text.empty() || scale <= 0) return;
     const std::string shown = translate(t.text);
     ImFont* font = ImGui::GetFont();
@@ -110,6 +111,8 @@ void drawText(ImDrawList* dl, const Text& t, const UiBox& box, float scale, floa
     }
     ImVec2 at(box.x + (box.w - size.x) * 0.5f, box.y + (box.h - size.y) * 0.5f);
     float shadow = std::max(1.0f, px / 20);
+    paint.set(UiPaint::Textured);
+    ImDrawList* dl = paint.list();
     dl->AddText(font, px, ImVec2(at.x + shadow, at.y + shadow), rgba({0, 0, 0}, 0.45f * alpha), shown.c_str());
     dl->AddText(font, px, at, rgba(t.color, alpha), shown.c_str());
 }
@@ -118,8 +121,10 @@ void drawText(ImDrawList* dl, const Text& t, const UiBox& box, float scale, floa
 // darker rim and a soft drop shadow; a hovered button lightens and gets a
 // bright rim, a held one darkens and sinks by a few pixels. Some sprites
 // are drawn as what they show: a coin, a lock, a level card.
-void drawCard(ImDrawList* dl, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha, float rounding, bool raised) {
+void drawCard(UiPainter& paint, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha, float rounding, bool raised) {
     if (alpha <= 0.001f) return;
+    paint.set(UiPaint::Flat);
+    ImDrawList* dl = paint.list();
     float h = hi.y - lo.y;
     // An opaque card hides what lies under it, and every pixel drawn there
     // costs as much as a visible one on a software rasteriser: its shadow is
@@ -162,8 +167,10 @@ void drawCard(ImDrawList* dl, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha, flo
                       ImDrawFlags_RoundCornersTop);
 }
 
-void drawCoin(ImDrawList* dl, ImVec2 lo, ImVec2 hi, float alpha) {
-    ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+void drawCoin(UiPainter& paint, ImVec2 lo, ImVec2 hi, float alpha) {
+    paint.set(UiPaint::Flat);
+    ImDrawList* dl = paint.list();
+  ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
     float r = std::min(hi.x - lo.x, hi.y - lo.y) * 0.36f;
     dl->AddCircleFilled(ImVec2(c.x + 1, c.y + 2), r, rgba({0, 0, 0}, 0.3f * alpha), 24);
     dl->AddCircleFilled(c, r, rgba({0.85f, 0.6f, 0.08f}, alpha), 24);
@@ -172,20 +179,24 @@ void drawCoin(ImDrawList* dl, ImVec2 lo, ImVec2 hi, float alpha) {
     dl->AddCircleFilled(ImVec2(c.x - r * 0.3f, c.y - r * 0.35f), r * 0.16f, rgba({1, 1, 0.85f}, 0.8f * alpha), 12);
 }
 
-void drawLock(ImDrawList* dl, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha) {
-    float w = hi.x - lo.x, h = hi.y - lo.y, s = std::min(w, h);
+void drawLock(UiPainter& paint, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha) {
+    paint.set(UiPaint::Flat);
+    ImDrawList* dl = paint.list();
+  float w = hi.x - lo.x, h = hi.y - lo.y, s = std::min(w, h);
     ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
     ImVec2 bodyLo(c.x - s * 0.36f, c.y - s * 0.05f), bodyHi(c.x + s * 0.36f, c.y + s * 0.42f);
     dl->PathArcTo(ImVec2(c.x, c.y - s * 0.05f), s * 0.24f, 3.14159f, 2 * 3.14159f, 16);
     dl->PathStroke(rgba(color * 1.3f, alpha), 0, std::max(2.0f, s * 0.1f));
-    drawCard(dl, bodyLo, bodyHi, mix(color, {0.9f, 0.75f, 0.3f}, 0.6f), alpha, s * 0.08f, true);
+    drawCard(paint, bodyLo, bodyHi, mix(color, {0.9f, 0.75f, 0.3f}, 0.6f), alpha, s * 0.08f, true);
     dl->AddCircleFilled(ImVec2(c.x, c.y + s * 0.15f), s * 0.07f, rgba({0.1f, 0.1f, 0.12f}, alpha), 12);
 }
 
 // A rim in the accent colour inside a glow that breathes, a little outside
 // the button so its own rim and face stay readable.
-void drawFocusRing(ImDrawList* dl, ImVec2 lo, ImVec2 hi, float rounding, float seconds) {
-    float glow = 0.5f + 0.5f * std::sin(seconds * 5.0f);
+void drawFocusRing(UiPainter& paint, ImVec2 lo, ImVec2 hi, float rounding, float seconds) {
+    paint.set(UiPaint::Flat);
+    ImDrawList* dl = paint.list();
+  float glow = 0.5f + 0.5f * std::sin(seconds * 5.0f);
     dl->AddRect(ImVec2(lo.x - 5, lo.y - 5), ImVec2(hi.x + 5, hi.y + 5), rgba(kFocusColor, 0.25f + 0.3f * glow),
                 rounding + 5, 0, 5.0f);
     dl->AddRect(ImVec2(lo.x - 2, lo.y - 2), ImVec2(hi.x + 2, hi.y + 2), rgba(kFocusColor, 1), rounding + 2, 0, 3.0f);
@@ -246,9 +257,11 @@ ObjectRef UiLayer::focused() const {
 
 void UiLayer::drawAds(Engine& engine, float width, float height) {
     ads_.update(engine.ads(), engine.clock().unscaledDeltaTime());
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    UiPainter paint(ImGui::GetForegroundDrawList());
+    ImDrawList* dl = paint.list();
     ImFont* font = ImGui::GetFont();
     auto label = [&](const std::string& english, ImVec2 lo, ImVec2 hi, float px, Vec3 color) {
+        paint.set(UiPaint::Textured);
         const std::string t = translate(english);
         ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, t.c_str());
         if (size.x > hi.x - lo.x && size.x > 0) {
@@ -261,7 +274,7 @@ void UiLayer::drawAds(Engine& engine, float width, float height) {
     auto colorOf = [&](char n) { return networkColor[std::clamp(n - 'A', 0, 2)]; };
     for (const AdScreen::Banner& b : ads_.banners()) {
         ImVec2 lo(b.box.x * width, b.box.y * height), hi((b.box.x + b.box.w) * width, (b.box.y + b.box.h) * height);
-        drawCard(dl, lo, hi, colorOf(b.network), 0.95f, 6, false);
+        drawCard(paint, lo, hi, colorOf(b.network), 0.95f, 6, false);
         dl->AddRect(lo, hi, rgba({1, 1, 1}, 0.8f), 6, 0, 2);
         label(b.label, ImVec2(lo.x + 8, lo.y), ImVec2(hi.x - 8, hi.y), (hi.y - lo.y) * 0.42f, {1, 1, 1});
     }
@@ -270,8 +283,9 @@ void UiLayer::drawAds(Engine& engine, float width, float height) {
     if (!f) return;
     // A full-screen placement covers the whole screen, as an interstitial does.
     ImVec2 lo(0, 0), hi(width, height);
+    paint.set(UiPaint::Flat);
     dl->AddRectFilled(lo, hi, rgba(colorOf(f->network) * 0.45f, 1));
-    drawCard(dl, ImVec2(width * 0.04f, height * 0.05f), ImVec2(width * 0.96f, height * 0.95f),
+    drawCard(paint, ImVec2(width * 0.04f, height * 0.05f), ImVec2(width * 0.96f, height * 0.95f),
              colorOf(f->network) * 0.7f, 1, 18, true);
     float u = height / 720.0f;
     label(f->label, ImVec2(lo.x + 20, lo.y + 30 * u), ImVec2(hi.x - 20, lo.y + 110 * u), 44 * u, {1, 1, 1});
@@ -286,13 +300,14 @@ void UiLayer::drawAds(Engine& engine, float width, float height) {
         // The video's progress bar.
         float frac = float(1 - f->secondsLeft / AdScreen::kRewardSeconds);
         ImVec2 blo(lo.x + 60 * u, lo.y + 320 * u), bhi(hi.x - 60 * u, lo.y + 340 * u);
+        paint.set(UiPaint::Flat);
         dl->AddRectFilled(blo, bhi, rgba({0, 0, 0}, 0.4f), 8);
         dl->AddRectFilled(blo, ImVec2(blo.x + (bhi.x - blo.x) * frac, bhi.y), rgba({1, 0.85f, 0.3f}, 1), 8);
     }
     auto button = [&](UiBox& box, const char* caption, float cx, bool live, Vec3 color) {
         box = {cx - 110 * u, hi.y - 110 * u, 220 * u, 70 * u};
         ImVec2 blo(box.x, box.y), bhi(box.x + box.w, box.y + box.h);
-        drawCard(dl, blo, bhi, live ? color : color * 0.45f, 1, 12, true);
+        drawCard(paint, blo, bhi, live ? color : color * 0.45f, 1, 12, true);
         if (live && box.contains(px_, py_)) dl->AddRect(blo, bhi, rgba({1, 1, 1}, 0.8f), 12, 0, 2);
         label(caption, blo, bhi, 32 * u, live ? Vec3{1, 1, 1} : Vec3{0.7f, 0.7f, 0.7f});
         if (!live) box = {0, 0, 0, 0};
@@ -304,6 +319,7 @@ void UiLayer::drawAds(Engine& engine, float width, float height) {
     if (!f->rewarded && f->canClose) {
         UiBox x{hi.x - 60 * u, lo.y + 12 * u, 48 * u, 48 * u};
         ImVec2 c(x.x + x.w / 2, x.y + x.h / 2);
+        paint.set(UiPaint::Flat);
         dl->AddCircleFilled(c, x.w / 2, rgba({0, 0, 0}, 0.5f), 20);
         float r = x.w * 0.22f;
         dl->AddLine(ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r), rgba({1, 1, 1}, 1), 3);
@@ -346,7 +362,8 @@ void UiLayer::draw(Engine& engine, float width, float height) {
     Button* held = down_ ? held_.get() : nullptr;
     Button* focused = focusShown_ && menuUp_ ? focus_.get() : nullptr;  // no ring on the road
 
-    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    UiPainter paint(ImGui::GetBackgroundDrawList());
+    ImDrawList* dl = paint.list();
     for (const UiNode& n : nodes) {
         if (n.box.w <= 0 || n.box.h <= 0) continue;
         ImVec2 lo(n.box.x, n.box.y), hi(n.box.x + n.box.w, n.box.y + n.box.h);
@@ -372,12 +389,13 @@ void UiLayer::draw(Engine& engine, float width, float height) {
             }
             float rounding = std::min(std::min(n.box.h, n.box.w) * 0.2f, 14.0f);
             if (sprite == "coin") {
-                drawCoin(dl, lo, hi, alpha);
+                drawCoin(paint, lo, hi, alpha);
             } else if (sprite == "lock") {
-                drawLock(dl, lo, hi, color, alpha);
+                drawLock(paint, lo, hi, color, alpha);
             } else if (sprite == "promo_icon") {
                 // Another game's icon: a car leaping off a ramp.
-                drawCard(dl, lo, hi, {0.95f, 0.55f, 0.15f}, alpha, rounding, true);
+                drawCard(paint, lo, hi, {0.95f, 0.55f, 0.15f}, alpha, rounding, true);
+                paint.set(UiPaint::Flat);
                 float w = hi.x - lo.x, h = hi.y - lo.y;
                 dl->AddTriangleFilled(ImVec2(lo.x + w * 0.1f, lo.y + h * 0.85f), ImVec2(lo.x + w * 0.55f, lo.y + h * 0.85f),
                                       ImVec2(lo.x + w * 0.55f, lo.y + h * 0.55f), rgba({1, 1, 1}, alpha));
@@ -388,13 +406,15 @@ void UiLayer::draw(Engine& engine, float width, float height) {
             } else if (sprite == "clear" || (!n.button && alpha < 0.02f)) {
                 // nothing to draw
             } else if (!n.button && (n.box.w >= width * 0.98f && n.box.h >= height * 0.98f)) {
+                paint.set(UiPaint::Flat);
                 dl->AddRectFilled(lo, hi, rgba(color, alpha));  // a full-screen backdrop stays flat
             } else {
-                drawCard(dl, lo, hi, color, alpha, rounding, n.button != nullptr);
+                drawCard(paint, lo, hi, color, alpha, rounding, n.button != nullptr);
             }
+            paint.set(UiPaint::Flat);
             if (n.button && n.button->interactable && n.button == hovered && !pressed)
                 dl->AddRect(lo, hi, rgba({1, 1, 1}, 0.75f), rounding, 0, 2.0f);
-            if (n.button && n.button == focused) drawFocusRing(dl, lo, hi, rounding, pulse_);
+            if (n.button && n.button == focused) drawFocusRing(paint, lo, hi, rounding, pulse_);
         }
         if (n.slider) {
             // An image on the slider is its look: the track is that image
@@ -403,11 +423,13 @@ void UiLayer::draw(Engine& engine, float width, float height) {
             float r = n.image ? 0.0f : std::min(n.box.h * 0.5f, 8.0f);
             Vec3 fill = n.image ? n.image->color : Vec3{0.32f, 0.82f, 0.38f};
             float alpha = n.image ? n.image->alpha : 1.0f;
+            paint.set(UiPaint::Flat);
             dl->AddRectFilled(lo, hi, rgba({0.05f, 0.05f, 0.08f}, 0.55f), r);
             if (f > 0) dl->AddRectFilled(lo, ImVec2(lo.x + n.box.w * f, hi.y), rgba(fill, alpha), r);
         }
-        if (n.text) drawText(dl, *n.text, n.box, n.textScale, height, dimmed ? 0.55f : 1.0f);
+        if (n.text) drawText(paint, *n.text, n.box, n.textScale, height, dimmed ? 0.55f : 1.0f);
     }
+    paint.set(UiPaint::Textured);  // as ImGui's own windows, drawn after it, expect
     drawAds(engine, width, height);
 }
 
