@@ -5,8 +5,9 @@
 //      bounding sphere; particle effects into one list of particles;
 //   2. the sun's shadow map: the opaque items inside the sun's box around
 //      the focus (the car, or what the camera looks at) into a depth map;
-//   3. the view: opaque items inside the camera's volume, by material;
-//      then the sky where nothing was drawn; then blended items (glass, the
+//   3. the view: opaque items inside the camera's volume and not faded
+//      to a speck by the fog, near first, round shapes that are small on
+//      screen with their coarse meshes; then the sky where nothing was drawn; then blended items (glass, the
 //      beam, contact shadows) far to near, then the particles;
 //   4. the view is drawn into a texture at the quality's fraction of the
 //      window's size (engine/render/render_budget.h) and copied, scaled up,
@@ -67,12 +68,17 @@ struct GpuMesh {
     GLsizei count = 0;
     float radius = 0.87f;  // of the unit shape's bounding sphere
     RenderMesh cpu;        // what was uploaded, for merging still pieces (not kept for merged meshes)
+    const GpuMesh* coarse = nullptr;  // the same shape in fewer triangles, for far away
 };
 
-enum MeshId { kBox, kSphere, kCylinder, kRamp, kSquare, kMeshCount };
+// The round shapes come coarse too: their outline within a few tenths of a
+// pixel of the fine one's at kCoarsePixels of radius (engine/render/render_budget.h).
+enum MeshId { kBox, kSphere, kCylinder, kRamp, kSquare, kSphereCoarse, kCylinderCoarse, kMeshCount };
 
 struct DrawItem {
     const GpuMesh* mesh = nullptr;
+    const GpuMesh* shown = nullptr;  // the mesh the view draws: `mesh` or, far away, its coarse one
+    float coarseSize = 0;            // the largest radius drawn coarser by `mesh->coarse`
     Mat4 model;
     Mat3 normal;
     Vec3 color;
@@ -136,7 +142,7 @@ struct SceneRenderer::Impl {
     GpuMesh unit[kMeshCount];
     std::map<std::string, std::unique_ptr<GpuMesh>> assets;  // null entry: the asset could not be read
     StaticBatcher batcher;
-    std::map<int, GpuMesh> merged;  // by the batcher's id
+    std::map<int, GpuMesh> merged, mergedCoarse;  // by the batcher's id
     std::vector<bool> covered;
     std::vector<MergedMesh> built;
     std::vector<int> freed;
@@ -184,6 +190,7 @@ struct SceneRenderer::Impl {
         for (auto& [name, m] : assets)
             if (m) freeMesh(*m);
         for (auto& [id, m] : merged) freeMesh(m);
+        for (auto& [id, m] : mergedCoarse) freeMesh(m);
         if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
         if (cloudTexture) glDeleteTextures(1, &cloudTexture);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
@@ -454,6 +461,7 @@ struct SceneRenderer::Impl {
         d.texOffset = {r.textureOffset.x, r.textureOffset.y, look.metresPerTile};
         d.centre = pos;
         d.radius = mesh->radius * maxAbs(extents);
+        d.coarseSize = d.radius;
         d.material = look.id;
         d.layer = depthRank(look.layer, extents);
         d.alpha = look.alpha * std::clamp(r.alpha, 0.0f, 1.0f);
@@ -641,6 +649,7 @@ struct SceneRenderer::Impl {
             p.owner = d.owner;
             p.part = d.part;
             p.mesh = &d.mesh->cpu;
+            p.coarse = d.mesh->coarse ? &d.mesh->coarse->cpu : nullptr;
             p.model = d.model;
             p.normal = d.normal;
             p.texScale = d.texScale;
@@ -662,14 +671,20 @@ struct SceneRenderer::Impl {
             gl.DeleteVertexArrays(1, &m.vao);
         };
         for (int id : freed)
-            if (auto it = merged.find(id); it != merged.end()) {
-                freeMesh(it->second);
-                merged.erase(it);
-            }
+            for (auto* meshes : {&merged, &mergedCoarse})
+                if (auto it = meshes->find(id); it != meshes->end()) {
+                    freeMesh(it->second);
+                    meshes->erase(it);
+                }
         for (const MergedMesh& m : built) {
             GpuMesh& g = merged[m.id];
             upload(g, m.mesh);
             g.cpu = {};
+            if (m.coarse.idx.empty()) continue;
+            GpuMesh& c = mergedCoarse[m.id];
+            upload(c, m.coarse);
+            c.cpu = {};
+            g.coarse = &c;
         }
         std::vector<bool> drop(items.size(), false);
         for (size_t k = 0; k < offered.size(); ++k) drop[offered[k]] = covered[k];
@@ -683,6 +698,7 @@ struct SceneRenderer::Impl {
             if (!m || g == merged.end()) continue;
             DrawItem d;
             d.mesh = &g->second;
+            d.coarseSize = m->coarseSize;
             d.color = m->color;
             d.texOffset = {0, 0, 1};
             d.centre = m->centre;
@@ -696,12 +712,11 @@ struct SceneRenderer::Impl {
         stats.merged = int(batcher.live().size());
     }
 
-    void drawMesh(const DrawItem& d) {
+    void drawMesh(const DrawItem& d, const GpuMesh& m) {
         if (d.mirrored != frontCcw) {
             frontCcw = d.mirrored;
             glFrontFace(frontCcw ? GL_CCW : GL_CW);
         }
-        const GpuMesh& m = *d.mesh;
         gl.BindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
@@ -745,7 +760,7 @@ struct SceneRenderer::Impl {
         gl.Uniform1f(su.alpha, d.alpha);
         gl.Uniform1f(su.lit, d.lit ? 1.0f : 0.0f);
         gl.Uniform1f(su.softEdge, d.soft ? 1.0f : 0.0f);
-        drawMesh(d);
+        drawMesh(d, d.shown ? *d.shown : *d.mesh);
     }
 
     void drawParticles(const Mat4& viewProj, Quat camRot, Vec3 camPos, const SkyLook& sky) {
@@ -831,6 +846,10 @@ std::string SceneRenderer::init(void* (*getProc)(const char*)) {
     im.upload(im.unit[kBox], unitBox());
     im.upload(im.unit[kSphere], unitSphere(12, 18));
     im.upload(im.unit[kCylinder], unitCylinder(20));
+    im.upload(im.unit[kSphereCoarse], unitSphere(6, 10));
+    im.upload(im.unit[kCylinderCoarse], unitCylinder(10));
+    im.unit[kSphere].coarse = &im.unit[kSphereCoarse];
+    im.unit[kCylinder].coarse = &im.unit[kCylinderCoarse];
     im.upload(im.unit[kRamp], unitRamp());
     im.upload(im.unit[kSquare], unitSquare());
     im.buildTextures();
@@ -938,7 +957,7 @@ void SceneRenderer::Impl::drawShadowMap(const FrameView& f) {
     for (const DrawItem& d : items) {
         if (!d.casts || !shadowVolume.mayContain(d.centre, d.radius)) continue;
         gl.UniformMatrix4fv(depthModel, 1, GL_FALSE, d.model.m);
-        drawMesh(d);
+        drawMesh(d, *d.mesh);
         ++stats.shadowCasters;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -958,7 +977,10 @@ SceneRenderer::Impl::Target SceneRenderer::Impl::beginView(const FrameView& f) {
     gl.BindFramebuffer(GL_FRAMEBUFFER, t.kind == Target::Multisampled ? msFbo : (t.kind == Target::Scaled ? aaFbo : 0));
     glViewport(0, 0, t.size.w, t.size.h);
     glClearColor(f.sky.horizon.x, f.sky.horizon.y, f.sky.horizon.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky is drawn wherever nothing else is, so the view's own target
+    // needs only its depth cleared: a written pixel is the costly part of a
+    // software rasteriser's frame. The window (no depth buffer) is cleared whole.
+    glClear(t.kind == Target::Window ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     stats.viewWidth = t.size.w;
     stats.viewHeight = t.size.h;
     return t;
@@ -967,12 +989,15 @@ SceneRenderer::Impl::Target SceneRenderer::Impl::beginView(const FrameView& f) {
 void SceneRenderer::Impl::sortVisible(const FrameView& f, std::vector<const DrawItem*>& opaque,
                                       std::vector<const DrawItem*>& blended) {
     const ViewVolume view = ViewVolume::fromMatrix(f.viewProj);
+    const float focal = focalPixels(stats.viewHeight, f.fov);
     for (DrawItem& d : items) {
-        if (!view.mayContain(d.centre, d.radius)) {
+        d.depth = (d.centre - f.camPos).length();
+        const float nearEdge = std::max(d.depth - d.radius, 0.0f);
+        if (!view.mayContain(d.centre, d.radius) || !showsThroughFog(d.radius, nearEdge, focal, f.sky.fogDensity)) {
             ++stats.culled;
             continue;
         }
-        d.depth = (d.centre - f.camPos).length();
+        d.shown = d.mesh->coarse && drawCoarse(d.coarseSize, nearEdge, focal) ? d.mesh->coarse : d.mesh;
         (d.alpha < 1 ? blended : opaque).push_back(&d);
     }
     stats.drawn = int(opaque.size() + blended.size());
