@@ -1,14 +1,16 @@
 #pragma once
 // The UI's cards: a rounded face with a lighter upper part (the sheen), a
 // darker rim and, for a raised card, a soft drop shadow below and to the
-// right. They are the largest part of what the UI writes every frame, and
-// on a software rasteriser each written pixel costs about as much as the
-// whole of its colour's arithmetic, so a card is built so that each pixel
-// is written once: the rim as a ring around the face (not a layer beneath
-// it), the sheen as the face's upper part in the colour it would blend it
-// to, an opaque face written without blending (only its anti-aliased edge
-// blends), and an opaque card's shadow only where it shows. A translucent
-// card keeps its shadow beneath it, which shows through.
+// right. They are most of what the UI writes every frame, and on a software
+// rasteriser every written pixel, every blend and every triangle's edge
+// costs, so a card is built to write each pixel once, mostly as
+// rectangles: it sits on whole pixels (its straight edges then need no
+// anti-aliasing), the straight parts are rectangles of one colour each (the
+// rim, the sheen and the face over each other, as the one layer they blend
+// to), written without blending when the card is opaque, and only the four
+// corners are triangles (the rim's and the face's arcs and their
+// anti-aliased edges). An opaque card's shadow is drawn only where it shows;
+// a translucent card keeps its shadow beneath it, which shows through.
 
 #include "engine/math.h"
 
