@@ -24,7 +24,10 @@ std::vector<const Registry*>& registries() {
 }  // namespace
 
 Registry::Registry() : id_(uint32_t(registries().size())) { registries().push_back(this); }
-Registry::~Registry() { registries()[id_] = nullptr; }
+Registry::~Registry() {
+    registries()[id_] = nullptr;
+    detail::handlesMayEmpty();
+}
 
 const Registry* Registry::live(uint32_t id) {
     auto& all = registries();
@@ -34,11 +37,16 @@ const Registry* Registry::live(uint32_t id) {
 ObjectRef::ObjectRef(const Registry* reg, SlotId id) : reg_(reg ? reg->id() : 0), id_(id) {}
 AnyCompRef::AnyCompRef(const Registry* reg, SlotId id) : reg_(reg ? reg->id() : 0), id_(id) {}
 
-SceneObject* ObjectRef::get() const {
+// An empty answer is not kept: a handle may be made before its slot is
+// filled (a scene file's references), and filling one raises no count.
+SceneObject* ObjectRef::find() const {
     if (id_.gen == 0) return nullptr;
     const Registry* reg = Registry::live(reg_);
     SceneObject* o = reg ? reg->object(id_) : nullptr;
-    return o && !o->destroyed() ? o : nullptr;
+    if (!o || o->destroyed()) return nullptr;
+    kept_ = o;
+    seen_ = detail::handleChanges;
+    return o;
 }
 
 SceneObject* ObjectRef::operator->() const {
@@ -47,11 +55,14 @@ SceneObject* ObjectRef::operator->() const {
     return o;
 }
 
-Component* AnyCompRef::get() const {
+Component* AnyCompRef::find() const {
     if (id_.gen == 0) return nullptr;
     const Registry* reg = Registry::live(reg_);
     Component* c = reg ? reg->component(id_) : nullptr;
-    return c && !c->object().destroyed() ? c : nullptr;
+    if (!c || c->object().destroyed()) return nullptr;
+    kept_ = c;
+    seen_ = detail::handleChanges;
+    return c;
 }
 
 // ---- registry --------------------------------------------------------------
@@ -78,6 +89,7 @@ SceneObject* Registry::object(SlotId id) const {
 std::unique_ptr<SceneObject> Registry::takeObject(SlotId id) {
     ObjSlot& s = objects_[id.index];
     assert(s.gen == id.gen);
+    detail::handlesMayEmpty();
     ++s.gen;
     if (s.gen == 0) s.gen = 1;
     freeObjects_.push_back(id.index);
@@ -106,6 +118,7 @@ Component* Registry::component(SlotId id) const {
 void Registry::freeComponent(SlotId id) {
     CompSlot& s = comps_[id.index];
     if (s.gen != id.gen) return;
+    detail::handlesMayEmpty();
     s.comp = nullptr;
     ++s.gen;
     if (s.gen == 0) s.gen = 1;
@@ -196,6 +209,7 @@ void Scene::destroy(SceneObject& obj) {
 
 void Scene::markDestroyed(SceneObject& obj) {
     ++membership_;
+    detail::handlesMayEmpty();
     obj.destroyed_ = true;
     for (auto& c : obj.components_) refreshRunning(*c);
     for (SceneObject* ch : obj.children_) markDestroyed(*ch);
@@ -337,8 +351,10 @@ void Scene::runPass(List l) {
     for (const Listed& e : lists_[l]) snapshot_.push_back(e.comp);
     for (Component* c : snapshot_) {
         // A component freed during the pass cannot be here: freeing waits
-        // for the end of the frame. One that stopped running is skipped.
-        if (!c->running() || !c->started_) continue;
+        // for the end of the frame. One that stopped running is skipped:
+        // refreshRunning keeps wasRunning_ equal to running() between
+        // steps, and reading it does not touch the object.
+        if (!c->wasRunning_ || !c->started_) continue;
         switch (l) {
             case kFrame: c->frameStep(); break;
             case kLate: c->lateStep(); break;
@@ -446,6 +462,17 @@ Component* Scene::latestOf(std::string_view className) const {
     if (it == latest_.end()) it = latest_.emplace(std::string(className), Latest{}).first;
     it->second = {membership_, best};
     return best;
+}
+
+size_t Scene::latestPlace() {
+    static size_t places = 0;
+    return places++;
+}
+
+Component* Scene::latestAt(size_t place, std::string_view className) const {
+    if (place >= latestPlaced_.size()) latestPlaced_.resize(place + 1);
+    latestPlaced_[place] = {membership_, latestOf(className)};
+    return latestPlaced_[place].comp;
 }
 
 }  // namespace rw

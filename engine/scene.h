@@ -100,9 +100,14 @@ public:
     Component* latestOf(std::string_view className) const;
     // The same for a class known here: how components find "the current"
     // controller or manager, with no class-wide pointer to go stale.
+    // Each class asked this way has a numbered place of its own, so the
+    // answer is found without comparing names.
     template <class T>
     T* latest() const {
-        return static_cast<T*>(latestOf(T::kClassName));
+        static const size_t place = latestPlace();
+        if (place < latestPlaced_.size() && latestPlaced_[place].membership == membership_)
+            return static_cast<T*>(latestPlaced_[place].comp);
+        return static_cast<T*>(latestAt(place, T::kClassName));
     }
     // Changes whenever latestOf's answers may change; routines look at
     // their owners only then.
@@ -155,6 +160,9 @@ private:
         Component* comp = nullptr;
     };
     mutable std::map<std::string, Latest, std::less<>> latest_;
+    mutable std::vector<Latest> latestPlaced_;  // by latest<T>()'s place
+    static size_t latestPlace();
+    Component* latestAt(size_t place, std::string_view className) const;
     uint64_t nextSeq_ = 1;
     size_t liveObjects_ = 0;
     std::unordered_set<SceneObject*> removedRoots_;

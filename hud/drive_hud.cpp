@@ -109,5 +109,5 @@ void DriveHud::frameStep() {
         if (rw::Text* t = airLabel.get()) t->text = airText(jumps.back().air);
         popupUntil_ = now + kPopupSeconds;
     }
-    if (rw::Text* t = airLabel.get()) rw::setActive(t->object().ref(), now < popupUntil_);
+    if (rw::Text* t = airLabel.get()) t->object().setActive(now < popupUntil_);
 }

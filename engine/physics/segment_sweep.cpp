@@ -131,7 +131,10 @@ struct Children : btDbvt::ICollide {
 template <class Points>
 void boundsOf(const Points& points, const btTransform& t, btVector3& lo, btVector3& hi) {
     lo = hi = t * points[0];
-    for (const btVector3& p : points) lo.setMin(t * p), hi.setMax(t * p);
+    for (const btVector3& p : points) {
+        const btVector3 q = t * p;
+        lo.setMin(q), hi.setMax(q);
+    }
 }
 
 }  // namespace

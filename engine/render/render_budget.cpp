@@ -38,4 +38,17 @@ float fogCutoff(float density, float nearPlane, float farPlane) {
     return std::clamp(std::log(510.0f) / density, nearPlane, farPlane);
 }
 
+float focalPixels(int viewHeight, float fovDegrees) {
+    float half = std::clamp(fovDegrees, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
+    return float(std::max(viewHeight, 1)) / (2 * std::tan(half));
+}
+
+bool drawCoarse(float radius, float distance, float focalPx) { return radius * focalPx <= kCoarsePixels * distance; }
+
+bool showsThroughFog(float radius, float distance, float focalPx, float fogDensity) {
+    if (distance <= 0) return true;
+    float left = fogDensity > 0 ? std::exp(-distance * fogDensity) : 1.0f;
+    return radius * focalPx * left >= kLeastPixels * distance;
+}
+
 }  // namespace rw

@@ -29,6 +29,21 @@ struct PixelSize {
 };
 PixelSize viewSize(int w, int h, float scale);
 
+// Detail by distance. `focalPixels` is the view's height in pixels over
+// twice the tangent of half its vertical field of view: a sphere of radius
+// r at distance d covers about r * focalPixels / d pixels of radius.
+float focalPixels(int viewHeight, float fovDegrees);
+// Round shapes are drawn with their coarse meshes (fewer triangles, the
+// outline within a fraction of a pixel) when at most this many pixels of radius.
+constexpr float kCoarsePixels = 4;
+bool drawCoarse(float radius, float distance, float focalPx);
+// Whether something of this bounding radius whose near edge is `distance`
+// away shows at all: false when what is left of its colour through the fog
+// (per metre `fogDensity`) times its radius on screen is under
+// kLeastPixels (a speck that mostly falls between pixels and fades into the fog).
+constexpr float kLeastPixels = 0.15f;
+bool showsThroughFog(float radius, float distance, float focalPx, float fogDensity);
+
 // The distance beyond which exponential fog of this density (per metre)
 // leaves less than one 8-bit step of an object's own colour, so nothing
 // past it needs drawing; clamped to [near, far].

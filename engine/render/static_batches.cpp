@@ -61,6 +61,44 @@ uint64_t pieceLook(const BatchPiece& p) {
     return h;
 }
 
+namespace {
+
+// One piece's mesh in world space appended to `out`: its texture
+// coordinate as the shader makes it, its colour packed (or white).
+void appendPiece(RenderMesh& out, const RenderMesh& m, const BatchPiece& p, bool perVertex) {
+    float packed = 0;
+    packColor(p.color, packed);
+    const uint32_t base = uint32_t(out.verts.size());
+    for (const RenderVertex& v : m.verts) {
+        RenderVertex w;
+        Vec3 pos = p.model.transformPoint({v.p[0], v.p[1], v.p[2]});
+        Vec3 n = mat3Apply(p.normal, {v.n[0], v.n[1], v.n[2]});
+        float len = n.length();
+        if (len > 1e-8f) n = n * (1.0f / len);
+        // The texture coordinate as the shader makes it from the unit
+        // shape's point, the drawn extents and the face's axis.
+        Vec3 s{v.uvw[0] * p.texScale.x, v.uvw[1] * p.texScale.y, v.uvw[2] * p.texScale.z};
+        float u = v.axis < 0.5f ? s.z : s.x;
+        float t = v.axis < 0.5f ? s.y : (v.axis < 1.5f ? s.z : s.y);
+        float tile = p.texOffset.z != 0 ? p.texOffset.z : 1;
+        w.p[0] = pos.x, w.p[1] = pos.y, w.p[2] = pos.z;
+        w.n[0] = n.x, w.n[1] = n.y, w.n[2] = n.z;
+        w.uvw[0] = u / tile + p.texOffset.x;
+        w.uvw[1] = t / tile + p.texOffset.y;
+        w.uvw[2] = perVertex ? packed : float(0xffffff);  // white: the draw's colour tints it
+        w.axis = kMergedAxis;
+        out.verts.push_back(w);
+    }
+    // A mirrored piece turns its winding over; merged, every triangle is clockwise.
+    for (size_t i = 0; i + 2 < m.idx.size(); i += 3) {
+        uint32_t a = base + m.idx[i], b = base + m.idx[i + 1], c = base + m.idx[i + 2];
+        if (p.mirrored) std::swap(b, c);
+        out.tri(a, b, c);
+    }
+}
+
+}  // namespace
+
 MergedMesh mergePieces(const std::vector<const BatchPiece*>& pieces) {
     MergedMesh out;
     if (pieces.empty()) return out;
@@ -72,40 +110,23 @@ MergedMesh mergePieces(const std::vector<const BatchPiece*>& pieces) {
     out.layer = first.layer;
     out.lit = first.lit;
     out.casts = first.casts;
-    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    bool anyCoarse = false;
     for (const BatchPiece* p : pieces) {
-        const RenderMesh& m = *p->mesh;
-        float packed = 0;
-        packColor(p->color, packed);
-        const uint32_t base = uint32_t(out.mesh.verts.size());
-        for (const RenderVertex& v : m.verts) {
-            RenderVertex w;
-            Vec3 pos = p->model.transformPoint({v.p[0], v.p[1], v.p[2]});
-            Vec3 n = mat3Apply(p->normal, {v.n[0], v.n[1], v.n[2]});
-            float len = n.length();
-            if (len > 1e-8f) n = n * (1.0f / len);
-            // The texture coordinate as the shader makes it from the unit
-            // shape's point, the drawn extents and the face's axis.
-            Vec3 s{v.uvw[0] * p->texScale.x, v.uvw[1] * p->texScale.y, v.uvw[2] * p->texScale.z};
-            float u = v.axis < 0.5f ? s.z : s.x;
-            float t = v.axis < 0.5f ? s.y : (v.axis < 1.5f ? s.z : s.y);
-            float tile = p->texOffset.z != 0 ? p->texOffset.z : 1;
-            w.p[0] = pos.x, w.p[1] = pos.y, w.p[2] = pos.z;
-            w.n[0] = n.x, w.n[1] = n.y, w.n[2] = n.z;
-            w.uvw[0] = u / tile + p->texOffset.x;
-            w.uvw[1] = t / tile + p->texOffset.y;
-            w.uvw[2] = perVertex ? packed : float(0xffffff);  // white: the draw's colour tints it
-            w.axis = kMergedAxis;
-            out.mesh.verts.push_back(w);
-            lo = {std::min(lo.x, pos.x), std::min(lo.y, pos.y), std::min(lo.z, pos.z)};
-            hi = {std::max(hi.x, pos.x), std::max(hi.y, pos.y), std::max(hi.z, pos.z)};
+        const size_t from = out.mesh.verts.size();
+        appendPiece(out.mesh, *p->mesh, *p, perVertex);
+        if (!p->coarse) continue;
+        anyCoarse = true;
+        for (size_t i = from; i < out.mesh.verts.size(); ++i) {
+            const RenderVertex& v = out.mesh.verts[i];
+            out.coarseSize = std::max(out.coarseSize, (Vec3{v.p[0], v.p[1], v.p[2]} - p->centre).length());
         }
-        // A mirrored piece turns its winding over; merged, every triangle is clockwise.
-        for (size_t i = 0; i + 2 < m.idx.size(); i += 3) {
-            uint32_t a = base + m.idx[i], b = base + m.idx[i + 1], c = base + m.idx[i + 2];
-            if (p->mirrored) std::swap(b, c);
-            out.mesh.tri(a, b, c);
-        }
+    }
+    if (anyCoarse)
+        for (const BatchPiece* p : pieces) appendPiece(out.coarse, p->coarse ? *p->coarse : *p->mesh, *p, perVertex);
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const RenderVertex& v : out.mesh.verts) {
+        lo = {std::min(lo.x, v.p[0]), std::min(lo.y, v.p[1]), std::min(lo.z, v.p[2])};
+        hi = {std::max(hi.x, v.p[0]), std::max(hi.y, v.p[1]), std::max(hi.z, v.p[2])};
     }
     out.centre = (lo + hi) * 0.5f;
     for (const RenderVertex& v : out.mesh.verts)
@@ -187,7 +208,8 @@ void StaticBatcher::settle(std::vector<bool>& covered, std::vector<MergedMesh>& 
             b.merged = mergePieces(pieces);
             b.merged.id = nextId_++;
             built.push_back(b.merged);
-            b.merged.mesh = {};  // the renderer keeps the uploaded copy
+            b.merged.mesh = {};  // the renderer keeps the uploaded copies
+            b.merged.coarse = {};
             batches_.emplace(b.merged.id, std::move(b));
         }
     }

@@ -28,6 +28,7 @@ struct BatchPiece {
     const void* owner = nullptr;  // what draws it (with `part`, stable from frame to frame)
     int part = 0;
     const RenderMesh* mesh = nullptr;  // in the unit shape's space
+    const RenderMesh* coarse = nullptr;  // the same shape in fewer triangles, for far away (none: `mesh` there too)
     Mat4 model;
     Mat3 normal;
     Vec3 texScale{1, 1, 1};
@@ -45,6 +46,11 @@ struct BatchPiece {
 struct MergedMesh {
     int id = 0;
     RenderMesh mesh;
+    // The same pieces with their coarse shapes, to draw where the largest
+    // of those (`coarseSize`, its bounding radius) is small on screen;
+    // empty when no piece has one.
+    RenderMesh coarse;
+    float coarseSize = 0;
     Vec3 centre;
     float radius = 0;
     Vec3 color;

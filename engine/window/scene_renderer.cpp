@@ -5,8 +5,9 @@
 //      bounding sphere; particle effects into one list of particles;
 //   2. the sun's shadow map: the opaque items inside the sun's box around
 //      the focus (the car, or what the camera looks at) into a depth map;
-//   3. the view: opaque items inside the camera's volume, by material;
-//      then the sky where nothing was drawn; then blended items (glass, the
+//   3. the view: opaque items inside the camera's volume and not faded
+//      to a speck by the fog, near first, round shapes that are small on
+//      screen with their coarse meshes; then the sky where nothing was drawn; then blended items (glass, the
 //      beam, contact shadows) far to near, then the particles;
 //   4. the view is drawn into a texture at the quality's fraction of the
 //      window's size (engine/render/render_budget.h) and copied, scaled up,
@@ -67,12 +68,17 @@ struct GpuMesh {
     GLsizei count = 0;
     float radius = 0.87f;  // of the unit shape's bounding sphere
     RenderMesh cpu;        // what was uploaded, for merging still pieces (not kept for merged meshes)
+    const GpuMesh* coarse = nullptr;  // the same shape in fewer triangles, for far away
 };
 
-enum MeshId { kBox, kSphere, kCylinder, kRamp, kSquare, kMeshCount };
+// The round shapes come coarse too: their outline within a few tenths of a
+// pixel of the fine one's at kCoarsePixels of radius (engine/render/render_budget.h).
+enum MeshId { kBox, kSphere, kCylinder, kRamp, kSquare, kSphereCoarse, kCylinderCoarse, kMeshCount };
 
 struct DrawItem {
     const GpuMesh* mesh = nullptr;
+    const GpuMesh* shown = nullptr;  // the mesh the view draws: `mesh` or, far away, its coarse one
+    float coarseSize = 0;            // the largest radius drawn coarser by `mesh->coarse`
     Mat4 model;
     Mat3 normal;
     Vec3 color;
@@ -123,10 +129,12 @@ struct SurfaceUniforms {
 
 }  // namespace
 
+constexpr int kSurfacePrograms = int(std::size(shaders::kSurfaceVariants));
+
 struct SceneRenderer::Impl {
     GlFunctions gl;
-    GLuint surface = 0, depthProg = 0, skyProg = 0, particleProg = 0;
-    SurfaceUniforms su{};
+    GLuint surface[kSurfacePrograms] = {}, depthProg = 0, skyProg = 0, particleProg = 0;
+    SurfaceUniforms su[kSurfacePrograms]{};
     GLint depthViewProj = -1, depthModel = -1;
     GLint skyFwd = -1, skyRight = -1, skyUp = -1, skyClouds = -1, skyZenith = -1, skyHorizon = -1, skyGround = -1,
           skyToSun = -1, skySunColor = -1, skySunCloudsTime = -1, skyGrid = -1;
@@ -134,7 +142,7 @@ struct SceneRenderer::Impl {
     GpuMesh unit[kMeshCount];
     std::map<std::string, std::unique_ptr<GpuMesh>> assets;  // null entry: the asset could not be read
     StaticBatcher batcher;
-    std::map<int, GpuMesh> merged;  // by the batcher's id
+    std::map<int, GpuMesh> merged, mergedCoarse;  // by the batcher's id
     std::vector<bool> covered;
     std::vector<MergedMesh> built;
     std::vector<int> freed;
@@ -182,6 +190,7 @@ struct SceneRenderer::Impl {
         for (auto& [name, m] : assets)
             if (m) freeMesh(*m);
         for (auto& [id, m] : merged) freeMesh(m);
+        for (auto& [id, m] : mergedCoarse) freeMesh(m);
         if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
         if (cloudTexture) glDeleteTextures(1, &cloudTexture);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
@@ -191,7 +200,9 @@ struct SceneRenderer::Impl {
         if (partVbo) gl.DeleteBuffers(1, &partVbo);
         if (partVao) gl.DeleteVertexArrays(1, &partVao);
         if (emptyVao) gl.DeleteVertexArrays(1, &emptyVao);
-        for (GLuint p : {surface, depthProg, skyProg, particleProg, scaleProg})
+        for (GLuint p : surface)
+            if (p) gl.DeleteProgram(p);
+        for (GLuint p : {depthProg, skyProg, particleProg, scaleProg})
             if (p) gl.DeleteProgram(p);
     }
 
@@ -254,10 +265,13 @@ struct SceneRenderer::Impl {
         return std::string("shader does not compile: ") + log;
     }
 
-    std::string program(const char* vsSrc, const char* fsSrc, GLuint& out) {
+    // `defines` go after the fragment shader's first line (its #version).
+    std::string program(const char* vsSrc, const char* fsSrc, GLuint& out, const char* defines = "") {
         GLuint vs = 0, fs = 0;
+        std::string fsFull = fsSrc;
+        fsFull.insert(fsFull.find('\n') + 1, defines);
         std::string err = compile(GL_VERTEX_SHADER, vsSrc, vs);
-        if (err.empty()) err = compile(GL_FRAGMENT_SHADER, fsSrc, fs);
+        if (err.empty()) err = compile(GL_FRAGMENT_SHADER, fsFull.c_str(), fs);
         if (!err.empty()) return err;
         out = gl.CreateProgram();
         gl.AttachShader(out, vs);
@@ -274,21 +288,23 @@ struct SceneRenderer::Impl {
     }
 
     std::string buildPrograms() {
-        std::string err = program(shaders::kSurfaceVertex, shaders::kSurfaceFragment, surface);
+        std::string err;
+        for (int v = 0; v < kSurfacePrograms && err.empty(); ++v)
+            err = program(shaders::kSurfaceVertex, shaders::kSurfaceFragment, surface[v], shaders::kSurfaceVariants[v]);
         if (err.empty()) err = program(shaders::kDepthVertex, shaders::kDepthFragment, depthProg);
         if (err.empty()) err = program(shaders::kSkyVertex, shaders::kSkyFragment, skyProg);
         if (err.empty()) err = program(shaders::kParticleVertex, shaders::kParticleFragment, particleProg);
         if (err.empty()) err = program(shaders::kScreenVertex, shaders::kScaleUpFragment, scaleProg);
         if (!err.empty()) return err;
         auto u = [&](GLuint p, const char* name) { return gl.GetUniformLocation(p, name); };
-        su = {u(surface, "uViewProj"),   u(surface, "uModel"),      u(surface, "uNormal"),
-              u(surface, "uShadow"),     u(surface, "uTexScale"),   u(surface, "uTexOffset"),
-              u(surface, "uTex"),        u(surface, "uShadowMap"),  u(surface, "uColor"),
-              u(surface, "uTintGain"),   u(surface, "uAlpha"),      u(surface, "uLit"),
-              u(surface, "uSpecular"),       u(surface, "uEmissive"),   u(surface, "uSoftEdge"),
-              u(surface, "uCamPos"),
-              u(surface, "uToSun"),      u(surface, "uSunColor"),   u(surface, "uZenith"),
-              u(surface, "uHorizon"),    u(surface, "uGround"),     u(surface, "uFogAmbient")};
+        for (int v = 0; v < kSurfacePrograms; ++v) {
+            const GLuint s = surface[v];
+            su[v] = {u(s, "uViewProj"),  u(s, "uModel"),     u(s, "uNormal"),    u(s, "uShadow"),   u(s, "uTexScale"),
+                     u(s, "uTexOffset"), u(s, "uTex"),       u(s, "uShadowMap"), u(s, "uColor"),    u(s, "uTintGain"),
+                     u(s, "uAlpha"),     u(s, "uLit"),       u(s, "uSpecular"),  u(s, "uEmissive"), u(s, "uSoftEdge"),
+                     u(s, "uCamPos"),    u(s, "uToSun"),     u(s, "uSunColor"),  u(s, "uZenith"),   u(s, "uHorizon"),
+                     u(s, "uGround"),    u(s, "uFogAmbient")};
+        }
         depthViewProj = u(depthProg, "uViewProj");
         depthModel = u(depthProg, "uModel");
         skyFwd = u(skyProg, "uFwd");
@@ -445,6 +461,7 @@ struct SceneRenderer::Impl {
         d.texOffset = {r.textureOffset.x, r.textureOffset.y, look.metresPerTile};
         d.centre = pos;
         d.radius = mesh->radius * maxAbs(extents);
+        d.coarseSize = d.radius;
         d.material = look.id;
         d.layer = depthRank(look.layer, extents);
         d.alpha = look.alpha * std::clamp(r.alpha, 0.0f, 1.0f);
@@ -632,6 +649,7 @@ struct SceneRenderer::Impl {
             p.owner = d.owner;
             p.part = d.part;
             p.mesh = &d.mesh->cpu;
+            p.coarse = d.mesh->coarse ? &d.mesh->coarse->cpu : nullptr;
             p.model = d.model;
             p.normal = d.normal;
             p.texScale = d.texScale;
@@ -653,14 +671,20 @@ struct SceneRenderer::Impl {
             gl.DeleteVertexArrays(1, &m.vao);
         };
         for (int id : freed)
-            if (auto it = merged.find(id); it != merged.end()) {
-                freeMesh(it->second);
-                merged.erase(it);
-            }
+            for (auto* meshes : {&merged, &mergedCoarse})
+                if (auto it = meshes->find(id); it != meshes->end()) {
+                    freeMesh(it->second);
+                    meshes->erase(it);
+                }
         for (const MergedMesh& m : built) {
             GpuMesh& g = merged[m.id];
             upload(g, m.mesh);
             g.cpu = {};
+            if (m.coarse.idx.empty()) continue;
+            GpuMesh& c = mergedCoarse[m.id];
+            upload(c, m.coarse);
+            c.cpu = {};
+            g.coarse = &c;
         }
         std::vector<bool> drop(items.size(), false);
         for (size_t k = 0; k < offered.size(); ++k) drop[offered[k]] = covered[k];
@@ -674,6 +698,7 @@ struct SceneRenderer::Impl {
             if (!m || g == merged.end()) continue;
             DrawItem d;
             d.mesh = &g->second;
+            d.coarseSize = m->coarseSize;
             d.color = m->color;
             d.texOffset = {0, 0, 1};
             d.centre = m->centre;
@@ -687,29 +712,39 @@ struct SceneRenderer::Impl {
         stats.merged = int(batcher.live().size());
     }
 
-    void drawMesh(const DrawItem& d) {
+    void drawMesh(const DrawItem& d, const GpuMesh& m) {
         if (d.mirrored != frontCcw) {
             frontCcw = d.mirrored;
             glFrontFace(frontCcw ? GL_CCW : GL_CW);
         }
-        const GpuMesh& m = *d.mesh;
         gl.BindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
         stats.triangles += m.count / 3;
     }
 
-    void drawSurface(const DrawItem& d, int& boundMaterial, int& boundLayer) {
-        if (d.material != boundMaterial) {
-            boundMaterial = d.material;
+    // What the surface draws of a frame have bound so far.
+    struct Bound {
+        int program = -1, material = -1, layer = -1;
+    };
+
+    void drawSurface(const DrawItem& d, int program, Bound& bound) {
+        if (program != bound.program) {
+            bound.program = program;
+            bound.material = -1;  // the material's uniforms are the program's own
+            gl.UseProgram(surface[program]);
+        }
+        const SurfaceUniforms& su = this->su[program];
+        if (d.material != bound.material) {
+            bound.material = d.material;
             const MaterialLook& look = looks[size_t(d.material)];
             glBindTexture(GL_TEXTURE_2D, textures[size_t(d.material)]);
             gl.Uniform1f(su.tintGain, tintGains[size_t(d.material)]);
             gl.Uniform2f(su.specular, look.specular, look.shininess);
             gl.Uniform1f(su.emissive, look.emissive);
         }
-        if (d.layer != boundLayer) {
-            boundLayer = d.layer;
+        if (d.layer != bound.layer) {
+            bound.layer = d.layer;
             if (d.layer > 0) {
                 glEnable(GL_POLYGON_OFFSET_FILL);
                 glPolygonOffset(-0.05f * float(d.layer), -4.0f * float(d.layer));
@@ -725,7 +760,7 @@ struct SceneRenderer::Impl {
         gl.Uniform1f(su.alpha, d.alpha);
         gl.Uniform1f(su.lit, d.lit ? 1.0f : 0.0f);
         gl.Uniform1f(su.softEdge, d.soft ? 1.0f : 0.0f);
-        drawMesh(d);
+        drawMesh(d, d.shown ? *d.shown : *d.mesh);
     }
 
     void drawParticles(const Mat4& viewProj, Quat camRot, Vec3 camPos, const SkyLook& sky) {
@@ -792,7 +827,7 @@ struct SceneRenderer::Impl {
     void drawShadowMap(const FrameView& f);
     Target beginView(const FrameView& f);
     void sortVisible(const FrameView& f, std::vector<const DrawItem*>& opaque, std::vector<const DrawItem*>& blended);
-    void useSurfaceProgram(const FrameView& f);
+    void useSurfacePrograms(const FrameView& f);
     void drawOpaque(const FrameView& f, const std::vector<const DrawItem*>& opaque);
     void drawSky(const FrameView& f);
     void drawBlended(const FrameView& f, const std::vector<const DrawItem*>& blended);
@@ -811,6 +846,10 @@ std::string SceneRenderer::init(void* (*getProc)(const char*)) {
     im.upload(im.unit[kBox], unitBox());
     im.upload(im.unit[kSphere], unitSphere(12, 18));
     im.upload(im.unit[kCylinder], unitCylinder(20));
+    im.upload(im.unit[kSphereCoarse], unitSphere(6, 10));
+    im.upload(im.unit[kCylinderCoarse], unitCylinder(10));
+    im.unit[kSphere].coarse = &im.unit[kSphereCoarse];
+    im.unit[kCylinder].coarse = &im.unit[kCylinderCoarse];
     im.upload(im.unit[kRamp], unitRamp());
     im.upload(im.unit[kSquare], unitSquare());
     im.buildTextures();
@@ -918,7 +957,7 @@ void SceneRenderer::Impl::drawShadowMap(const FrameView& f) {
     for (const DrawItem& d : items) {
         if (!d.casts || !shadowVolume.mayContain(d.centre, d.radius)) continue;
         gl.UniformMatrix4fv(depthModel, 1, GL_FALSE, d.model.m);
-        drawMesh(d);
+        drawMesh(d, *d.mesh);
         ++stats.shadowCasters;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -938,7 +977,10 @@ SceneRenderer::Impl::Target SceneRenderer::Impl::beginView(const FrameView& f) {
     gl.BindFramebuffer(GL_FRAMEBUFFER, t.kind == Target::Multisampled ? msFbo : (t.kind == Target::Scaled ? aaFbo : 0));
     glViewport(0, 0, t.size.w, t.size.h);
     glClearColor(f.sky.horizon.x, f.sky.horizon.y, f.sky.horizon.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky is drawn wherever nothing else is, so the view's own target
+    // needs only its depth cleared: a written pixel is the costly part of a
+    // software rasteriser's frame. The window (no depth buffer) is cleared whole.
+    glClear(t.kind == Target::Window ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     stats.viewWidth = t.size.w;
     stats.viewHeight = t.size.h;
     return t;
@@ -947,12 +989,15 @@ SceneRenderer::Impl::Target SceneRenderer::Impl::beginView(const FrameView& f) {
 void SceneRenderer::Impl::sortVisible(const FrameView& f, std::vector<const DrawItem*>& opaque,
                                       std::vector<const DrawItem*>& blended) {
     const ViewVolume view = ViewVolume::fromMatrix(f.viewProj);
+    const float focal = focalPixels(stats.viewHeight, f.fov);
     for (DrawItem& d : items) {
-        if (!view.mayContain(d.centre, d.radius)) {
+        d.depth = (d.centre - f.camPos).length();
+        const float nearEdge = std::max(d.depth - d.radius, 0.0f);
+        if (!view.mayContain(d.centre, d.radius) || !showsThroughFog(d.radius, nearEdge, focal, f.sky.fogDensity)) {
             ++stats.culled;
             continue;
         }
-        d.depth = (d.centre - f.camPos).length();
+        d.shown = d.mesh->coarse && drawCoarse(d.coarseSize, nearEdge, focal) ? d.mesh->coarse : d.mesh;
         (d.alpha < 1 ? blended : opaque).push_back(&d);
     }
     stats.drawn = int(opaque.size() + blended.size());
@@ -969,29 +1014,43 @@ void SceneRenderer::Impl::sortVisible(const FrameView& f, std::vector<const Draw
     std::sort(blended.begin(), blended.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });
 }
 
-void SceneRenderer::Impl::useSurfaceProgram(const FrameView& f) {
+// The frame's uniforms of every surface program.
+void SceneRenderer::Impl::useSurfacePrograms(const FrameView& f) {
     const SkyLook& sky = f.sky;
-    gl.UseProgram(surface);
-    gl.UniformMatrix4fv(su.viewProj, 1, GL_FALSE, f.viewProj.m);
-    gl.UniformMatrix4fv(su.shadow, 1, GL_FALSE, f.shadowVP.m);
-    gl.Uniform3f(su.camPos, f.camPos.x, f.camPos.y, f.camPos.z);
-    gl.Uniform3f(su.toSun, sky.toSun.x, sky.toSun.y, sky.toSun.z);
-    gl.Uniform3f(su.sunColor, sky.sunColor.x, sky.sunColor.y, sky.sunColor.z);
-    gl.Uniform3f(su.zenith, sky.zenith.x, sky.zenith.y, sky.zenith.z);
-    gl.Uniform3f(su.horizon, sky.horizon.x, sky.horizon.y, sky.horizon.z);
-    gl.Uniform3f(su.ground, sky.ground.x, sky.ground.y, sky.ground.z);
-    gl.Uniform2f(su.fogAmbient, sky.fogDensity, sky.ambient);
-    gl.Uniform1i(su.tex, 0);
-    gl.Uniform1i(su.shadowMap, 1);
+    for (int v = 0; v < kSurfacePrograms; ++v) {
+        const SurfaceUniforms& su = this->su[v];
+        gl.UseProgram(surface[v]);
+        gl.UniformMatrix4fv(su.viewProj, 1, GL_FALSE, f.viewProj.m);
+        gl.UniformMatrix4fv(su.shadow, 1, GL_FALSE, f.shadowVP.m);
+        gl.Uniform3f(su.camPos, f.camPos.x, f.camPos.y, f.camPos.z);
+        gl.Uniform3f(su.toSun, sky.toSun.x, sky.toSun.y, sky.toSun.z);
+        gl.Uniform3f(su.sunColor, sky.sunColor.x, sky.sunColor.y, sky.sunColor.z);
+        gl.Uniform3f(su.zenith, sky.zenith.x, sky.zenith.y, sky.zenith.z);
+        gl.Uniform3f(su.horizon, sky.horizon.x, sky.horizon.y, sky.horizon.z);
+        gl.Uniform3f(su.ground, sky.ground.x, sky.ground.y, sky.ground.z);
+        gl.Uniform2f(su.fogAmbient, sky.fogDensity, sky.ambient);
+        gl.Uniform1i(su.tex, 0);
+        gl.Uniform1i(su.shadowMap, 1);
+    }
     gl.ActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     gl.ActiveTexture(GL_TEXTURE0);
 }
 
 void SceneRenderer::Impl::drawOpaque(const FrameView& f, const std::vector<const DrawItem*>& opaque) {
-    useSurfaceProgram(f);
-    int boundMaterial = -1, boundLayer = -1;
-    for (const DrawItem* d : opaque) drawSurface(*d, boundMaterial, boundLayer);
+    useSurfacePrograms(f);
+    // A lit surface takes the program with only the paths it needs: the
+    // shadow map where the sun's box reaches it (with room for the offset
+    // along the normal its lookup makes), the highlight where its material shines.
+    const ViewVolume shadowVolume = ViewVolume::fromMatrix(f.shadowVP);
+    Bound bound;
+    for (const DrawItem* d : opaque) {
+        int program = shaders::kFullSurface;
+        if (d->lit && !d->soft)
+            program = shaders::surfaceVariant(shadowVolume.mayContain(d->centre, d->radius + 0.2f),
+                                              looks[size_t(d->material)].specular > 0);
+        drawSurface(*d, program, bound);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -1028,9 +1087,9 @@ void SceneRenderer::Impl::drawBlended(const FrameView& f, const std::vector<cons
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (!blended.empty()) {
         glEnable(GL_CULL_FACE);
-        useSurfaceProgram(f);
-        int boundMaterial = -1, boundLayer = -1;
-        for (const DrawItem* d : blended) drawSurface(*d, boundMaterial, boundLayer);
+        useSurfacePrograms(f);
+        Bound bound;
+        for (const DrawItem* d : blended) drawSurface(*d, shaders::kFullSurface, bound);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_CULL_FACE);
     }

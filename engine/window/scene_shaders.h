@@ -7,6 +7,14 @@
 // A software rasteriser spends nearly all of a frame here, per pixel: what
 // varies slowly across a surface (the sky's fill light, the shadow map's
 // coordinates) is worked out per vertex.
+//
+// The surface shader is built in variants (kSurfaceVariants): such a
+// rasteriser runs both sides of every branch, even one on a uniform, so
+// a lit opaque surface gets a program without the unlit and soft-edge
+// paths, the highlight only where its material shines, and the shadow
+// map only where the map reaches it. The full program draws the rest
+// (blended and unlit surfaces). Each variant draws exactly what the full
+// program would.
 
 namespace rw::shaders {
 
@@ -55,6 +63,20 @@ void main() {
 }
 )";
 
+// The defines of each surface variant, put after the #version line:
+// FULL: every path, chosen by uniforms; otherwise lit and opaque, with
+// SHADOW (the sun's shadow map) and SPECULAR (the highlight) where asked.
+inline const char* const kSurfaceVariants[] = {
+    "#define FULL\n#define SHADOW\n#define SPECULAR\n",
+    "",
+    "#define SHADOW\n",
+    "#define SPECULAR\n",
+    "#define SHADOW\n#define SPECULAR\n",
+};
+constexpr int kFullSurface = 0;
+// The variant of a lit opaque surface.
+constexpr int surfaceVariant(bool shadowed, bool shines) { return 1 + (shadowed ? 1 : 0) + (shines ? 2 : 0); }
+
 inline const char* kSurfaceFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
@@ -79,6 +101,7 @@ uniform vec3 uHorizon;
 uniform vec2 uFogAmbient;    // fog per metre, fill light strength
 out vec4 fragColor;
 
+#ifdef SHADOW
 float sunShadow(float ndl) {
     vec3 p = vShadow.xyz * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
@@ -91,6 +114,7 @@ float sunShadow(float ndl) {
     vec2 edge = min(p.xy, 1.0 - p.xy);
     return mix(1.0, s, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));
 }
+#endif
 
 // An integer hash of the pixel: noise of one 8-bit step, cheaper than a sine.
 float dither() {
@@ -100,33 +124,45 @@ float dither() {
     return float(h >> 24u) / 255.0 - 0.5;
 }
 
+vec3 lit(vec3 albedo, inout float alpha) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, uToSun), 0.0);
+#ifdef SHADOW
+    float shade = ndl > 0.0 ? sunShadow(ndl) : 0.0;
+#else
+    float shade = ndl > 0.0 ? 1.0 : 0.0;
+#endif
+    vec3 color = albedo * (vAmbient + uSunColor * ndl * shade * 0.85);
+#ifdef SPECULAR
+    // A highlight only on what shines (the same for every pixel of a draw).
+    if (uSpecular.x > 0.0) {
+        vec3 v = normalize(uCamPos - vWorld);
+        vec3 h = normalize(v + uToSun);
+        float highlight = pow(max(dot(n, h), 0.0), uSpecular.y) * uSpecular.x * shade;
+        color += uSunColor * highlight;
+        // Glass shows the sky it reflects.
+        alpha = mix(alpha, 1.0, highlight);
+    }
+#endif
+    return color;
+}
+
 void main() {
     vec4 t = texture(uTex, vUv);
     vec3 albedo = mix(t.rgb, uColor * vTint * t.rgb * uTintGain, t.a);
-    vec3 color = albedo;
+#ifdef FULL
     float alpha = uAlpha;
-    if (uLit > 0.5) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 ambient = vAmbient;
-        float ndl = max(dot(n, uToSun), 0.0);
-        float shade = ndl > 0.0 ? sunShadow(ndl) : 0.0;
-        color = albedo * (ambient + uSunColor * ndl * shade * 0.85);
-        // A highlight only on what shines (the same for every pixel of a draw).
-        if (uSpecular.x > 0.0) {
-            vec3 v = normalize(uCamPos - vWorld);
-            vec3 h = normalize(v + uToSun);
-            float highlight = pow(max(dot(n, h), 0.0), uSpecular.y) * uSpecular.x * shade;
-            color += uSunColor * highlight;
-            // Glass shows the sky it reflects.
-            alpha = mix(alpha, 1.0, highlight);
-        }
-    }
-    color = mix(color, albedo * 1.2, uEmissive);
+    vec3 color = uLit > 0.5 ? lit(albedo, alpha) : albedo;
     if (uSoftEdge > 0.5) {
         vec2 e = abs(vLocal.xz) * 2.0;
         alpha *= 1.0 - smoothstep(0.45, 1.0, max(e.x, e.y));
     }
+#else
+    float alpha = 1.0;
+    vec3 color = lit(albedo, alpha);
+#endif
+    color = mix(color, albedo * 1.2, uEmissive);
     float fog = 1.0 - exp(-length(vWorld - uCamPos) * uFogAmbient.x);
     color = mix(color, uHorizon, clamp(fog, 0.0, 1.0)) + dither() / 255.0;
     fragColor = vec4(color, alpha);

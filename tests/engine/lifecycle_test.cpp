@@ -1,7 +1,9 @@
 // The lifecycle order within a frame and across activation.
 
 #include <algorithm>
+#include <functional>
 
+#include "engine/audio/sound_mixer.h"
 #include "tests/engine/test_world.h"
 
 namespace {
@@ -17,6 +19,22 @@ struct Hider : rw::Component {
     rw::SceneObject* target = nullptr;
     static void declare(rw::ClassBuilder<Hider>&) {}
     void frameStep() override { target->setActive(false); }
+};
+
+// Reads its handles every frame, as a game component does, and keeps what
+// it saw.
+struct Reader : rw::Component {
+    RW_COMPONENT(Reader)
+    rw::ObjectRef target;
+    rw::CompRef<Probe> targetProbe;
+    bool sawObject = false, sawProbe = false, sawRunning = false;
+    static void declare(rw::ClassBuilder<Reader>&) {}
+    void frameStep() override {
+        sawObject = target.get() != nullptr;
+        Probe* p = targetProbe.get();
+        sawProbe = p != nullptr;
+        sawRunning = p && p->running();
+    }
 };
 
 }  // namespace
@@ -83,6 +101,22 @@ TEST(Lifecycle, DeactivationDuringAPassSkipsTheRestOfThatPass) {
     // its late step in that frame and everything after is skipped.
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "B:frame"), 1);
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "B:late"), 0);
+}
+
+TEST(Lifecycle, AComponentStoppedEarlierInAPassDoesNotStepLaterInIt) {
+    TestWorld w;
+    ASSERT_EQ(w.load(kTwoObjects), "");
+    w.step();
+    auto& h = w.at("/A")->add(std::make_unique<Hider>());
+    // Made after the Hider, so it steps after it in every pass.
+    rw::SceneObject& later = w.scene().createObject("Later", w.at("/B"));
+    w.scene().addComponent(later, *probeClasses().find("Probe"));
+    h.target = &later;
+    journal().clear();
+    w.step();
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "Later:first"), 1);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "Later:frame"), 0);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "B:frame"), 1);
 }
 
 TEST(Lifecycle, DestructionIsDeferredAndHandlesReadEmpty) {
@@ -193,4 +227,83 @@ TEST(Lifecycle, TheLatestInstanceFollowsEveryChangeOfTheScene) {
     ASSERT_EQ(w.load(R"({"objects": [{"name": "C", "components": [{"class": "Probe"}]}]})"), "");
     EXPECT_EQ(&s.latestOf("Probe")->object(), w.at("/C"));
     EXPECT_EQ(s.latestOf("Idle"), nullptr);
+}
+
+// latest<T>() keeps each class's answer in a place of its own: two classes
+// asked in turn never read each other's, and each follows the scene.
+TEST(Lifecycle, TheLatestInstanceByClassFollowsTheSceneForEachClass) {
+    TestWorld w;
+    ASSERT_EQ(w.load(kTwoObjects), "");
+    rw::Scene& s = w.scene();
+    EXPECT_EQ(s.latest<Probe>(), s.latestOf("Probe"));
+    EXPECT_EQ(s.latest<Idle>(), nullptr);
+    rw::Component& idle = s.addComponent(*w.at("/A"), *probeClasses().find("Idle"));
+    EXPECT_EQ(s.latest<Idle>(), &idle);
+    EXPECT_EQ(&s.latest<Probe>()->object(), w.at("/B/Hidden"));
+    s.destroy(*w.at("/B"));
+    EXPECT_EQ(&s.latest<Probe>()->object(), w.at("/A"));
+    EXPECT_EQ(s.latest<Idle>(), &idle);
+    s.destroy(*w.at("/A"));
+    EXPECT_EQ(s.latest<Probe>(), nullptr);
+    EXPECT_EQ(s.latest<Idle>(), nullptr);
+}
+
+// Handles are read every frame and keep what they found: whatever happens
+// to their target between two frames, the next frame must see it, and so
+// must the scene's step lists and a voice the target owns.
+TEST(Lifecycle, WhatHappensToAHandlesTargetBetweenFramesIsSeenTheNextFrame) {
+    const char* scene = R"({"objects": [
+      {"name": "A", "components": [{"class": "Probe", "logSteps": false}]},
+      {"name": "B", "components": [{"class": "Probe", "logSteps": false}],
+       "children": [{"name": "K", "components": [{"class": "Probe"}]}]},
+      {"name": "H", "active": false}
+    ]})";
+    struct Case {
+        const char* what;
+        std::function<void(TestWorld&)> change;
+        bool object, probe, running;  // what the next frame sees
+    };
+    const Case cases[] = {
+        {"nothing", [](TestWorld&) {}, true, true, true},
+        {"the object destroyed", [](TestWorld& w) { w.scene().destroy(*w.at("/B/K")); }, false, false, false},
+        {"its parent destroyed", [](TestWorld& w) { w.scene().destroy(*w.at("/B")); }, false, false, false},
+        {"the component disabled", [](TestWorld& w) { w.comp<Probe>("/B/K")->setEnabled(false); }, true, true,
+         false},
+        {"the object hidden", [](TestWorld& w) { w.at("/B/K")->setActive(false); }, true, true, false},
+        {"its parent hidden", [](TestWorld& w) { w.at("/B")->setActive(false); }, true, true, false},
+        {"moved under a hidden parent",
+         [](TestWorld& w) { w.at("/B/K")->setParent(w.at("/H")); },
+         true, true, false},
+        // Freed at the end of a frame, its slots taken by a new object.
+        {"freed and its slots reused",
+         [](TestWorld& w) {
+             w.scene().destroy(*w.at("/B/K"));
+             w.step();
+             rw::SceneObject& fresh = w.scene().createObject("K2", w.at("/A"));
+             w.scene().addComponent(fresh, *probeClasses().find("Probe"));
+         },
+         false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld w;
+        ASSERT_EQ(w.load(scene), "");
+        auto& reader = w.at("/A")->add(std::make_unique<Reader>());
+        reader.target = w.at("/B/K")->ref();
+        reader.targetProbe = w.comp<Probe>("/B/K")->refAs<Probe>();
+        rw::SoundMixer& mix = w.engine->audio();
+        mix.addClip("hum", std::vector<float>(4410, 0.1f));
+        const rw::VoiceId hum = mix.play("hum", {.loop = true, .owner = reader.targetProbe.any()});
+        w.step(3);
+        ASSERT_TRUE(reader.sawObject && reader.sawProbe && reader.sawRunning);
+        ASSERT_TRUE(mix.isPlaying(hum));
+        c.change(w);
+        journal().clear();
+        w.step();
+        EXPECT_EQ(reader.sawObject, c.object);
+        EXPECT_EQ(reader.sawProbe, c.probe);
+        EXPECT_EQ(reader.sawRunning, c.running);
+        EXPECT_EQ(std::count(journal().begin(), journal().end(), "K:frame"), c.running ? 1 : 0);
+        EXPECT_EQ(mix.isPlaying(hum), c.running);
+    }
 }

@@ -282,4 +282,40 @@ TEST(RenderBudget, NothingIsDrawnWhereTheFogLeavesLessThanOneStepOfColour) {
     EXPECT_EQ(rw::fogCutoff(100, 4, 3000), 4);        // a wall of fog: the near limit
 }
 
+// Detail by distance: a round shape goes coarse at kCoarsePixels of radius on
+// screen and not a pixel before; a speck goes when what the fog leaves of it
+// is under kLeastPixels, and stays just above that.
+TEST(RenderBudget, FarShapesGoCoarseAndFadedSpecksGoAtTheirLimitsAndNotBefore) {
+    const float focal = rw::focalPixels(360, 60);
+    EXPECT_NEAR(focal, 360 / (2 * std::tan(30 * 3.14159265f / 180)), 1e-3f);
+    EXPECT_GT(rw::focalPixels(540, 60), focal);
+    EXPECT_GT(rw::focalPixels(360, 40), focal);  // a narrower view magnifies
+    struct Case {
+        float pixels;  // the radius on screen
+        bool coarse;
+    } sizes[] = {{rw::kCoarsePixels * 0.999f, true}, {rw::kCoarsePixels * 1.001f, false}, {1, true}, {40, false}};
+    for (const Case& c : sizes) {
+        for (float distance : {20.0f, 800.0f}) {
+            float radius = c.pixels * distance / focal;
+            EXPECT_EQ(rw::drawCoarse(radius, distance, focal), c.coarse) << c.pixels << " px at " << distance << " m";
+        }
+    }
+    struct Speck {
+        float pixels, fog, distance;
+        bool shows;
+    } specks[] = {
+        {rw::kLeastPixels * 1.001f, 0, 500, true},
+        {rw::kLeastPixels * 0.999f, 0, 500, false},
+        {1, 0.002f, 900, true},     // exp(-1.8) = 0.165 of one pixel is left
+        {1, 0.002f, 1000, false},   // exp(-2) = 0.135 is not
+        {50, 0.0016f, 2900, true},  // a big hill far off still shows
+        {0.001f, 0.01f, 0, true},   // the camera inside it
+    };
+    for (const Speck& c : specks) {
+        float radius = c.pixels * std::max(c.distance, 1.0f) / focal;
+        EXPECT_EQ(rw::showsThroughFog(radius, c.distance, focal, c.fog), c.shows)
+            << c.pixels << " px at " << c.distance << " m in fog " << c.fog;
+    }
+}
+
 }  // namespace

@@ -177,6 +177,38 @@ TEST(StaticBatches, AMergedMeshDrawsWhereAndAsItsPiecesDid) {
         EXPECT_LE((Vec3{v.p[0], v.p[1], v.p[2]} - m.centre).length(), m.radius + 1e-4f);
 }
 
+// A patch with round pieces also comes coarse: the same pieces in the same
+// places, the round ones in their fewer triangles, the rest as they were;
+// its coarse size is the largest round piece's radius. No round piece, no coarse mesh.
+TEST(StaticBatches, APatchWithRoundPiecesComesCoarseTooWithTheSamePiecesInFewerTriangles) {
+    static const rw::RenderMesh fine = rw::unitSphere(12, 18), coarse = rw::unitSphere(6, 10);
+    BatchPiece ball = piece(0, {10, 2, 0}, {3, 3, 3});
+    ball.mesh = &fine;
+    ball.coarse = &coarse;
+    BatchPiece big = ball;
+    big.owner = &kOwners[1];
+    big.centre = {-20, 4, 0};
+    big.model = rw::modelMatrix(big.centre, Quat{}, {8, 8, 8});
+    BatchPiece slab = piece(2, {0, 0, 0});
+    MergedMesh m = rw::mergePieces({&ball, &slab, &big});
+    ASSERT_EQ(m.mesh.idx.size(), 2 * fine.idx.size() + box().idx.size());
+    ASSERT_EQ(m.coarse.idx.size(), 2 * coarse.idx.size() + box().idx.size());
+    EXPECT_NEAR(m.coarseSize, 4, 1e-3f) << "the larger ball's radius";
+    EXPECT_EQ(rw::trianglesWoundInward(m.coarse), 0u);
+    // The slab, between the balls, is the same in both.
+    const size_t slabAt = coarse.verts.size(), slabFineAt = fine.verts.size();
+    for (size_t i = 0; i < box().verts.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(m.coarse.verts[slabAt + i].p[k], m.mesh.verts[slabFineAt + i].p[k]);
+            EXPECT_EQ(m.coarse.verts[slabAt + i].uvw[k], m.mesh.verts[slabFineAt + i].uvw[k]);
+        }
+    for (const rw::RenderVertex& v : m.coarse.verts)
+        EXPECT_LE((Vec3{v.p[0], v.p[1], v.p[2]} - m.centre).length(), m.radius + 1e-3f) << "inside the fine bounds";
+    MergedMesh boxes = rw::mergePieces({&slab, &slab});
+    EXPECT_TRUE(boxes.coarse.idx.empty());
+    EXPECT_EQ(boxes.coarseSize, 0);
+}
+
 TEST(StaticBatches, ColoursPackIntoEightBitsAChannelWithinZeroToOne) {
     struct Case {
         Vec3 c;
