@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/math.h"
@@ -29,7 +30,11 @@ constexpr float kWindTop = 0.42f;       // the wind's gain at full speed (with t
 constexpr float kRoadTop = 0.32f;       // the road's
 constexpr float kWhooshFrom = 50;       // km/h before roadside things whoosh by
 constexpr float kSideReach = 4;         // m to the side that counts as close
-constexpr int kSideLookFrames = 6;      // frames from one look to the sides to the next
+// Frames from one look to the sides to the next (0.2 s). A look sweeps the
+// whole stretch driven since the last, so nothing passed is missed; the
+// whoosh comes at most this late, about when the chase camera, 8 m
+// behind, passes the thing.
+constexpr int kSideLookFrames = 12;
 constexpr float kUpshiftDrop = 0.35f;   // revs just after an upshift
 constexpr float kWindSpeed = 160;       // km/h of full wind
 constexpr float kAirborneAfter = 0.15f; // seconds off the ground that count as a flight
@@ -206,7 +211,20 @@ void CarSounds::contacts(rw::VehicleController& car, float dt) {
 void CarSounds::update(rw::VehicleController& car) {
     rw::SoundMixer& m = car.engine().audio();
     if (!voiceKnown_) prepare(car);
-    const float dt = car.engine().clock().deltaTime();
+    // What is heard follows the car's motion, wheels and gear, which only
+    // physics steps change, and its pedals, which act there: a frame
+    // without a step (one in six at 60 frames a second, most of them in
+    // slow motion) only adds its time and its frame to the next update.
+    // A look to the sides is never put off.
+    const uint64_t step = car.engine().physics().stepCount();
+    if (step == stepHeard_ && sideIn_ > 1) {
+        unheardSeconds_ += car.engine().clock().deltaTime();
+        --sideIn_;
+        return;
+    }
+    stepHeard_ = step;
+    const float dt = unheardSeconds_ + car.engine().clock().deltaTime();
+    unheardSeconds_ = 0;
     rw::RigidBody* body = body_ = car.body();
     const rw::Vec3 v = body ? body->velocity() : rw::Vec3{};
     const rw::Vec3 at = car.transform().position();
@@ -224,7 +242,7 @@ void CarSounds::update(rw::VehicleController& car) {
 
     engineNote(car, dt, airborne);
     tyres(car, dt, airborne);
-    speedNoise(car, airborne);
+    speedNoise(car, dt, airborne);
 
     // Landing: how hard the car came down decides how loud.
     if (airborne) fallSpeed_ = std::max(fallSpeed_, -v.y);
@@ -299,7 +317,8 @@ void CarSounds::tyres(rw::VehicleController& car, float dt, bool airborne) {
     const rw::Vec3 v = body ? body->velocity() : rw::Vec3{};
     const rw::Vec3 spin = body ? body->angularVelocity() : rw::Vec3{};
     const rw::Vec3 fwd = turn_ * rw::Vec3::forward(), right = turn_ * rw::Vec3::right(), at = at_;
-    const bool frontDriven = car.driveWheels != "rear", rearDriven = car.driveWheels != "front";
+    const std::string_view drive = car.driveWheels;
+    const bool frontDriven = drive != "rear", rearDriven = drive != "front";
 
     // Each wheel's slip angle and slip ratio, from how its contact patch
     // moves; the ratio from what locks or spins it (the handbrake, hard
@@ -313,8 +332,9 @@ void CarSounds::tyres(rw::VehicleController& car, float dt, bool airborne) {
         ++down;
         const bool front = s == rw::WheelSlot::FrontLeft || s == rw::WheelSlot::FrontRight;
         const float steer = w->steerAngle() * 3.14159265f / 180;
-        const rw::Vec3 wf = fwd * std::cos(steer) + right * std::sin(steer);
-        const rw::Vec3 wr = right * std::cos(steer) - fwd * std::sin(steer);
+        const float cs = steer == 0 ? 1 : std::cos(steer), sn = steer == 0 ? 0 : std::sin(steer);
+        const rw::Vec3 wf = fwd * cs + right * sn;
+        const rw::Vec3 wr = right * cs - fwd * sn;
         const rw::Vec3 patch = v + rw::cross(spin, w->contactPoint() - at);
         const float along = rw::dot(patch, wf), side = rw::dot(patch, wr);
         const float speed = std::sqrt(along * along + side * side);
@@ -369,7 +389,7 @@ void CarSounds::tyres(rw::VehicleController& car, float dt, bool airborne) {
     keepLoop(m, rolling_, under, car, loose && down ? (base + 0.3f * slip) * roll : 0, 0.8f + 0.4f * roll);
 }
 
-void CarSounds::speedNoise(rw::VehicleController& car, bool airborne) {
+void CarSounds::speedNoise(rw::VehicleController& car, float dt, bool airborne) {
     rw::SoundMixer& m = car.engine().audio();
     const float rush = rw::clamp01(car.speed() / kWindSpeed);
     keepLoop(m, wind_, clips_.wind, car, kWindTop * rush * rush + (airborne ? 0.25f : 0),
@@ -381,7 +401,7 @@ void CarSounds::speedNoise(rw::VehicleController& car, bool airborne) {
     // parked thing) that was not there at the last look. Each look sweeps
     // the sideways reach over the stretch driven since the last one, so a
     // thin post passed between looks is met too.
-    sideSeconds_ += car.engine().clock().deltaTime();
+    sideSeconds_ += dt;
     if (--sideIn_ > 0) return;
     sideIn_ = kSideLookFrames;
     // Further than its speed explains: the car was put somewhere, not driven.

@@ -69,7 +69,7 @@ private:
     void contacts(rw::VehicleController& car, float dt);
     void engineNote(rw::VehicleController& car, float dt, bool airborne);
     void tyres(rw::VehicleController& car, float dt, bool airborne);
-    void speedNoise(rw::VehicleController& car, bool airborne);
+    void speedNoise(rw::VehicleController& car, float dt, bool airborne);
 
     bool voiceKnown_ = false;
     CarVoice voice_;
@@ -101,6 +101,8 @@ private:
     bool sideWas_[2] = {};   // something close at that side at the last look
     bool sideLooked_ = false;
     float sideSeconds_ = 0;  // game time since the last look to the sides
+    uint64_t stepHeard_ = ~uint64_t(0);  // the physics step of the last update
+    float unheardSeconds_ = 0;           // game time of the frames since, not yet heard
     rw::Vec3 sideFrom_[2]{}, sideTo_[2]{};  // the last look's reach at each side
     float airTime_ = 0;
     float fallSpeed_ = 0;  // the fastest downward speed of this flight

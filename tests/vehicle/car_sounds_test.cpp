@@ -488,8 +488,9 @@ TEST(CarSounds, SomethingCloseAtTheRoadsideWhooshesByAtSpeed) {
 
 TEST(CarSounds, EachThingCloseAtTheRoadsideWhooshesOnceWhereverItFallsBetweenLooks) {
     // At 100 km/h a 0.3 m post is beside the car for under a frame: it is
-    // heard wherever it stands along the way (five places across 1.85 m)
-    // and at either side. Close is 1.2 to 5.2 m out from the car's middle
+    // heard wherever it stands along the way (eight places across 5.3 m,
+    // most of the 5.6 m driven from one look to the next) and at either
+    // side. Close is 1.2 to 5.2 m out from the car's middle
     // (the car is 1.8 m wide); a wall along the road whooshes once, at its
     // start. Neither the car's own body in a fast spin nor a post between
     // where it was and where it is put (not driven) is heard.
@@ -501,7 +502,8 @@ TEST(CarSounds, EachThingCloseAtTheRoadsideWhooshesOnceWhereverItFallsBetweenLoo
     };
     const Case cases[] = {
         {3.5f, 40, 0.3f, 1},     {3.5f, 40.37f, 0.3f, 1},  {3.5f, 40.74f, 0.3f, 1}, {3.5f, 41.11f, 0.3f, 1},
-        {3.5f, 41.48f, 0.3f, 1}, {-3.5f, 40.74f, 0.3f, 1},                           // the other side
+        {3.5f, 41.48f, 0.3f, 1}, {3.5f, 42.9f, 0.3f, 1},  {3.5f, 44.1f, 0.3f, 1},  {3.5f, 45.3f, 0.3f, 1},
+        {-3.5f, 40.74f, 0.3f, 1},                                                    // the other side
         {5.25f, 41.11f, 0.3f, 1}, {5.45f, 41.11f, 0.3f, 0},                          // the reach's end, past it
         {3.5f, 50, 20, 1},                                                           // a wall along the way
         {60, 40, 0.3f, 0, 10},   {3.5f, 45, 0.3f, 0, 0, 60},                         // spinning; put past it
