@@ -8,6 +8,7 @@
 #include "autopilot/run_tracker.h"
 #include "engine/engine.h"
 #include "engine/physics/vehicle_controller.h"
+#include "engine/preference_store.h"
 #include "engine/scene_object.h"
 #include "engine/widgets/text.h"
 #include "engine/translations.h"
@@ -75,7 +76,14 @@ void DriveHud::show(rw::Text* label, Shown& shown, long value, Make make) {
 
 void DriveHud::frameStep() {
     rw::Engine& e = engine();
-    const long coins = progress::balance(e.prefs());
+    // Read again only when the store may have changed: a lookup by name
+    // every frame is the HUD's dearest read.
+    if (const uint64_t rev = e.prefs().revision(); !coinsRead_ || rev != coinsRevision_) {
+        coins_ = progress::balance(e.prefs());
+        coinsRevision_ = rev;
+        coinsRead_ = true;
+    }
+    const long coins = coins_;
     show(balanceLabel.get(), balanceShown_, coins, [&] { return " " + std::to_string(coins); });
 
     RunTracker* run = RunTracker::current(e);

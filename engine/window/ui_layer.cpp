@@ -18,6 +18,7 @@
 #include "engine/widgets/slider.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/ui_rect.h"
+#include "engine/window/ui_card.h"
 #include "engine/window/ui_paint.h"
 #include "engine/window/visibility.h"
 
@@ -91,11 +92,6 @@ void collect(SceneObject& o, const UiBox& parentBox, float parentScale, Button* 
     for (SceneObject* child : o.children()) collect(*child, box, scale, owner, out);
 }
 
-ImU32 rgba(Vec3 c, float a) {
-    auto u = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return IM_COL32(u(c.x), u(c.y), u(c.z), u(a));
-}
-
 Vec3 mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 
 void drawText(UiPainter& paint, const Text& t, const UiBox& box, float scale, float screenHeight, float alpha) {
@@ -113,70 +109,24 @@ void drawText(UiPainter& paint, const Text& t, const UiBox& box, float scale, fl
     float shadow = std::max(1.0f, px / 20);
     paint.set(UiPaint::Textured);
     ImDrawList* dl = paint.list();
-    dl->AddText(font, px, ImVec2(at.x + shadow, at.y + shadow), rgba({0, 0, 0}, 0.45f * alpha), shown.c_str());
-    dl->AddText(font, px, at, rgba(t.color, alpha), shown.c_str());
+    dl->AddText(font, px, ImVec2(at.x + shadow, at.y + shadow), uiColor({0, 0, 0}, 0.45f * alpha), shown.c_str());
+    dl->AddText(font, px, at, uiColor(t.color, alpha), shown.c_str());
 }
 
-// The theme: every panel and button a rounded card with a lighter top, a
-// darker rim and a soft drop shadow; a hovered button lightens and gets a
-// bright rim, a held one darkens and sinks by a few pixels. Some sprites
-// are drawn as what they show: a coin, a lock, a level card.
-void drawCard(UiPainter& paint, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha, float rounding, bool raised) {
-    if (alpha <= 0.001f) return;
-    paint.set(UiPaint::Flat);
-    ImDrawList* dl = paint.list();
-    float h = hi.y - lo.y;
-    // An opaque card hides what lies under it, and every pixel drawn there
-    // costs as much as a visible one on a software rasteriser: its shadow is
-    // drawn only below it and at its right (clipped), and its sheen as the
-    // face's upper part in the colour the sheen would blend it to.
-    const bool opaque = alpha >= 0.999f;
-    if (raised) {
-        float d = std::clamp(h * 0.06f, 2.0f, 5.0f);
-        ImVec2 slo(lo.x + 1, lo.y + d), shi(hi.x + 1, hi.y + d);
-        ImU32 shade = rgba({0, 0, 0}, 0.28f * alpha);
-        if (opaque) {
-            float below = hi.y - rounding, right = hi.x - rounding;
-            dl->PushClipRect(ImVec2(slo.x - 1, below), ImVec2(shi.x + 1, shi.y + 1), true);
-            dl->AddRectFilled(slo, shi, shade, rounding);
-            dl->PopClipRect();
-            dl->PushClipRect(ImVec2(right, slo.y - 1), ImVec2(shi.x + 1, below), true);
-            dl->AddRectFilled(slo, shi, shade, rounding);
-            dl->PopClipRect();
-        } else {
-            dl->AddRectFilled(slo, shi, shade, rounding);
-        }
-    }
-    dl->AddRectFilled(lo, hi, rgba(color * 0.82f, alpha), rounding);
-    ImVec2 innerLo(lo.x + 1.5f, lo.y + 1.5f), innerHi(hi.x - 1.5f, hi.y - std::max(2.0f, h * 0.08f));
-    // On a whole pixel, so that the two clipped halves of an opaque face meet without a seam.
-    const float innerRounding = std::max(0.0f, rounding - 1.5f), sheenY = std::round(lo.y + h * 0.45f);
-    const Vec3 sheen = mix(color, {1, 1, 1}, 0.25f);
-    // The sheen on the upper half.
-    if (opaque && sheenY - innerLo.y >= innerRounding && innerHi.y - innerRounding >= sheenY) {
-        dl->PushClipRect(ImVec2(innerLo.x - 1, innerLo.y - 1), ImVec2(innerHi.x + 1, sheenY), true);
-        dl->AddRectFilled(innerLo, innerHi, rgba(mix(color, sheen, 0.55f), 1), innerRounding);
-        dl->PopClipRect();
-        dl->PushClipRect(ImVec2(innerLo.x - 1, sheenY), ImVec2(innerHi.x + 1, innerHi.y + 1), true);
-        dl->AddRectFilled(innerLo, innerHi, rgba(color, 1), innerRounding);
-        dl->PopClipRect();
-        return;
-    }
-    dl->AddRectFilled(innerLo, innerHi, rgba(color, alpha), innerRounding);
-    dl->AddRectFilled(innerLo, ImVec2(innerHi.x, sheenY), rgba(sheen, alpha * 0.55f), innerRounding,
-                      ImDrawFlags_RoundCornersTop);
-}
-
+// The theme: every panel and button a rounded card (engine/window/ui_card.h);
+// a hovered button lightens and gets a bright rim, a held one darkens and
+// sinks by a few pixels. Some sprites are drawn as what they show: a coin, a
+// lock, a level card.
 void drawCoin(UiPainter& paint, ImVec2 lo, ImVec2 hi, float alpha) {
     paint.set(UiPaint::Flat);
     ImDrawList* dl = paint.list();
   ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
     float r = std::min(hi.x - lo.x, hi.y - lo.y) * 0.36f;
-    dl->AddCircleFilled(ImVec2(c.x + 1, c.y + 2), r, rgba({0, 0, 0}, 0.3f * alpha), 24);
-    dl->AddCircleFilled(c, r, rgba({0.85f, 0.6f, 0.08f}, alpha), 24);
-    dl->AddCircleFilled(c, r * 0.8f, rgba({1.0f, 0.8f, 0.2f}, alpha), 24);
-    dl->AddCircle(c, r * 0.58f, rgba({0.85f, 0.6f, 0.08f}, alpha), 24, std::max(1.5f, r * 0.12f));
-    dl->AddCircleFilled(ImVec2(c.x - r * 0.3f, c.y - r * 0.35f), r * 0.16f, rgba({1, 1, 0.85f}, 0.8f * alpha), 12);
+    dl->AddCircleFilled(ImVec2(c.x + 1, c.y + 2), r, uiColor({0, 0, 0}, 0.3f * alpha), 24);
+    dl->AddCircleFilled(c, r, uiColor({0.85f, 0.6f, 0.08f}, alpha), 24);
+    dl->AddCircleFilled(c, r * 0.8f, uiColor({1.0f, 0.8f, 0.2f}, alpha), 24);
+    dl->AddCircle(c, r * 0.58f, uiColor({0.85f, 0.6f, 0.08f}, alpha), 24, std::max(1.5f, r * 0.12f));
+    dl->AddCircleFilled(ImVec2(c.x - r * 0.3f, c.y - r * 0.35f), r * 0.16f, uiColor({1, 1, 0.85f}, 0.8f * alpha), 12);
 }
 
 void drawLock(UiPainter& paint, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha) {
@@ -186,9 +136,9 @@ void drawLock(UiPainter& paint, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha) {
     ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
     ImVec2 bodyLo(c.x - s * 0.36f, c.y - s * 0.05f), bodyHi(c.x + s * 0.36f, c.y + s * 0.42f);
     dl->PathArcTo(ImVec2(c.x, c.y - s * 0.05f), s * 0.24f, 3.14159f, 2 * 3.14159f, 16);
-    dl->PathStroke(rgba(color * 1.3f, alpha), 0, std::max(2.0f, s * 0.1f));
+    dl->PathStroke(uiColor(color * 1.3f, alpha), 0, std::max(2.0f, s * 0.1f));
     drawCard(paint, bodyLo, bodyHi, mix(color, {0.9f, 0.75f, 0.3f}, 0.6f), alpha, s * 0.08f, true);
-    dl->AddCircleFilled(ImVec2(c.x, c.y + s * 0.15f), s * 0.07f, rgba({0.1f, 0.1f, 0.12f}, alpha), 12);
+    dl->AddCircleFilled(ImVec2(c.x, c.y + s * 0.15f), s * 0.07f, uiColor({0.1f, 0.1f, 0.12f}, alpha), 12);
 }
 
 // A rim in the accent colour inside a glow that breathes, a little outside
@@ -197,9 +147,9 @@ void drawFocusRing(UiPainter& paint, ImVec2 lo, ImVec2 hi, float rounding, float
     paint.set(UiPaint::Flat);
     ImDrawList* dl = paint.list();
   float glow = 0.5f + 0.5f * std::sin(seconds * 5.0f);
-    dl->AddRect(ImVec2(lo.x - 5, lo.y - 5), ImVec2(hi.x + 5, hi.y + 5), rgba(kFocusColor, 0.25f + 0.3f * glow),
+    dl->AddRect(ImVec2(lo.x - 5, lo.y - 5), ImVec2(hi.x + 5, hi.y + 5), uiColor(kFocusColor, 0.25f + 0.3f * glow),
                 rounding + 5, 0, 5.0f);
-    dl->AddRect(ImVec2(lo.x - 2, lo.y - 2), ImVec2(hi.x + 2, hi.y + 2), rgba(kFocusColor, 1), rounding + 2, 0, 3.0f);
+    dl->AddRect(ImVec2(lo.x - 2, lo.y - 2), ImVec2(hi.x + 2, hi.y + 2), uiColor(kFocusColor, 1), rounding + 2, 0, 3.0f);
 }
 
 }  // namespace
@@ -268,14 +218,14 @@ void UiLayer::drawAds(Engine& engine, float width, float height) {
             px *= (hi.x - lo.x) / size.x;
             size = font->CalcTextSizeA(px, FLT_MAX, 0, t.c_str());
         }
-        dl->AddText(font, px, ImVec2((lo.x + hi.x - size.x) * 0.5f, (lo.y + hi.y - size.y) * 0.5f), rgba(color, 1), t.c_str());
+        dl->AddText(font, px, ImVec2((lo.x + hi.x - size.x) * 0.5f, (lo.y + hi.y - size.y) * 0.5f), uiColor(color, 1), t.c_str());
     };
     const Vec3 networkColor[3] = {{0.85f, 0.35f, 0.25f}, {0.25f, 0.55f, 0.85f}, {0.45f, 0.7f, 0.3f}};
     auto colorOf = [&](char n) { return networkColor[std::clamp(n - 'A', 0, 2)]; };
     for (const AdScreen::Banner& b : ads_.banners()) {
         ImVec2 lo(b.box.x * width, b.box.y * height), hi((b.box.x + b.box.w) * width, (b.box.y + b.box.h) * height);
         drawCard(paint, lo, hi, colorOf(b.network), 0.95f, 6, false);
-        dl->AddRect(lo, hi, rgba({1, 1, 1}, 0.8f), 6, 0, 2);
+        dl->AddRect(lo, hi, uiColor({1, 1, 1}, 0.8f), 6, 0, 2);
         label(b.label, ImVec2(lo.x + 8, lo.y), ImVec2(hi.x - 8, hi.y), (hi.y - lo.y) * 0.42f, {1, 1, 1});
     }
     adClose_ = adSkip_ = adCross_ = UiBox{0, 0, 0, 0};
@@ -284,7 +234,7 @@ void UiLayer::drawAds(Engine& engine, float width, float height) {
     // A full-screen placement covers the whole screen, as an interstitial does.
     ImVec2 lo(0, 0), hi(width, height);
     paint.set(UiPaint::Flat);
-    dl->AddRectFilled(lo, hi, rgba(colorOf(f->network) * 0.45f, 1));
+    dl->AddRectFilled(lo, hi, uiColor(colorOf(f->network) * 0.45f, 1));
     drawCard(paint, ImVec2(width * 0.04f, height * 0.05f), ImVec2(width * 0.96f, height * 0.95f),
              colorOf(f->network) * 0.7f, 1, 18, true);
     float u = height / 720.0f;
@@ -301,14 +251,14 @@ void UiLayer::drawAds(Engine& engine, float width, float height) {
         float frac = float(1 - f->secondsLeft / AdScreen::kRewardSeconds);
         ImVec2 blo(lo.x + 60 * u, lo.y + 320 * u), bhi(hi.x - 60 * u, lo.y + 340 * u);
         paint.set(UiPaint::Flat);
-        dl->AddRectFilled(blo, bhi, rgba({0, 0, 0}, 0.4f), 8);
-        dl->AddRectFilled(blo, ImVec2(blo.x + (bhi.x - blo.x) * frac, bhi.y), rgba({1, 0.85f, 0.3f}, 1), 8);
+        dl->AddRectFilled(blo, bhi, uiColor({0, 0, 0}, 0.4f), 8);
+        dl->AddRectFilled(blo, ImVec2(blo.x + (bhi.x - blo.x) * frac, bhi.y), uiColor({1, 0.85f, 0.3f}, 1), 8);
     }
     auto button = [&](UiBox& box, const char* caption, float cx, bool live, Vec3 color) {
         box = {cx - 110 * u, hi.y - 110 * u, 220 * u, 70 * u};
         ImVec2 blo(box.x, box.y), bhi(box.x + box.w, box.y + box.h);
         drawCard(paint, blo, bhi, live ? color : color * 0.45f, 1, 12, true);
-        if (live && box.contains(px_, py_)) dl->AddRect(blo, bhi, rgba({1, 1, 1}, 0.8f), 12, 0, 2);
+        if (live && box.contains(px_, py_)) dl->AddRect(blo, bhi, uiColor({1, 1, 1}, 0.8f), 12, 0, 2);
         label(caption, blo, bhi, 32 * u, live ? Vec3{1, 1, 1} : Vec3{0.7f, 0.7f, 0.7f});
         if (!live) box = {0, 0, 0, 0};
     };
@@ -320,10 +270,10 @@ void UiLayer::drawAds(Engine& engine, float width, float height) {
         UiBox x{hi.x - 60 * u, lo.y + 12 * u, 48 * u, 48 * u};
         ImVec2 c(x.x + x.w / 2, x.y + x.h / 2);
         paint.set(UiPaint::Flat);
-        dl->AddCircleFilled(c, x.w / 2, rgba({0, 0, 0}, 0.5f), 20);
+        dl->AddCircleFilled(c, x.w / 2, uiColor({0, 0, 0}, 0.5f), 20);
         float r = x.w * 0.22f;
-        dl->AddLine(ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r), rgba({1, 1, 1}, 1), 3);
-        dl->AddLine(ImVec2(c.x - r, c.y + r), ImVec2(c.x + r, c.y - r), rgba({1, 1, 1}, 1), 3);
+        dl->AddLine(ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r), uiColor({1, 1, 1}, 1), 3);
+        dl->AddLine(ImVec2(c.x - r, c.y + r), ImVec2(c.x + r, c.y - r), uiColor({1, 1, 1}, 1), 3);
         adCross_ = x;
     }
 }
@@ -398,22 +348,22 @@ void UiLayer::draw(Engine& engine, float width, float height) {
                 paint.set(UiPaint::Flat);
                 float w = hi.x - lo.x, h = hi.y - lo.y;
                 dl->AddTriangleFilled(ImVec2(lo.x + w * 0.1f, lo.y + h * 0.85f), ImVec2(lo.x + w * 0.55f, lo.y + h * 0.85f),
-                                      ImVec2(lo.x + w * 0.55f, lo.y + h * 0.55f), rgba({1, 1, 1}, alpha));
+                                      ImVec2(lo.x + w * 0.55f, lo.y + h * 0.55f), uiColor({1, 1, 1}, alpha));
                 dl->AddRectFilled(ImVec2(lo.x + w * 0.55f, lo.y + h * 0.2f), ImVec2(lo.x + w * 0.88f, lo.y + h * 0.38f),
-                                  rgba({0.15f, 0.45f, 0.9f}, alpha), 4);
-                dl->AddCircleFilled(ImVec2(lo.x + w * 0.62f, lo.y + h * 0.4f), w * 0.05f, rgba({0.1f, 0.1f, 0.1f}, alpha));
-                dl->AddCircleFilled(ImVec2(lo.x + w * 0.82f, lo.y + h * 0.4f), w * 0.05f, rgba({0.1f, 0.1f, 0.1f}, alpha));
+                                  uiColor({0.15f, 0.45f, 0.9f}, alpha), 4);
+                dl->AddCircleFilled(ImVec2(lo.x + w * 0.62f, lo.y + h * 0.4f), w * 0.05f, uiColor({0.1f, 0.1f, 0.1f}, alpha));
+                dl->AddCircleFilled(ImVec2(lo.x + w * 0.82f, lo.y + h * 0.4f), w * 0.05f, uiColor({0.1f, 0.1f, 0.1f}, alpha));
             } else if (sprite == "clear" || (!n.button && alpha < 0.02f)) {
                 // nothing to draw
             } else if (!n.button && (n.box.w >= width * 0.98f && n.box.h >= height * 0.98f)) {
                 paint.set(UiPaint::Flat);
-                dl->AddRectFilled(lo, hi, rgba(color, alpha));  // a full-screen backdrop stays flat
+                dl->AddRectFilled(lo, hi, uiColor(color, alpha));  // a full-screen backdrop stays flat
             } else {
                 drawCard(paint, lo, hi, color, alpha, rounding, n.button != nullptr);
             }
             paint.set(UiPaint::Flat);
             if (n.button && n.button->interactable && n.button == hovered && !pressed)
-                dl->AddRect(lo, hi, rgba({1, 1, 1}, 0.75f), rounding, 0, 2.0f);
+                dl->AddRect(lo, hi, uiColor({1, 1, 1}, 0.75f), rounding, 0, 2.0f);
             if (n.button && n.button == focused) drawFocusRing(paint, lo, hi, rounding, pulse_);
         }
         if (n.slider) {
@@ -424,8 +374,8 @@ void UiLayer::draw(Engine& engine, float width, float height) {
             Vec3 fill = n.image ? n.image->color : Vec3{0.32f, 0.82f, 0.38f};
             float alpha = n.image ? n.image->alpha : 1.0f;
             paint.set(UiPaint::Flat);
-            dl->AddRectFilled(lo, hi, rgba({0.05f, 0.05f, 0.08f}, 0.55f), r);
-            if (f > 0) dl->AddRectFilled(lo, ImVec2(lo.x + n.box.w * f, hi.y), rgba(fill, alpha), r);
+            dl->AddRectFilled(lo, hi, uiColor({0.05f, 0.05f, 0.08f}, 0.55f), r);
+            if (f > 0) dl->AddRectFilled(lo, ImVec2(lo.x + n.box.w * f, hi.y), uiColor(fill, alpha), r);
         }
         if (n.text) drawText(paint, *n.text, n.box, n.textScale, height, dimmed ? 0.55f : 1.0f);
     }
