@@ -34,11 +34,19 @@ std::string DriveHud::modeText(int32_t mode, double target) {
     return rw::fill(rw::marked("Target {}"), {runTimeText(target)});
 }
 
-long DriveHud::wholeKmh(float kmh) { return std::isfinite(kmh) ? long(std::lround(std::fabs(kmh))) : 0; }
+// Both read every frame, so rounded by hand rather than through the maths
+// library: the same figures for every value a car or a run clock reaches
+// (non-negative, far below 2^52).
+long DriveHud::wholeKmh(float kmh) {
+    if (!std::isfinite(kmh)) return 0;
+    const double k = std::fabs(double(kmh));
+    return k < 1e15 ? long(k + 0.5) : long(std::lround(k));  // half away from zero, as lround
+}
 
 long DriveHud::tenths(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
-    return long(std::floor(seconds * 10 + 1e-6));
+    const double t = seconds * 10 + 1e-6;
+    return t < 1e15 ? long(t) : long(std::floor(t));  // truncation is the floor of a positive figure
 }
 
 std::string DriveHud::speedText(float kmh) { return std::to_string(wholeKmh(kmh)); }
