@@ -102,6 +102,7 @@ public:
         return it == values_.end() ? 0 : it->second;
     }
     bool setInt(std::string_view key, int32_t value) override {
+        wrote();
         put(values_, key, value);
         return notSaved_.empty();
     }
@@ -163,6 +164,7 @@ public:
     }
 
     bool setInt(std::string_view key, int32_t value) override {
+        wrote();
         // A value that cannot be saved still holds for the session.
         if (!set_) return keepUnsaved(key, value, readOnlyWhy_);
         ResetOnExit reset{set_.get()};
@@ -183,6 +185,8 @@ public:
     std::string lastWriteError() const override { return lastError_; }
     std::string location() const override { return path_; }
     bool savesToDisk() const override { return set_ != nullptr; }
+    // The copy that writes is the only writer; a read-only copy cannot tell.
+    uint64_t revision() const override { return set_ ? revision_ : ++revision_; }
 
 private:
     bool keepUnsaved(std::string_view key, int32_t value, const std::string& why) {

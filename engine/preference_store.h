@@ -39,6 +39,15 @@ public:
     // This copy of the game is the one saving to the data directory (not a
     // read-only or in-memory store): its other files may be written too.
     virtual bool savesToDisk() const { return false; }
+    // Changes whenever a value may have changed since it was last asked:
+    // after every write, and at every asking for a store that another
+    // running copy of the game writes. A reader that keeps a value reads
+    // it again only when this changes.
+    virtual uint64_t revision() const { return revision_; }
+
+protected:
+    void wrote() { ++revision_; }
+    mutable uint64_t revision_ = 0;
 };
 
 // The data directory: `override` if given, else $XDG_DATA_HOME/rampwright,

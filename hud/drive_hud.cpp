@@ -8,6 +8,7 @@
 #include "autopilot/run_tracker.h"
 #include "engine/engine.h"
 #include "engine/physics/vehicle_controller.h"
+#include "engine/preference_store.h"
 #include "engine/scene_object.h"
 #include "engine/widgets/text.h"
 #include "engine/translations.h"
@@ -33,11 +34,19 @@ std::string DriveHud::modeText(int32_t mode, double target) {
     return rw::fill(rw::marked("Target {}"), {runTimeText(target)});
 }
 
-long DriveHud::wholeKmh(float kmh) { return std::isfinite(kmh) ? long(std::lround(std::fabs(kmh))) : 0; }
+// Both read every frame, so rounded by hand rather than through the maths
+// library: the same figures for every value a car or a run clock reaches
+// (non-negative, far below 2^52).
+long DriveHud::wholeKmh(float kmh) {
+    if (!std::isfinite(kmh)) return 0;
+    const double k = std::fabs(double(kmh));
+    return k < 1e15 ? long(k + 0.5) : long(std::lround(k));  // half away from zero, as lround
+}
 
 long DriveHud::tenths(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
-    return long(std::floor(seconds * 10 + 1e-6));
+    const double t = seconds * 10 + 1e-6;
+    return t < 1e15 ? long(t) : long(std::floor(t));  // truncation is the floor of a positive figure
 }
 
 std::string DriveHud::speedText(float kmh) { return std::to_string(wholeKmh(kmh)); }
@@ -75,7 +84,14 @@ void DriveHud::show(rw::Text* label, Shown& shown, long value, Make make) {
 
 void DriveHud::frameStep() {
     rw::Engine& e = engine();
-    const long coins = progress::balance(e.prefs());
+    // Read again only when the store may have changed: a lookup by name
+    // every frame is the HUD's dearest read.
+    if (const uint64_t rev = e.prefs().revision(); !coinsRead_ || rev != coinsRevision_) {
+        coins_ = progress::balance(e.prefs());
+        coinsRevision_ = rev;
+        coinsRead_ = true;
+    }
+    const long coins = coins_;
     show(balanceLabel.get(), balanceShown_, coins, [&] { return " " + std::to_string(coins); });
 
     RunTracker* run = RunTracker::current(e);

@@ -62,6 +62,10 @@ private:
     static long tenths(double seconds);  // of the run's clock, as shown
 
     Shown balanceShown_, speedShown_, timeShown_, modeShown_;
+    // The balance as last read, and the store's revision then.
+    long coins_ = 0;
+    uint64_t coinsRevision_ = 0;
+    bool coinsRead_ = false;
     size_t jumpsSeen_ = 0;
     double popupUntil_ = -1;
 };

@@ -13,8 +13,9 @@ enum class RenderQuality;
 
 struct RenderBudget {
     float viewScale = 1;      // the 3D view's size as a fraction of the window's
-    int shadowSize = 1024;    // texels on a side of the sun's shadow map
+    int shadowSize = 1024;    // texels on a side of the sun's shadow map over twice its radius
     float shadowRadius = 48;  // metres of ground it covers around the focus
+    float shadowSlack = 0.5f;  // the map is kept this much larger (of the radius) all round, to be redrawn seldom
     float particleDensity = 1;
     int samples = 0;          // multisampling (RW_MSAA), drawn at full size
 };

@@ -4,7 +4,9 @@
 //      to the renderable's size times its object's world scale, each with a
 //      bounding sphere; particle effects into one list of particles;
 //   2. the sun's shadow map: the opaque items inside the sun's box around
-//      the focus (the car, or what the camera looks at) into a depth map;
+//      the focus (the car, or what the camera looks at) into a depth map,
+//      kept from frame to frame and redrawn only where moving casters
+//      were and are (engine/render/shadow_cache.h);
 //   3. the view: opaque items inside the camera's volume and not faded
 //      to a speck by the fog, near first, round shapes that are small on
 //      screen with their coarse meshes; then the sky where nothing was drawn; then blended items (glass, the
@@ -29,8 +31,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/camera_view.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/mesh_asset.h"
@@ -38,6 +42,7 @@
 #include "engine/render/particle_look.h"
 #include "engine/render/render_budget.h"
 #include "engine/render/render_mesh.h"
+#include "engine/render/shadow_cache.h"
 #include "engine/render/sky_look.h"
 #include "engine/render/static_batches.h"
 #include "engine/render/view_volume.h"
@@ -46,7 +51,6 @@
 #include "engine/scene_object.h"
 #include "engine/vehicle_look.h"
 #include "engine/visual/atmosphere.h"
-#include "engine/camera_view.h"
 #include "engine/visual/particle_effect.h"
 #include "engine/visual/renderable.h"
 #include "engine/visual/sprite_view.h"
@@ -92,6 +96,7 @@ struct DrawItem {
     bool lit = true, soft = false, casts = true;
     bool mirrored = false;  // an odd number of negative scale axes turns the winding over
     float depth = 0;  // distance from the camera, for blending order
+    int batch = 0;    // the merged mesh it draws (0: none)
     const void* owner = nullptr;  // the renderable drawing it, and which of its parts
     int part = 0;
 };
@@ -153,6 +158,16 @@ struct SceneRenderer::Impl {
     GLuint cloudTexture = 0, emptyVao = 0, partVao = 0, partVbo = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
+    ShadowCache shadowCache;
+    // How each caster in the shadow map looked last frame (by what draws
+    // it) and for how many frames it has looked so, to tell the still from
+    // the moving; and this frame's.
+    struct CasterLook {
+        uint64_t look = 0;
+        int frames = 0;
+    };
+    std::unordered_map<uint64_t, CasterLook> casterLooks, casterLooksNow;
+    std::vector<const DrawItem*> casters;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     int msW = 0, msH = 0, msSamples = 0;
     GLuint aaFbo = 0, aaColor = 0, aaDepth = 0, scaleProg = 0;
@@ -381,8 +396,9 @@ struct SceneRenderer::Impl {
         cloudTexture = texture(makeCloudTexture(kTextureSize), true);
     }
 
-    void ensureShadowMap(int size) {
-        if (shadowSize == size) return;
+    // True when the map was made anew (its texels are not the last frame's).
+    bool ensureShadowMap(int size) {
+        if (shadowSize == size) return false;
         if (!shadowTex) glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
@@ -399,6 +415,7 @@ struct SceneRenderer::Impl {
         glReadBuffer(GL_NONE);
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
         shadowSize = size;
+        return true;
     }
 
     // The multisampled target for this size, or false to draw straight
@@ -699,6 +716,7 @@ struct SceneRenderer::Impl {
             DrawItem d;
             d.mesh = &g->second;
             d.coarseSize = m->coarseSize;
+            d.batch = id;
             d.color = m->color;
             d.texOffset = {0, 0, 1};
             d.centre = m->centre;
@@ -930,10 +948,13 @@ SceneRenderer::Impl::FrameView SceneRenderer::Impl::gather(Engine& engine, const
     Vec3 flatFwd = flat.length() > 1e-3f ? flat.normalized() : Vec3{0, 0, 1};
     Vec3 focus = (car ? car->carObject().transform().position() : f.camPos + f.camFwd * 12.0f) +
                  flatFwd * (f.budget.shadowRadius * 0.45f);
-    f.shadowVP = shadowMatrix(focus, f.sky.toSun, f.budget.shadowRadius, 150, f.budget.shadowSize);
+    f.shadowVP =
+        shadowCache.frame(focus, f.sky.toSun, f.budget.shadowRadius, 150, f.budget.shadowSize, f.budget.shadowSlack);
     return f;
 }
 
+// The sun's shadow map, kept from frame to frame (engine/render/shadow_cache.h):
+// drawn whole when it must be, else only where moving casters were and are.
 void SceneRenderer::Impl::drawShadowMap(const FrameView& f) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -945,20 +966,59 @@ void SceneRenderer::Impl::drawShadowMap(const FrameView& f) {
     frontCcw = false;
     glCullFace(GL_BACK);
 
-    ensureShadowMap(f.budget.shadowSize);
+    if (ensureShadowMap(shadowCache.size())) shadowCache.forget();
     gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     gl.UseProgram(depthProg);
     gl.UniformMatrix4fv(depthViewProj, 1, GL_FALSE, f.shadowVP.m);
+    // A caster is still when it has drawn alike for a few frames (a car
+    // moved by a fixed physics step stands still in the odd frame): a
+    // merged mesh by its id, anything else by what draws it, its mesh and its place.
+    constexpr int kStillFrames = 4;
     const ViewVolume shadowVolume = ViewVolume::fromMatrix(f.shadowVP);
+    casters.clear();
+    casterLooksNow.clear();
+    std::vector<uint64_t> still;
+    std::vector<CasterBounds> moving;
     for (const DrawItem& d : items) {
         if (!d.casts || !shadowVolume.mayContain(d.centre, d.radius)) continue;
-        gl.UniformMatrix4fv(depthModel, 1, GL_FALSE, d.model.m);
-        drawMesh(d, *d.mesh);
-        ++stats.shadowCasters;
+        casters.push_back(&d);
+        if (d.batch) {
+            still.push_back(uint64_t(d.batch) | (uint64_t(1) << 63));
+            continue;
+        }
+        const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(d.owner)) * 31u + uint64_t(d.part);
+        uint64_t look = uint64_t(reinterpret_cast<uintptr_t>(d.mesh));
+        for (float v : d.model.m) look = (look ^ std::hash<float>()(v)) * 1099511628211ull;
+        auto was = casterLooks.find(key);
+        const int frames = was != casterLooks.end() && was->second.look == look ? was->second.frames + 1 : 0;
+        casterLooksNow[key] = {look, frames};
+        if (frames >= kStillFrames) still.push_back(key & ~(uint64_t(1) << 63));
+        else moving.push_back({d.centre, d.radius});
+    }
+    std::swap(casterLooks, casterLooksNow);
+    const ShadowCache::Plan plan = shadowCache.plan(std::move(still), moving);
+    auto drawCasters = [&](const ViewVolume& within) {
+        for (const DrawItem* d : casters) {
+            if (!within.mayContain(d->centre, d->radius)) continue;
+            gl.UniformMatrix4fv(depthModel, 1, GL_FALSE, d->model.m);
+            drawMesh(*d, *d->mesh);
+            ++stats.shadowCasters;
+        }
+    };
+    if (plan.full) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(shadowVolume);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        for (const TexelRect& r : plan.redraw) {
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            drawCasters(ViewVolume::fromMatrix(shadowCache.rectViewProj(r)));
+        }
+        glDisable(GL_SCISSOR_TEST);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

@@ -178,8 +178,15 @@ TEST_F(StoreTrouble, ASecondCopyOfTheGameReadsTheFirstsValuesAndSavesNothing) {
     EXPECT_TRUE(says(warnings_[0], "Another running copy")) << warnings_[0];
     EXPECT_TRUE(says(warnings_[0], "will not be saved")) << warnings_[0];
     EXPECT_EQ(second->getInt("cashin"), 100);
+    // A reader keeping a value reads it again when the revision changes: the
+    // writer's changes with its writes only, the second copy's at every
+    // asking (it cannot know when the first writes).
+    const uint64_t firstWas = first->revision(), secondWas = second->revision();
+    EXPECT_EQ(first->revision(), firstWas);
+    EXPECT_NE(second->revision(), secondWas);
     // The second copy never reads a stale value: it sees every write of the first.
     ASSERT_TRUE(first->setInt("cashin", 150));
+    EXPECT_NE(first->revision(), firstWas);
     EXPECT_EQ(second->getInt("cashin"), 150);
     // Its own writes hold for its session only, and say so once, at the start.
     EXPECT_FALSE(second->setInt("cashin", 1150));

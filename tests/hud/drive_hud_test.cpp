@@ -24,13 +24,15 @@ TEST(DriveHud, FiguresReadAsAPlayerExpects) {
     struct {
         float kmh;
         const char* text;
-    } speeds[] = {{0, "0"}, {87.4f, "87"}, {87.6f, "88"}, {-12.2f, "12"}, {std::nanf(""), "0"}};
+    } speeds[] = {{0, "0"}, {87.4f, "87"}, {87.6f, "88"}, {-12.2f, "12"}, {std::nanf(""), "0"},
+                 {87.5f, "88"}, {2.5f, "3"}, {0.49f, "0"}, {-0.5f, "1"}};  // halves round away from zero
     for (auto& s : speeds) EXPECT_EQ(DriveHud::speedText(s.kmh), s.text);
     struct {
         double t;
         const char* text;
     } times[] = {{0, "0:00.0"}, {5.37, "0:05.3"}, {65.3, "1:05.3"}, {600.0, "10:00.0"}, {-3, "0:00.0"},
-                 {std::numeric_limits<double>::infinity(), "0:00.0"}};
+                 {std::numeric_limits<double>::infinity(), "0:00.0"}, {0.1, "0:00.1"}, {0.0999, "0:00.0"},
+                 {59.99, "0:59.9"}};
     for (auto& t : times) EXPECT_EQ(DriveHud::runTimeText(t.t), t.text) << t.t;
     EXPECT_EQ(DriveHud::airText(1.84f), "1.8 s");
     EXPECT_EQ(DriveHud::airText(0.5f), "0.5 s");
