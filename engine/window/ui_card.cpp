@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "engine/window/ui_paint.h"
@@ -176,6 +177,49 @@ void drawLayered(ImDrawList* dl, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha, 
 unsigned uiColor(Vec3 c, float a) {
     auto u = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return IM_COL32(u(c.x), u(c.y), u(c.z), u(a));
+}
+
+void cardHides(UiBox box, float rounding, UiBox out[2]) {
+    const float l = std::round(box.x), t = std::round(box.y), r = std::round(box.x + box.w), b = std::round(box.y + box.h);
+    const float round = std::clamp(rounding, 0.0f, std::min(r - l, b - t) * 0.5f);
+    out[0] = {l, t + round, r - l, std::max(0.0f, b - t - 2 * round)};
+    out[1] = {l + round, t, std::max(0.0f, r - l - 2 * round), b - t};
+}
+
+std::vector<UiBox> uncovered(UiBox area, const std::vector<UiBox>& holes) {
+    const float x0 = area.x, x1 = area.x + area.w, y0 = area.y, y1 = area.y + area.h;
+    std::vector<float> ys{y0, y1};
+    for (const UiBox& h : holes)
+        for (float y : {h.y, h.y + h.h})
+            if (y > y0 && y < y1) ys.push_back(y);
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<UiBox> out;
+    std::vector<std::pair<float, float>> above;  // the last band's open runs
+    size_t aboveFrom = 0;                        // where its boxes start in `out`
+    for (size_t j = 0; j + 1 < ys.size(); ++j) {
+        const float top = ys[j], bottom = ys[j + 1];
+        std::vector<std::pair<float, float>> cut;
+        for (const UiBox& h : holes)
+            if (h.w > 0 && h.y <= top && h.y + h.h >= bottom && h.x < x1 && h.x + h.w > x0)
+                cut.push_back({std::max(x0, h.x), std::min(x1, h.x + h.w)});
+        std::sort(cut.begin(), cut.end());
+        std::vector<std::pair<float, float>> open;
+        float x = x0;
+        for (auto [a, b] : cut) {
+            if (a > x) open.push_back({x, a});
+            x = std::max(x, b);
+        }
+        if (x < x1) open.push_back({x, x1});
+        if (j > 0 && open == above) {
+            for (size_t k = aboveFrom; k < out.size(); ++k) out[k].h = bottom - out[k].y;
+            continue;
+        }
+        aboveFrom = out.size();
+        for (auto [a, b] : open) out.push_back({a, top, b - a, bottom - top});
+        above = open;
+    }
+    return out;
 }
 
 void drawCard(UiPainter& paint, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha, float rounding, bool raised) {

@@ -12,7 +12,10 @@
 // anti-aliased edges). An opaque card's shadow is drawn only where it shows;
 // a translucent card keeps its shadow beneath it, which shows through.
 
+#include <vector>
+
 #include "engine/math.h"
+#include "engine/window_math.h"
 
 struct ImVec2;
 
@@ -25,5 +28,13 @@ unsigned uiColor(Vec3 color, float alpha);
 
 // A card over [lo, hi] in screen points, its corners rounded by `rounding`.
 void drawCard(UiPainter& paint, ImVec2 lo, ImVec2 hi, Vec3 color, float alpha, float rounding, bool raised);
+
+// What an opaque card over that box hides completely: a cross of two boxes
+// (the corners left out), on the whole pixels the card is drawn on.
+void cardHides(UiBox box, float rounding, UiBox out[2]);
+
+// The area left of a box once the holes are cut out of it, as boxes that
+// do not overlap (bands across, merged where a band repeats the one above).
+std::vector<UiBox> uncovered(UiBox area, const std::vector<UiBox>& holes);
 
 }  // namespace rw

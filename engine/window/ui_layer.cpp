@@ -94,6 +94,8 @@ void collect(SceneObject& o, const UiBox& parentBox, float parentScale, Button* 
 
 Vec3 mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 
+float cardRounding(const UiBox& box) { return std::min(std::min(box.h, box.w) * 0.2f, 14.0f); }
+
 void drawText(UiPainter& paint, const Text& t, const UiBox& box, float scale, float screenHeight, float alpha) {
     if (t.text.empty() || scale <= 0) return;
     const std::string shown = translate(t.text);
@@ -312,9 +314,19 @@ void UiLayer::draw(Engine& engine, float width, float height) {
     Button* held = down_ ? held_.get() : nullptr;
     Button* focused = focusShown_ && menuUp_ ? focus_.get() : nullptr;  // no ring on the road
 
+    // A full-screen backdrop is not drawn where an opaque card drawn later
+    // hides it: on a software rasteriser its pixels cost as much as seen ones.
+    auto fullScreen = [&](const UiNode& n) { return !n.button && n.box.w >= width * 0.98f && n.box.h >= height * 0.98f; };
+    auto hides = [&](const UiNode& n) {
+        if (!n.image || n.image->alpha < 0.999f || n.box.w <= 0 || n.box.h <= 0 || fullScreen(n)) return false;
+        if (n.button && (!n.button->interactable || n.button == held)) return false;  // dimmed, or sinking
+        const std::string_view s = n.image->sprite;
+        return s != "coin" && s != "lock" && s != "promo_icon" && s != "clear";
+    };
     UiPainter paint(ImGui::GetBackgroundDrawList());
     ImDrawList* dl = paint.list();
-    for (const UiNode& n : nodes) {
+    for (size_t at = 0; at < nodes.size(); ++at) {
+        const UiNode& n = nodes[at];
         if (n.box.w <= 0 || n.box.h <= 0) continue;
         ImVec2 lo(n.box.x, n.box.y), hi(n.box.x + n.box.w, n.box.y + n.box.h);
         bool dimmed = n.owner && !n.owner->interactable;
@@ -337,7 +349,7 @@ void UiLayer::draw(Engine& engine, float width, float height) {
                 lo.y += 3;
                 hi.y += 3;
             }
-            float rounding = std::min(std::min(n.box.h, n.box.w) * 0.2f, 14.0f);
+            const float rounding = cardRounding(n.box);
             if (sprite == "coin") {
                 drawCoin(paint, lo, hi, alpha);
             } else if (sprite == "lock") {
@@ -355,9 +367,18 @@ void UiLayer::draw(Engine& engine, float width, float height) {
                 dl->AddCircleFilled(ImVec2(lo.x + w * 0.82f, lo.y + h * 0.4f), w * 0.05f, uiColor({0.1f, 0.1f, 0.1f}, alpha));
             } else if (sprite == "clear" || (!n.button && alpha < 0.02f)) {
                 // nothing to draw
-            } else if (!n.button && (n.box.w >= width * 0.98f && n.box.h >= height * 0.98f)) {
+            } else if (fullScreen(n)) {
+                // A full-screen backdrop stays flat.
+                std::vector<UiBox> holes;
+                for (size_t above = at + 1; above < nodes.size(); ++above) {
+                    if (!hides(nodes[above])) continue;
+                    UiBox cross[2];
+                    cardHides(nodes[above].box, cardRounding(nodes[above].box), cross);
+                    holes.insert(holes.end(), cross, cross + 2);
+                }
                 paint.set(UiPaint::Flat);
-                dl->AddRectFilled(lo, hi, uiColor(color, alpha));  // a full-screen backdrop stays flat
+                for (const UiBox& b : uncovered(n.box, holes))
+                    dl->AddRectFilled(ImVec2(b.x, b.y), ImVec2(b.x + b.w, b.y + b.h), uiColor(color, alpha));
             } else {
                 drawCard(paint, lo, hi, color, alpha, rounding, n.button != nullptr);
             }

@@ -207,3 +207,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A full-screen backdrop drawn only where no opaque card hides it: every
+// point of the area outside the holes is in exactly one box, none inside a
+// hole, and a hole in the middle leaves four boxes, not a box per pixel row.
+TEST(UiBackdrop, CoversTheAreaOutsideTheHolesOnceInFewBoxes) {
+    struct Case {
+        const char* name;
+        std::vector<rw::UiBox> holes;
+        size_t mostBoxes;
+    };
+    const rw::UiBox area{0, 0, 64, 48};
+    const Case cases[] = {
+        {"no holes", {}, 1},
+        {"one in the middle", {{10, 10, 20, 12}}, 4},
+        {"touching the left edge and the top", {{0, 0, 16, 8}}, 2},
+        {"two overlapping", {{8, 8, 20, 20}, {20, 12, 20, 20}}, 9},
+        {"a cross (a card without its corners)", {{10, 14, 30, 10}, {14, 10, 22, 18}}, 8},
+        {"one past every edge", {{-5, -5, 80, 60}}, 0},
+        {"an empty one", {{10, 10, 0, 20}}, 1},
+        {"fractional edges", {{10.5f, 7.25f, 20, 9.5f}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<rw::UiBox> boxes = rw::uncovered(area, c.holes);
+        EXPECT_LE(boxes.size(), c.mostBoxes);
+        for (float y = 0.25f; y < area.h; y += 0.5f)
+            for (float x = 0.25f; x < area.w; x += 0.5f) {
+                bool inHole = false;
+                for (const rw::UiBox& h : c.holes) inHole = inHole || (h.w > 0 && h.contains(x, y));
+                int in = 0;
+                for (const rw::UiBox& b : boxes) in += b.contains(x, y);
+                ASSERT_EQ(in, inHole ? 0 : 1) << "at " << x << ", " << y;
+            }
+    }
+}
+
+}  // namespace
